@@ -1,0 +1,28 @@
+#pragma once
+// The INI store: profile files in CP1251 in the program folder ("vorbal.ini", "vorbal.rez",
+// "dremix.ini"). Section and key names match without regard to case. Every call opens the file,
+// does one read or write and closes it. Every write replaces the file atomically under a lock
+// file beside it, so concurrent writers from several processes lose nothing and a crash never
+// leaves a torn file. Failed writes throw QnError("Unable to write to <full path>") and leave the
+// file as it was.
+
+#include <QString>
+#include <QStringList>
+
+// The value (blanks around it and one pair of enclosing ' or " removed, at most 2047
+// characters), or `def` when file, section or key are missing.
+QString IniReadText(const QString &file, const QString &section, const QString &key,
+                    const QString &def);
+// Replaces an existing key in place, appends a new key to its section, a new section at the end.
+void IniWriteText(const QString &file, const QString &section, const QString &key,
+                  const QString &value);
+// "0x"/"0X" + hex when longer than two characters, else decimal with optional blanks and sign;
+// anything else gives `def`.
+int IniReadNumber(const QString &file, const QString &section, const QString &key, int def);
+void IniEraseSection(const QString &file, const QString &section);
+// Empties `list`, then adds the keys of `section` in file order, or with an empty section name
+// the names of all sections; limited to 16384 characters in all (each name counts one more).
+void IniListSection(const QString &file, const QString &section, QStringList &list);
+// Plain case-sensitive text scan: lines after the exact line "[section]" up to the next line
+// that begins with "[". Throws "Cannot open file %s" when the file cannot be read.
+int IniCountSectionLines(const QString &file, const QString &section);

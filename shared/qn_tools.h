@@ -1,0 +1,44 @@
+#pragma once
+// Program-folder tools: files and folders, temporary names, the keyboard switch and text helpers.
+
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+// Silently copies all bytes; any failure leaves the target missing or incomplete.
+void CopyOneFile(const QString &source, const QString &target);
+// Copies every file matching the wildcard pattern (folder + mask) into `targetFolder`, passing
+// over names that begin with "." and folders.
+void CopyMatchingFiles(const QString &pattern, const QString &targetFolder);
+// Moves the file to the desktop trash; true on success.
+bool RecycleFile(const QString &path);
+// Trashes every file matching the pattern; false when nothing matched or the last try failed.
+bool RecycleMatchingFiles(const QString &pattern);
+// Creates every folder of the path; existing or impossible folders are passed over silently.
+void MakeFolders(const QString &path);
+// Appends text (CP1251), with CR LF first when `breakFirst` and the file is not empty; throws
+// "Cannot open file %s" when the file can be neither opened nor created.
+void AppendText(const QString &text, const QString &file, bool breakFirst);
+// prefix + five digits of the seconds of the day + extension ("Qz32703.dbf" at 09:05:03).
+QString TempFileName(const QString &prefix, const QString &extension,
+                     const QTime &now = QTime::currentTime());
+// Best effort; does nothing where the desktop offers no way.
+void SwitchKeyboardToRussian();
+
+// Text helpers.
+QString PadRight(const QString &text, int width, QChar fill = QLatin1Char(' '));
+QString PadLeft(const QString &text, int width, QChar fill = QLatin1Char(' '));
+QString PadCenter(const QString &text, int width, QChar fill = QLatin1Char(' '));
+QString IncludeTrailingSeparator(const QString &path);
+QString TempFolder(); // with a trailing separator
+
+// The line buffer: one list of text lines read from and written to CP1251 files with CR LF.
+class TQnStr
+{
+public:
+    QStringList Strings;
+    // Throws "Cannot open file %s".
+    void LoadFromFile(const QString &path);
+    // Atomic; throws "Unable to write to %s".
+    void SaveToFile(const QString &path) const;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The question file "*.faq": the editor's writer and reader and the game's reader.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct QuestionRow
+{
+    int level = 0;
+    QString QQ; // question
+    QString A1; // correct answer
+    QString A2; // wrong answers
+    QString A3;
+    QString A4;
+    QString A5; // explanation document, empty when none
+
+    bool operator==(const QuestionRow &o) const
+    {
+        return level == o.level && QQ == o.QQ && A1 == o.A1 && A2 == o.A2 && A3 == o.A3
+            && A4 == o.A4 && A5 == o.A5;
+    }
+};
+
+// Splits CP1251 bytes into lines at CR LF, lone CR and lone LF; a NUL ends the readable text;
+// a last line without a break is still a line (an empty tail after a final break is not).
+QStringList SplitFileLines(const QByteArray &bytes);
+
+// Writer. Rows must come in ascending order of level. Throws QnError naming the question when a
+// record would not read back with the same six fields, and "Unable to write to %s" when the file
+// cannot be written; the file is replaced atomically, so on failure the old file stays.
+void WriteQuestionFile(const QString &path, const QVector<QuestionRow> &rows);
+QByteArray QuestionFileBytes(const QVector<QuestionRow> &rows); // what the writer writes
+
+// Editor reader on lines. Appends the rows it reads to `rows`; a bad section line throws
+// "'%s' is not a valid integer value" after the rows before it were appended.
+void ReadQuestionRows(const QStringList &lines, QVector<QuestionRow> &rows);
+// Editor reader on a file: "Cannot open file %s" when it cannot be read, else as above.
+void ReadQuestionFile(const QString &path, QVector<QuestionRow> &rows);
+
+// Game: the whole file as lines ("Cannot open file %s" when it cannot be read).
+QStringList ReadQuestionLines(const QString &path);
+// Game section rule: the records of level L, still scrambled, in file order.
+QStringList SectionRecords(const QStringList &questionLines, int level);
+// Game field splitting: returns the text up to the next "|" and cuts `rest` after it; with no
+// "|" left returns the whole of `rest` and leaves it as it is.
+QString NextField(QString &rest);

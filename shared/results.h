@@ -1,0 +1,35 @@
+#pragma once
+// The results register "vorbal.rez": per lesson code one scrambled record name|count|grade per
+// examinee, under the examinee's key `checks`.
+
+#include "programfolder.h"
+
+#include <QString>
+#include <QVector>
+
+inline QString ResultsFileName() { return QStringLiteral("vorbal.rez"); }
+QString ResultsPath(const QString &folder = ProgramFolder());
+
+// The register key of a name: unique for every distinct upper-cased name, made only of
+// characters an INI key carries safely; the same name in other letter case gives the same key.
+QString checks(const QString &name);
+
+// Writes name (upper-cased)|count|grade, scrambled, replacing an earlier record of the name.
+void WriteResult(const QString &lesson, const QString &name, int count, const QString &grade,
+                 const QString &folder = ProgramFolder());
+// The stored (scrambled) value, or the empty text.
+QString ReadResult(const QString &lesson, const QString &name,
+                   const QString &folder = ProgramFolder());
+// Lines of the section "[LESSON]" (exact, case-sensitive); "Cannot open file %s" when missing.
+int CountLessonLines(const QString &lesson, const QString &folder = ProgramFolder());
+
+struct ResultRecord
+{
+    QString name;
+    QString count;
+    QString grade;
+};
+// The lesson's records in file order, unscrambled and split; reads the register once.
+QVector<ResultRecord> ReadLessonResults(const QString &lesson,
+                                        const QString &folder = ProgramFolder());
+void EraseLesson(const QString &lesson, const QString &folder = ProgramFolder());

@@ -1,0 +1,19 @@
+#pragma once
+// The per-user settings store: QSettings with organisation "Tarnel" and the section as the
+// application name (section "Kvizor": ~/.config/Tarnel/Kvizor.conf on Linux,
+// HKCU\Software\Tarnel\Kvizor on Windows). Every value is stored as text.
+
+#include <QString>
+
+// The stored decimal number, or `def` when the section or value is missing or not a number.
+int SettingReadNumber(const QString &section, const QString &key, int def);
+void SettingWriteNumber(const QString &section, const QString &key, int value);
+// Any number other than 0 is yes; stored as "1" or "0".
+bool SettingReadFlag(const QString &section, const QString &key, bool def);
+void SettingWriteFlag(const QString &section, const QString &key, bool value);
+
+inline const QString &KvizorSection()
+{
+    static const QString s = QStringLiteral("Kvizor");
+    return s;
+}
