@@ -1,0 +1,66 @@
+#pragma once
+// Phone a friend: the friend's reply, the number to dial, and the dialling itself as an object
+// without a window. The phone dialog (TTelform) shows a PhoneCall and forwards its events to it.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The friend's reply: FriendNames[friendNumber], a CR, and FriendPhrases[phrase] with "%s"
+// replaced by the named answer. The named answer is, when friendNumber + phrase is 10, the bare
+// answer text at record position correctButton + 1 (5 wraps to 1), else the caption of the
+// correct button. `answers` are the four answer texts in record order (1 = correct, index 0),
+// `captions` the four button captions as they are now.
+QString FriendReply(int friendNumber, int phrase, int correctButton, const QStringList &answers,
+                    const QStringList &captions);
+
+// The seven-digit number: the decimal forms of the five values joined, cut to six characters,
+// filled up with "9" to seven (3, 5, 2, 4, 300 give "3524309"; 1, 1, 1, 1, 0 give "1111099").
+QString PhoneNumber(int friendNumber, int phrase, int correctButton, int level, int currentSum);
+
+class PhoneCall
+{
+public:
+    // Plays a cue asynchronously ("ringon", "ringoff"); may be empty.
+    using CuePlayer = std::function<void(const QString &cue)>;
+
+    PhoneCall(int friendNumber, const QString &number, const QString &reply, CuePlayer playCue);
+
+    // What the dialog shows.
+    QString caption() const;       // "Звонок другу!"
+    int friendNumber() const;      // 1..14
+    QString pictureName() const;   // "dr" + friendNumber: the friend's picture (Image1)
+    QString number() const;        // the seven digits to dial
+    // Label1: while dialling "Наберите номер телефона: " CR CR, eight blanks and the number
+    // (lime, at 88, 8); once connected the friend's reply (aqua, at 70, 8). A CR breaks a line.
+    QString labelText() const;
+    bool connected() const;        // connected: picture shown, keypad and display hidden
+    bool closed() const;           // the dialog closes as soon as this is true
+    QString dialled() const;       // the digits of the display LCD991
+    int secondsLeft() const;       // the caption of TimeBtn
+
+    // FormActivate: the countdown starts at 30.
+    void activate();
+    // Timer1Timer: one second less; at 0 the call closes (without a cue).
+    void tick();
+    // TimeBtnClick: plays "ringoff" and closes.
+    void hangUp();
+    // AlphaPanel1ValueChange: '0'..'9' append the digit, '*' and '#' clear; then Okey.
+    void keypad(QChar key);
+    // FormKeyPress: '0'..'9' append the digit, '\r' (Enter) hangs up, '\x1b' (Escape) clears,
+    // '\b' (Backspace) removes the last digit; other keys change nothing; then Okey.
+    void keyPress(QChar key);
+
+private:
+    void Okey();
+
+    int friendNumber_;
+    QString number_;
+    QString reply_;
+    CuePlayer playCue_;
+    QString dialled_;
+    int secondsLeft_ = 30;
+    bool connected_ = false;
+    bool closed_ = false;
+};
