@@ -1,0 +1,35 @@
+#pragma once
+// Sound cues: the cue files of the sound folder and the sound switch.
+
+#include "display.h"
+
+#include <QString>
+
+// The file of a cue: program folder + "wav" + cue + ".wav", the folder and the file name matched
+// without regard to letter case (an exact match first). Empty when there is none.
+QString FindCueFile(const QString &programFolder, const QString &cue);
+
+// The playing time of a PCM WAV file in milliseconds (data size / byte rate), or -1 when the
+// file cannot be read or is not a WAV file.
+int WavLengthMs(const QString &path);
+
+// Wave and the sound switch "Звук вкл." (settings store, section "Kvizor", default on).
+class SoundCues
+{
+public:
+    SoundCues(Display &display, const QString &programFolder);
+
+    // Plays a cue when sound is on and its file exists; when it did not play and
+    // `pauseWhenSilent`, waits 2000 ms instead.
+    void Wave(const QString &cue, bool pauseWhenSilent, bool synchronous);
+    // Turns the switch over, stores it and returns it.
+    bool ToggleSound();
+    // Reads the stored switch (default on) and returns it.
+    bool LoadSoundSwitch();
+    bool soundOn() const { return soundOn_; }
+
+private:
+    Display &display_;
+    QString folder_;
+    bool soundOn_ = true;
+};
