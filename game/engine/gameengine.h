@@ -100,6 +100,7 @@ private:
     void hidePollIfShown();
     void showMessage(const QString &text, Colour background, Colour textColour);
     void errorBox(const QString &text);
+    std::optional<QString> prompt(const QString &caption, const QString &label);
     QString hostPictureFile(const QString &name) const;
 
     Display &display_;

@@ -1,0 +1,618 @@
+#include "gameengine.h"
+
+#include "cp1251.h"
+#include "globals.h"
+#include "phonecall.h"
+#include "qnerror.h"
+#include "questionfile.h"
+#include "registry.h"
+#include "results.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <chrono>
+
+namespace {
+
+const QString kAnswerRotation = QStringLiteral("Ответ");
+const QString kSoundRotation = QStringLiteral("Звук");
+const QString kFriend = QStringLiteral("Друг");
+const QString kPhrase = QStringLiteral("Фраза");
+
+constexpr int kGameTick = 1000;
+constexpr int kIdleExit = 300000;
+
+// A counter of the settings store; a value outside 0..max counts as 0.
+int ReadCounter(const QString &name, int max)
+{
+    const int value = SettingReadNumber(KvizorSection(), name, 0);
+    return value >= 0 && value <= max ? value : 0;
+}
+
+QString WithSeparator(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+// A URI scheme: a letter, then letters, digits, "+", "-" or ".".
+int SchemeLength(const QString &text)
+{
+    const auto isLetter = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    };
+    if (text.isEmpty() || !isLetter(text.at(0)))
+        return 0;
+    int i = 1;
+    while (i < text.size()
+           && (isLetter(text.at(i)) || (text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
+               || text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')
+               || text.at(i) == QLatin1Char('.')))
+        ++i;
+    return i;
+}
+
+// While a modal window of the command is open, the game timer's ticks are handled at once.
+class ModalScope
+{
+public:
+    explicit ModalScope(int &depth) : depth_(depth) { ++depth_; }
+    ~ModalScope() { --depth_; }
+    ModalScope(const ModalScope &) = delete;
+    ModalScope &operator=(const ModalScope &) = delete;
+
+private:
+    int &depth_;
+};
+
+constexpr Colour kPollColours[4] = {Colour::Red, Colour::Lime, Colour::Blue, Colour::Yellow};
+
+// "##0.## %": at most two decimals, no trailing zeros, the Russian decimal comma.
+QString PercentText(double percent)
+{
+    QString text = QString::number(percent, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text + QStringLiteral(" %");
+}
+
+} // namespace
+
+std::mt19937 ClockSeededRandom()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    std::seed_seq seed{std::uint32_t(now), std::uint32_t(quint64(now) >> 32)};
+    return std::mt19937(seed);
+}
+
+QUrl ExplanationAddress(const QString &programFolder, const QString &explanation)
+{
+    const int scheme = SchemeLength(explanation);
+    if (scheme > 0 && scheme < explanation.size() && explanation.at(scheme) == QLatin1Char(':')) {
+        if (scheme == 1) // a drive letter
+            return QUrl::fromLocalFile(explanation);
+        return QUrl(explanation);
+    }
+    if (explanation.startsWith(QLatin1Char('/')))
+        return QUrl::fromLocalFile(explanation);
+    return QUrl::fromLocalFile(WithSeparator(programFolder) + explanation);
+}
+
+GameEngine::GameEngine(Display &display, const QString &programFolder, std::mt19937 random)
+    : display_(display),
+      folder_(WithSeparator(programFolder)),
+      random_(random),
+      sound_(display, folder_)
+{
+}
+
+// --- Commands ---------------------------------------------------------------------------------
+
+bool GameEngine::runCommand(const std::function<void()> &command)
+{
+    if (busy_)
+        return false; // input that arrives while a command blocks is discarded
+    busy_ = true;
+    tickPending_ = false;
+    try {
+        command();
+    } catch (const QnError &error) {
+        errorBox(error.message());
+    }
+    busy_ = false;
+    if (tickPending_ && timerEnabled_) {
+        tickPending_ = false;
+        Timer2Timer();
+    }
+    tickPending_ = false;
+    return true;
+}
+
+void GameEngine::FormCreate()
+{
+    runCommand([this] {
+        state_.tickCount = 0;
+        state_.tickPeriod = 0;
+        state_.backgroundCue.clear();
+        display_.showSoundSwitch(LoadSoundSwitch());
+        Wave(QStringLiteral("begin"), false, false);
+        setTimerInterval(kIdleExit);
+        state_.level = 0;
+        enableTimer(true);
+        display_.showHostPicture(HostPicture::Ways, QString());
+    });
+}
+
+void GameEngine::NewGame()
+{
+    runCommand([this] { startGame(); });
+}
+
+void GameEngine::startGame()
+{
+    hidePollIfShown();
+    CloseGame(false);
+    setTimerInterval(kGameTick);
+    enableTimer(false);
+    display_.switchKeyboardToRussian();
+
+    const std::optional<QString> code = prompt(QStringLiteral("Тест-игра"),
+                                               QStringLiteral("Введите код занятия:"));
+    state_.lessonCode = UpperCp1251(code.value_or(QString()));
+
+    QString path = FindQuestionFile(state_.lessonCode, folder_);
+    if (!path.isEmpty())
+        path = QDir(folder_).filePath(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        errorBox(GameTexts::NoQuestions());
+        return;
+    }
+    state_.questionLines.clear();
+    state_.questionLines = ReadQuestionLines(path);
+
+    // A level without a record would leave a game half set up when it is reached.
+    const QList<int> empty = EmptyLevels(state_.questionLines);
+    if (!empty.isEmpty()) {
+        QStringList levels;
+        for (int level : empty)
+            levels << QString::number(level);
+        errorBox(GameTexts::EmptyLevels(levels.join(QStringLiteral(", "))));
+        return;
+    }
+
+    const std::optional<QString> name =
+        prompt(QStringLiteral("Представьтесь"), QStringLiteral("Фамилия и инициалы студента:"));
+    state_.examineeName = UpperCp1251(name.value_or(QString()));
+    if (state_.examineeName.isEmpty()) {
+        errorBox(GameTexts::NameRequired());
+        return;
+    }
+    // "|" separates the fields of the stored result.
+    if (state_.examineeName.contains(QLatin1Char('|'))) {
+        errorBox(GameTexts::NameWithBar());
+        return;
+    }
+    if (!ReadResult(state_.lessonCode, state_.examineeName, folder_).isEmpty()) {
+        errorBox(GameTexts::SecondAttempt());
+        return;
+    }
+
+    display_.showHostPicture(HostPicture::Game, QString());
+    state_.level = 1;
+    state_.currentSum = 0;
+    for (int level = 1; level <= 15; ++level)
+        New(level);
+    New(0);
+    state_.answerRotation = ReadCounter(kAnswerRotation, 9);
+    state_.soundRotation = ReadCounter(kSoundRotation, 4);
+    Wave(QStringLiteral("gong"), false, true);
+    GameEnable(true);
+    SetGame(1);
+    display_.repaintNow();
+}
+
+void GameEngine::FaqBtn1Click(int button)
+{
+    if (!questionShown_ || button < 1 || button > 4 || state_.level < 1 || state_.level > 15)
+        return;
+    runCommand([this, button] { answer(button); });
+}
+
+void GameEngine::FormKeyPress(QChar key)
+{
+    if (key >= QLatin1Char('1') && key <= QLatin1Char('4'))
+        FaqBtn1Click(key.unicode() - '0');
+}
+
+void GameEngine::answer(int button)
+{
+    if (pollShown_) {
+        enableTimer(false);
+        display_.hidePollChart();
+        pollShown_ = false;
+    }
+    Wave(QStringLiteral("btnclick"), false, false);
+    display_.showHostPicture(HostPicture::Vedok, hostPictureFile(ReadHostPicture(folder_)));
+
+    state_.answerRotation = state_.answerRotation + 1 == 10 ? 1 : state_.answerRotation + 1;
+    state_.soundRotation = state_.soundRotation + 1 == 5 ? 1 : state_.soundRotation + 1;
+
+    if (state_.answerRotation == 3 && state_.level > 5) {
+        showMessage(HostRemark(state_.level), Colour::Blue, Colour::Yellow);
+        Wave(QStringLiteral("pause"), true, true);
+        display_.closeMessageWindow();
+        return;
+    }
+
+    display_.markButton(button, Colour::Red);
+    Wave(QStringLiteral("pause"), false, false);
+    display_.wait(300);
+    display_.collapseExplanation();
+    New(state_.level);
+    display_.markButton(state_.correctButton, Colour::Lime);
+    display_.wait(250);
+
+    if (button != state_.correctButton) {
+        showMessage(ConsolationText(state_.soundRotation), Colour::LightBlue, Colour::White);
+        Wave(QStringLiteral("false"), true, true);
+        display_.closeMessageWindow();
+        Wave(QStringLiteral("final"), true, true);
+        CloseGame(true);
+        return;
+    }
+
+    TabloV(state_.level, true);
+    if (state_.level == 5 || state_.level == 10) {
+        showMessage(GradeMessage(state_.level), Colour::Lime, Colour::Black);
+        Wave(QStringLiteral("summa"), true, true);
+    } else {
+        showMessage(PraiseText(state_.answerRotation), Colour::Red, Colour::White);
+        Wave(PraiseCue(state_.soundRotation), true, true);
+    }
+    Wave(QStringLiteral("change"), false, true);
+    display_.closeMessageWindow();
+    state_.currentSum = PrizeLadder(state_.level);
+
+    if (state_.level == 15) {
+        state_.level = 16;
+        showMessage(FinalMessage(), Colour::Maroon, Colour::White);
+        Wave(QStringLiteral("MILLION"), true, true);
+        display_.closeMessageWindow();
+        CloseGame(true);
+        return;
+    }
+    ++state_.level;
+    SetGame(state_.level);
+}
+
+void GameEngine::N6Click()
+{
+    if (!commandEnabled(GameCommand::Stop))
+        return;
+    runCommand([this] {
+        if (state_.currentSum == 0)
+            return;
+        Wave(QStringLiteral("final"), false, true);
+        CloseGame(true);
+    });
+}
+
+void GameEngine::N50501Click()
+{
+    if (!commandEnabled(GameCommand::FiftyFifty))
+        return;
+    runCommand([this] {
+        hidePollIfShown();
+        Wave(QStringLiteral("50x50"), false, false);
+        int emptied = 0;
+        int last = 0;
+        while (emptied < 2) {
+            const int button = DrawInt(random_, 1, 4);
+            if (button == state_.correctButton || button == last)
+                continue;
+            captions_[button - 1].clear();
+            display_.setAnswerCaption(button, QString());
+            last = button;
+            ++emptied;
+        }
+        setCommandEnabled(GameCommand::FiftyFifty, false);
+    });
+}
+
+void GameEngine::N4Click()
+{
+    if (!commandEnabled(GameCommand::Poll))
+        return;
+    runCommand([this] {
+        state_.tickCount = 0;
+        state_.tickPeriod = 10;
+        int votes[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 50; ++i) {
+            const int drawn = DrawInt(random_, 0, 4);
+            ++votes[(drawn == 0 ? state_.correctButton : drawn) - 1];
+        }
+        setCommandEnabled(GameCommand::Poll, false);
+
+        QVector<PollBar> bars;
+        int shown = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (captions_[k].isEmpty())
+                continue;
+            PollBar bar;
+            bar.letter = QString(QLatin1Char(char('A' + k)));
+            bar.votes = votes[k];
+            bar.colour = kPollColours[k];
+            bars.append(bar);
+            shown += votes[k];
+        }
+        for (PollBar &bar : bars) {
+            // Two remaining bars may both have drawn no vote: then every share is 0.
+            bar.percent = shown > 0 ? 100.0 * bar.votes / shown : 0.0;
+            bar.percentText = PercentText(bar.percent);
+        }
+        display_.showPollChart(bars);
+        pollShown_ = true;
+        Wave(QStringLiteral("zal"), false, false);
+        enableTimer(true);
+    });
+}
+
+void GameEngine::N5Click()
+{
+    if (!commandEnabled(GameCommand::Phone))
+        return;
+    runCommand([this] {
+        hidePollIfShown();
+        display_.showHostPicture(HostPicture::Ways, QString());
+        Wave(QStringLiteral("btnclick"), false, false);
+
+        int friendNumber = ReadCounter(kFriend, 14) + 1;
+        if (friendNumber > 14)
+            friendNumber = 1;
+        SettingWriteNumber(KvizorSection(), kFriend, friendNumber);
+        int phrase = ReadCounter(kPhrase, 9) + 1;
+        if (phrase > 9)
+            phrase = 1;
+        SettingWriteNumber(KvizorSection(), kPhrase, phrase);
+
+        state_.friendReply =
+            FriendReply(friendNumber, phrase, state_.correctButton, state_.answers, captions_);
+        const QString number = PhoneNumber(friendNumber, phrase, state_.correctButton,
+                                           state_.level, state_.currentSum);
+        PhoneCall call(friendNumber, number, state_.friendReply,
+                       [this](const QString &cue) { Wave(cue, false, false); });
+        {
+            const ModalScope modal(modalDepth_);
+            display_.runPhoneDialog(call);
+        }
+        setCommandEnabled(GameCommand::Phone, false);
+    });
+}
+
+void GameEngine::MMZwukClick()
+{
+    runCommand([this] {
+        Wave(QStringLiteral("btnCLICK"), false, false);
+        display_.showSoundSwitch(ToggleSound());
+    });
+}
+
+void GameEngine::StatusBar1Click()
+{
+    runCommand([this] { Wave(QStringLiteral("pause"), false, false); });
+}
+
+void GameEngine::Timer2Timer()
+{
+    if (!timerEnabled_)
+        return;
+    if (busy_ && modalDepth_ == 0) {
+        tickPending_ = true; // handled when the blocking command has finished
+        return;
+    }
+    ++state_.tickCount;
+    if (state_.tickCount == state_.tickPeriod) {
+        hidePollIfShown();
+        state_.tickCount = 0;
+        if (!state_.backgroundCue.isEmpty())
+            Wave(state_.backgroundCue, false, false);
+    }
+    if (state_.level == 0)
+        display_.closeProgram();
+}
+
+// --- Steps ------------------------------------------------------------------------------------
+
+void GameEngine::SetGame(int level)
+{
+    QString rest = LoadFaq(state_.questionLines, level, random_);
+    display_.showQuestion(NextField(rest));
+    for (int i = 0; i < 4; ++i)
+        state_.answers[i] = NextField(rest);
+    const QString explanation = NextField(rest);
+    if (!explanation.isEmpty())
+        display_.openExplanation(ExplanationAddress(folder_, explanation));
+
+    display_.resetAnswerColours();
+    answerOrder_.clear();
+    while (answerOrder_.size() < 4) {
+        const int drawn = DrawInt(random_, 0, 4);
+        const QChar digit(QLatin1Char(char('0' + drawn)));
+        if (drawn >= 1 && !answerOrder_.contains(digit))
+            answerOrder_ += digit;
+    }
+    static const char *const prefixes[4] = {"A. ", "B. ", "C. ", "D. "};
+    for (int k = 0; k < 4; ++k) {
+        const int answerNumber = answerOrder_.at(k).unicode() - '0';
+        captions_[k] = QLatin1String(prefixes[k]) + state_.answers[answerNumber - 1];
+        display_.setAnswerCaption(k + 1, captions_[k]);
+        if (answerNumber == 1)
+            state_.correctButton = k + 1;
+    }
+
+    New(level);
+    TabloV(level, false);
+    display_.showHostPicture(HostPicture::Game, QString());
+    display_.repaintNow();
+
+    state_.tickCount = 0;
+    if (level <= 5) {
+        state_.backgroundCue = QStringLiteral("fon1");
+        state_.tickPeriod = 13;
+    } else if (level <= 10) {
+        state_.backgroundCue = QStringLiteral("fon2");
+        state_.tickPeriod = 16;
+    } else {
+        state_.backgroundCue = QStringLiteral("fon3");
+        state_.tickPeriod = 7;
+    }
+    Wave(state_.backgroundCue, false, false);
+    enableTimer(true);
+}
+
+void GameEngine::CloseGame(bool finished)
+{
+    display_.showHostPicture(HostPicture::Ways, QString());
+    GameEnable(false);
+    display_.repaintNow();
+    SettingWriteNumber(KvizorSection(), kAnswerRotation, state_.answerRotation);
+    SettingWriteNumber(KvizorSection(), kSoundRotation, state_.soundRotation);
+    if (!finished)
+        return;
+
+    const QString grade = GradeText(state_.level);
+    WriteResult(state_.lessonCode, state_.examineeName, state_.level - 1, grade, folder_);
+    display_.setBoardText(QStringLiteral("Оценка: ") + grade);
+    setPartVisible(GamePart::Board, true);
+    display_.repaintNow();
+    Wave(QStringLiteral("begin"), false, false);
+    display_.wait(3000);
+    setPartVisible(GamePart::Board, false);
+    setTimerInterval(kIdleExit);
+    state_.level = 0;
+    enableTimer(true);
+}
+
+void GameEngine::New(int level)
+{
+    const auto isMark = [](int l) { return l == 5 || l == 10 || l == 15; };
+    const int below = level >= 2 ? level - 1 : (level == 1 ? 15 : 1);
+    display_.markLadderLine(below, isMark(below) ? Colour::LadderGradeText : Colour::LadderText,
+                            Colour::Black, QLatin1Char('-'));
+    if (level >= 1 && level <= 15)
+        display_.markLadderLine(level, Colour::LadderCurrentText,
+                                isMark(level) ? Colour::Red : Colour::Orange, QLatin1Char('>'));
+}
+
+void GameEngine::TabloV(int level, bool show)
+{
+    display_.setBoardText(QStringLiteral("* ") + QString::number(PrizeLadder(level))
+                          + QStringLiteral(" *"));
+    if (show) {
+        setPartVisible(GamePart::Question, false);
+        setPartVisible(GamePart::Board, true);
+    } else {
+        setPartVisible(GamePart::Board, false);
+        setPartVisible(GamePart::Question, true);
+    }
+    display_.repaintNow();
+}
+
+void GameEngine::GameEnable(bool on)
+{
+    for (GameCommand command : {GameCommand::FiftyFifty, GameCommand::Phone, GameCommand::Poll,
+                                GameCommand::Stop})
+        setCommandEnabled(command, on);
+    setPartVisible(GamePart::Ladder, on);
+    setPartVisible(GamePart::Question, on);
+}
+
+void GameEngine::Wave(const QString &cue, bool pauseWhenSilent, bool synchronous)
+{
+    sound_.Wave(cue, pauseWhenSilent, synchronous);
+}
+
+bool GameEngine::ToggleSound()
+{
+    return sound_.ToggleSound();
+}
+
+bool GameEngine::LoadSoundSwitch()
+{
+    return sound_.LoadSoundSwitch();
+}
+
+bool GameEngine::commandEnabled(GameCommand command) const
+{
+    return commandEnabled_[int(command)];
+}
+
+// --- Helpers ----------------------------------------------------------------------------------
+
+void GameEngine::setTimerInterval(int ms)
+{
+    tickPending_ = false; // a re-armed timer starts counting afresh
+    display_.setTimerInterval(ms);
+}
+
+void GameEngine::enableTimer(bool on)
+{
+    if (on == timerEnabled_)
+        return;
+    tickPending_ = false;
+    timerEnabled_ = on;
+    display_.setTimerEnabled(on);
+}
+
+void GameEngine::setPartVisible(GamePart part, bool visible)
+{
+    if (part == GamePart::Question)
+        questionShown_ = visible;
+    display_.setPartVisible(part, visible);
+}
+
+void GameEngine::setCommandEnabled(GameCommand command, bool enabled)
+{
+    commandEnabled_[int(command)] = enabled;
+    display_.setCommandEnabled(command, enabled);
+}
+
+void GameEngine::hidePollIfShown()
+{
+    if (!pollShown_)
+        return;
+    display_.hidePollChart();
+    pollShown_ = false;
+}
+
+void GameEngine::showMessage(const QString &text, Colour background, Colour textColour)
+{
+    display_.showMessageWindow(ProductName(), text, background, textColour);
+}
+
+void GameEngine::errorBox(const QString &text)
+{
+    const ModalScope modal(modalDepth_);
+    display_.errorBox(text);
+}
+
+std::optional<QString> GameEngine::prompt(const QString &caption, const QString &label)
+{
+    const ModalScope modal(modalDepth_);
+    return display_.prompt(caption, label);
+}
+
+QString GameEngine::hostPictureFile(const QString &name) const
+{
+    if (name.isEmpty())
+        return QString();
+    const QString path = folder_ + QStringLiteral("FOTO/") + name;
+    return QFileInfo(path).isFile() ? path : QString();
+}

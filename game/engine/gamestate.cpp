@@ -1,0 +1,40 @@
+#include "gamestate.h"
+
+#include "qnerror.h"
+#include "questionfile.h"
+#include "scramble.h"
+#include "settings.h"
+
+namespace {
+constexpr int kNoCursor = 999;
+}
+
+int DrawInt(std::mt19937 &random, int lo, int hi)
+{
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+}
+
+QString LoadFaq(const QStringList &questionLines, int level, std::mt19937 &random)
+{
+    const QStringList records = SectionRecords(questionLines, level);
+    const QString name = QString::number(level);
+    int k = SettingReadNumber(KvizorSection(), name, kNoCursor);
+    if (k == kNoCursor) // missing: start at a random place; a stored 999 stays 999
+        k = SettingReadNumber(KvizorSection(), name, DrawInt(random, 0, 24));
+    if (k < 0 || k >= records.size())
+        k = 0;
+    if (records.isEmpty())
+        throw QnError(QStringLiteral("List index out of bounds (%1)").arg(k));
+    SettingWriteNumber(KvizorSection(), name, k + 1);
+    return ScrambleLine(records.at(k));
+}
+
+QList<int> EmptyLevels(const QStringList &questionLines)
+{
+    QList<int> empty;
+    for (int level = 1; level <= 15; ++level) {
+        if (SectionRecords(questionLines, level).isEmpty())
+            empty.append(level);
+    }
+    return empty;
+}
