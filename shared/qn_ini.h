@@ -8,12 +8,23 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // The value (blanks around it and one pair of enclosing ' or " removed, at most 2047
 // characters), or `def` when file, section or key are missing.
 QString IniReadText(const QString &file, const QString &section, const QString &key,
                     const QString &def);
+struct IniEntry
+{
+    QString key;
+    QString value;
+};
+// Every entry of the section in file order, in one read: names and values as IniReadText gives
+// them, but without the length limit. Empty when file or section are missing.
+QVector<IniEntry> IniReadSection(const QString &file, const QString &section);
 // Replaces an existing key in place, appends a new key to its section, a new section at the end.
+// A key that is empty, begins with "[" or holds "=", and names or values with CR, LF or NUL,
+// cannot be stored as one entry: they throw QnError naming the file and write nothing.
 void IniWriteText(const QString &file, const QString &section, const QString &key,
                   const QString &value);
 // "0x"/"0X" + hex when longer than two characters, else decimal with optional blanks and sign;

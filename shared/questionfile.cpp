@@ -1,1 +1,236 @@
 #include "questionfile.h"
+
+#include "atomicfile.h"
+#include "cp1251.h"
+#include "qnerror.h"
+#include "scramble.h"
+
+#include <QFile>
+
+namespace {
+
+const QChar Bar = QLatin1Char('|');
+
+// Blanks and control characters, as the editor trims them from a line's ends.
+bool IsTrimmable(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+QString TrimControls(const QString &line)
+{
+    int begin = 0;
+    int end = line.size();
+    while (begin < end && IsTrimmable(line.at(begin)))
+        ++begin;
+    while (end > begin && IsTrimmable(line.at(end - 1)))
+        --end;
+    return line.mid(begin, end - begin);
+}
+
+QString StripTrailingBlanks(const QString &field)
+{
+    int end = field.size();
+    while (end > 0 && field.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return field.left(end);
+}
+
+QString SectionLine(int level)
+{
+    return QStringLiteral("[%1]").arg(level);
+}
+
+QString Describe(const QuestionRow &row)
+{
+    const QString text = StripTrailingBlanks(row.QQ);
+    if (text.isEmpty())
+        return QStringLiteral("Вопрос без текста (уровень %1)").arg(row.level);
+    return QStringLiteral("Вопрос \"%1\" (уровень %2)").arg(text).arg(row.level);
+}
+
+QString NameOf(QChar c)
+{
+    if (c.unicode() < 0x20)
+        return QStringLiteral("управляющим знаком");
+    return QStringLiteral("знаком \"%1\"").arg(c);
+}
+
+[[noreturn]] void Refuse(const QuestionRow &row, const QString &reason)
+{
+    throw QnError(QStringLiteral("%1 нельзя записать в файл вопросов:\r%2")
+                      .arg(Describe(row), reason));
+}
+
+// The scrambled record line of a row, or an error naming the question when one of the readers
+// would not give the six fields back.
+QString RecordLine(const QuestionRow &row)
+{
+    const QString fields[] = {row.QQ, row.A1, row.A2, row.A3, row.A4, row.A5};
+    QStringList parts;
+    for (const QString &field : fields) {
+        const QString text = StripTrailingBlanks(field);
+        if (text.contains(Bar))
+            Refuse(row, QStringLiteral("знак \"|\" в тексте вопроса, ответов и пояснения недопустим."));
+        if (!IsCp1251(text))
+            Refuse(row, QStringLiteral("текст содержит знаки, которых нет в кодировке Windows-1251."));
+        parts << text;
+    }
+    const QString plain = parts.join(Bar);
+    const QByteArray line = ScrambleBytes(ToCp1251(plain));
+
+    if (line.size() <= 5)
+        Refuse(row, QStringLiteral("у вопроса пусты все поля."));
+    if (line.contains('\0') || line.contains('\r') || line.contains('\n'))
+        Refuse(row, QStringLiteral("текст содержит управляющие знаки."));
+    const uchar first = uchar(line.front());
+    const uchar last = uchar(line.back());
+    if (first <= 0x20 || first == '[')
+        Refuse(row, QStringLiteral("вопрос не может начинаться %1.").arg(NameOf(plain.front())));
+    if (last <= 0x20 || last == ']')
+        Refuse(row, QStringLiteral("ссылка на пояснение не может кончаться %1.")
+                        .arg(NameOf(plain.back())));
+    return FromCp1251(line);
+}
+
+// The editor's field splitter: the text up to the next "|" with its first letter in capitals;
+// with no "|" left, the first character of what remains.
+QString EditorField(QString &rest)
+{
+    const int bar = rest.indexOf(Bar);
+    QString field;
+    if (bar >= 0) {
+        field = rest.left(bar);
+        rest = rest.mid(bar + 1);
+    } else {
+        field = rest.left(1);
+    }
+    if (!field.isEmpty())
+        field[0] = UpperCp1251Char(field.at(0));
+    return field;
+}
+
+QByteArray ReadWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(path)));
+    return file.readAll();
+}
+
+} // namespace
+
+QStringList SplitFileLines(const QByteArray &bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    const int size = nul >= 0 ? nul : bytes.size();
+    const char *data = bytes.constData();
+    QStringList lines;
+    int start = 0;
+    for (int i = 0; i < size; ++i) {
+        if (data[i] != '\r' && data[i] != '\n')
+            continue;
+        lines << FromCp1251(QByteArray(data + start, i - start));
+        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines << FromCp1251(QByteArray(data + start, size - start));
+    return lines;
+}
+
+QByteArray QuestionFileBytes(const QVector<QuestionRow> &rows)
+{
+    QStringList lines;
+    bool first = true;
+    int previous = 0;
+    for (const QuestionRow &row : rows) {
+        if (row.level < 0 || row.level > 15)
+            Refuse(row, QStringLiteral("уровень должен быть от 0 до 15."));
+        if (!first && row.level < previous)
+            throw QnError(QStringLiteral("Вопросы должны идти по возрастанию уровня."));
+        if (first || row.level != previous)
+            lines << SectionLine(row.level);
+        lines << RecordLine(row);
+        previous = row.level;
+        first = false;
+    }
+    lines << QStringLiteral("[End]");
+
+    QByteArray bytes;
+    for (const QString &line : qAsConst(lines))
+        bytes += ToCp1251(line) + "\r\n";
+    return bytes;
+}
+
+void WriteQuestionFile(const QString &path, const QVector<QuestionRow> &rows)
+{
+    ReplaceFile(path, QuestionFileBytes(rows));
+}
+
+void ReadQuestionRows(const QStringList &lines, QVector<QuestionRow> &rows)
+{
+    int level = 0;
+    for (const QString &raw : lines) {
+        const QString line = TrimControls(raw);
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))
+            && line.size() >= 2) {
+            const QString inner = line.mid(1, line.size() - 2);
+            if (inner.size() <= 2 && !ParseDecimal(inner, level))
+                throw QnError(QStringLiteral("'%1' is not a valid integer value").arg(inner));
+        }
+        if (line.size() <= 5)
+            continue;
+        QString rest = ScrambleLine(line);
+        QuestionRow row;
+        row.level = level;
+        row.QQ = EditorField(rest);
+        row.A1 = EditorField(rest);
+        row.A2 = EditorField(rest);
+        row.A3 = EditorField(rest);
+        row.A4 = EditorField(rest);
+        row.A5 = rest;
+        rows << row;
+    }
+}
+
+void ReadQuestionFile(const QString &path, QVector<QuestionRow> &rows)
+{
+    ReadQuestionRows(SplitFileLines(ReadWholeFile(path)), rows);
+}
+
+QStringList ReadQuestionLines(const QString &path)
+{
+    return SplitFileLines(ReadWholeFile(path));
+}
+
+QStringList SectionRecords(const QStringList &questionLines, int level)
+{
+    const QString header = SectionLine(level);
+    QStringList records;
+    bool inSection = false;
+    for (const QString &line : questionLines) {
+        const bool opens = line.startsWith(QLatin1Char('['));
+        const bool closes = line.endsWith(QLatin1Char(']'));
+        if (opens && closes) {
+            if (inSection)
+                break;
+            inSection = line == header;
+            continue;
+        }
+        if (inSection && !opens && !closes)
+            records << line;
+    }
+    return records;
+}
+
+QString NextField(QString &rest)
+{
+    const int bar = rest.indexOf(Bar);
+    if (bar < 0)
+        return rest;
+    const QString field = rest.left(bar);
+    rest = rest.mid(bar + 1);
+    return field;
+}

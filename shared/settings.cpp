@@ -1,1 +1,50 @@
 #include "settings.h"
+
+#include "atomicfile.h"
+#include "qnerror.h"
+
+#include <QSettings>
+
+namespace {
+
+// Section "Kvizor" lives in ~/.config/Tarnel/Kvizor.conf on Linux, HKCU\Software\Tarnel\Kvizor on
+// Windows; the file or key appears with the first write, never on reading.
+void WriteText(const QString &section, const QString &key, const QString &text)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnel"),
+                    section);
+    store.setValue(key, text);
+    store.sync();
+    if (store.status() != QSettings::NoError)
+        throw QnError(QStringLiteral("Failed to create key %1").arg(section));
+}
+
+} // namespace
+
+int SettingReadNumber(const QString &section, const QString &key, int def)
+{
+    const QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnel"),
+                          section);
+    if (!store.contains(key))
+        return def;
+    const QVariant value = store.value(key);
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray)
+        throw QnError(QStringLiteral("Invalid data type for '%1'").arg(key));
+    int number = 0;
+    return ParseDecimal(value.toString(), number) ? number : def;
+}
+
+void SettingWriteNumber(const QString &section, const QString &key, int value)
+{
+    WriteText(section, key, QString::number(value));
+}
+
+bool SettingReadFlag(const QString &section, const QString &key, bool def)
+{
+    return SettingReadNumber(section, key, def ? 1 : 0) != 0;
+}
+
+void SettingWriteFlag(const QString &section, const QString &key, bool value)
+{
+    WriteText(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
