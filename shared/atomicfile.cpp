@@ -48,8 +48,10 @@ void RewriteFile(const QString &path,
     if (!next)
         return;
 
+    // Unbuffered, so that a short write (full disk, size limit) shows in write()'s count; a
+    // buffered QSaveFile may drop the tail while its commit still reports success.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         ThrowUnableToWrite(path);
     if (out.write(*next) != next->size()) {
         out.cancelWriting();

@@ -1,0 +1,84 @@
+#include "gamefixture.h"
+
+#include "registry.h"
+#include "settings.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QtTest>
+
+void ClearGameSettings()
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnel"),
+                    KvizorSection());
+    store.clear();
+    store.sync();
+}
+
+QVector<QuestionRow> QuestionRows(int perLevel, const QString &explanation)
+{
+    QVector<QuestionRow> rows;
+    for (int level = 1; level <= 15; ++level) {
+        for (int i = 1; i <= perLevel; ++i) {
+            const QString id = QStringLiteral("%1-%2").arg(level).arg(i);
+            rows.append({level, QStringLiteral("Вопрос ") + id, QStringLiteral("Верно ") + id,
+                         QStringLiteral("Мимо ") + id + QStringLiteral("-2"),
+                         QStringLiteral("Мимо ") + id + QStringLiteral("-3"),
+                         QStringLiteral("Мимо ") + id + QStringLiteral("-4"), explanation});
+        }
+    }
+    return rows;
+}
+
+GameFixture::GameFixture(const QVector<QuestionRow> &rows, quint32 seed)
+{
+    folder = dir.path() + QLatin1Char('/');
+    questionFile = folder + QStringLiteral("lesson.faq");
+    WriteQuestionFile(questionFile, rows);
+    Lesson entry;
+    entry.discipline = QStringLiteral("Информатика");
+    entry.questionFile = questionFile;
+    SaveLesson(lesson(), entry, folder);
+
+    // Cue files in another letter case than the game asks for them.
+    QDir(folder).mkdir(QStringLiteral("WAV"));
+    for (const char *cue : {"begin", "gong", "fon1", "fon2", "fon3", "btnclick", "pause", "summa",
+                            "appl", "yes", "ugadal", "winner", "change", "million", "false",
+                            "final", "50x50", "zal", "ringon", "ringoff"})
+        WriteBytes(folder + QStringLiteral("WAV/") + QString::fromLatin1(cue).toUpper()
+                       + QStringLiteral(".WAV"),
+                   QByteArray("RIFF"));
+
+    engine = std::make_unique<GameEngine>(display, folder, std::mt19937(seed));
+}
+
+bool GameFixture::start(const QString &name)
+{
+    display.promptAnswers = {QStringLiteral("инф-1"), name};
+    engine->NewGame();
+    return state().level == 1 && engine->questionShown();
+}
+
+void GameFixture::answerRight()
+{
+    const int level = state().level;
+    engine->FaqBtn1Click(state().correctButton);
+    if (state().level == level && engine->questionShown())
+        engine->FaqBtn1Click(state().correctButton); // the host's interjection
+}
+
+void GameFixture::answerWrong()
+{
+    const int level = state().level;
+    engine->FaqBtn1Click(state().correctButton % 4 + 1);
+    if (state().level == level && engine->questionShown())
+        engine->FaqBtn1Click(state().correctButton % 4 + 1); // the host's interjection
+}
+
+void GameFixture::reach(int level)
+{
+    while (state().level >= 1 && state().level < level)
+        answerRight();
+    QCOMPARE(state().level, level);
+}

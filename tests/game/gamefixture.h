@@ -1,0 +1,42 @@
+#pragma once
+// A program folder in a temporary directory with one lesson, its question file and the cue
+// files, a game engine over a recording display, and the moves of an examinee.
+
+#include "gameengine.h"
+#include "questionfile.h"
+#include "recordingdisplay.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Empties the settings section "Kvizor" (cursors, counters, sound switch).
+void ClearGameSettings();
+
+// `perLevel` records for each level 1..15: "Вопрос L-i", correct "Верно L-i", wrong
+// "Мимо L-i-2" .. "Мимо L-i-4", explanation `explanation` (empty by default).
+QVector<QuestionRow> QuestionRows(int perLevel, const QString &explanation = QString());
+
+class GameFixture
+{
+public:
+    static QString lesson() { return QStringLiteral("ИНФ-1"); } // registered upper-case
+
+    explicit GameFixture(const QVector<QuestionRow> &rows = QuestionRows(1), quint32 seed = 1);
+
+    QTemporaryDir dir;
+    QString folder; // with a trailing separator
+    QString questionFile;
+    RecordingDisplay display;
+    std::unique_ptr<GameEngine> engine;
+
+    const GameState &state() const { return engine->state(); }
+    // NewGame with the lesson code typed in small letters and `name`; true when level 1 shows.
+    bool start(const QString &name);
+    // Clicks the correct answer, once more when the host turns the click away.
+    void answerRight();
+    // Clicks a wrong answer, once more when the host turns the click away.
+    void answerWrong();
+    // Answers right until `level` shows.
+    void reach(int level);
+};

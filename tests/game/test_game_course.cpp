@@ -1,0 +1,496 @@
+// The course of whole games: start and its refusals, the answer sequence, grading and the
+// results register, the host's interjection, the game timer, sound off and input while busy.
+
+#include "gamefixture.h"
+#include "globals.h"
+#include "results.h"
+#include "settings.h"
+
+#include <QStandardPaths>
+#include <QtTest>
+
+class TestGameCourse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { ClearGameSettings(); }
+
+    void wholeGameStoresGradeAndCount_data();
+    void wholeGameStoresGradeAndCount();
+    void stopAtFirstQuestionDoesNothing();
+    void secondAttemptRefusedUntilErased();
+    void startRefusals_data();
+    void startRefusals();
+    void levelWithoutRecordsRefusedBeforeNamePrompt();
+    void startSetsUpLadderAndControls();
+    void rightAnswerRevealsInOrder();
+    void wrongAnswerConsolesAndCloses();
+    void fifteenRightAnswersShowMessagesInRotation();
+    void hostInterjection_data();
+    void hostInterjection();
+    void finishedGameArmsIdleExit();
+    void timerRestartsBackgroundCue();
+    void soundOffTurnsPausedCuesIntoWaits();
+    void soundSwitchToggles();
+    void inputWhileBusyIsDiscarded();
+    void resultWriteFailureStopsClosing();
+};
+
+void TestGameCourse::wholeGameStoresGradeAndCount_data()
+{
+    QTest::addColumn<int>("rightAnswers");
+    QTest::addColumn<QString>("ending"); // "wrong", "stop" or "" (all fifteen right)
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("grade");
+
+    QTest::newRow("fifteen right") << 15 << QString() << "15" << "Отлично";
+    QTest::newRow("wrong at 1") << 0 << "wrong" << "0" << "Неудовлетворительно";
+    QTest::newRow("stop at 2") << 1 << "stop" << "1" << "Неудовлетворительно";
+    QTest::newRow("wrong at 6") << 5 << "wrong" << "5" << "Удовлетворительно";
+    QTest::newRow("stop at 6") << 5 << "stop" << "5" << "Удовлетворительно";
+    QTest::newRow("wrong at 10") << 9 << "wrong" << "9" << "Удовлетворительно";
+    QTest::newRow("wrong at 11") << 10 << "wrong" << "10" << "Хорошо";
+}
+
+void TestGameCourse::wholeGameStoresGradeAndCount()
+{
+    QFETCH(int, rightAnswers);
+    QFETCH(QString, ending);
+    QFETCH(QString, count);
+    QFETCH(QString, grade);
+
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("петров п.п.")));
+    for (int i = 0; i < rightAnswers; ++i)
+        game.answerRight();
+    if (ending == QLatin1String("wrong"))
+        game.answerWrong(); else if (ending == QLatin1String("stop")) {
+        game.engine->N6Click();
+    }
+
+    QCOMPARE(game.state().level, 0);
+    const QVector<ResultRecord> results = ReadLessonResults(GameFixture::lesson(), game.folder);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.at(0).name, QStringLiteral("ПЕТРОВ П.П."));
+    QCOMPARE(results.at(0).count, count);
+    QCOMPARE(results.at(0).grade, grade);
+    QVERIFY(game.display.count(QStringLiteral("board Оценка: ") + grade) == 1);
+}
+
+void TestGameCourse::stopAtFirstQuestionDoesNothing()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.display.calls.clear();
+    game.engine->N6Click();
+    QVERIFY(game.display.calls.isEmpty());
+    QCOMPARE(game.state().level, 1);
+    QVERIFY(ReadResult(GameFixture::lesson(), QStringLiteral("Петров"), game.folder).isEmpty());
+}
+
+void TestGameCourse::secondAttemptRefusedUntilErased()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Сидорова А.Б.")));
+    game.answerWrong();
+
+    game.display.calls.clear();
+    QVERIFY(!game.start(QStringLiteral("СИДОРОВА а.б.")));
+    QCOMPARE(game.display.only({QStringLiteral("error")}),
+             QStringList{QStringLiteral("error Нельзя дважды отвечать на вопросы теста!")});
+    QVERIFY(!game.engine->questionShown());
+
+    EraseLesson(GameFixture::lesson(), game.folder);
+    QVERIFY(game.start(QStringLiteral("сидорова А.Б.")));
+}
+
+void TestGameCourse::startRefusals_data()
+{
+    QTest::addColumn<QVector<std::optional<QString>>>("answers");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("prompts");
+
+    using Answers = QVector<std::optional<QString>>;
+    const QString noQuestions = QStringLiteral("Код занятия не содержит вопросов!");
+    const QString nameRequired =
+        QStringLiteral("Фамилия и инициалы студента обязательны для заполнения!");
+    QTest::newRow("unknown code") << Answers{QStringLiteral("физ-2")} << noQuestions << 1;
+    QTest::newRow("empty code") << Answers{QString()} << noQuestions << 1;
+    QTest::newRow("cancel at code") << Answers{std::nullopt} << noQuestions << 1;
+    QTest::newRow("empty name") << Answers{QStringLiteral("инф-1"), QString()} << nameRequired << 2;
+    QTest::newRow("cancel at name") << Answers{QStringLiteral("инф-1"), std::nullopt}
+                                    << nameRequired << 2;
+    QTest::newRow("name with bar")
+        << Answers{QStringLiteral("инф-1"), QStringLiteral("Петров|5")}
+        << QStringLiteral("Фамилия и инициалы студента не должны содержать знак \"|\"!") << 2;
+}
+
+void TestGameCourse::startRefusals()
+{
+    QFETCH(QVector<std::optional<QString>>, answers);
+    QFETCH(QString, error);
+    QFETCH(int, prompts);
+
+    GameFixture game;
+    game.display.promptAnswers = answers;
+    game.engine->NewGame();
+
+    QCOMPARE(game.display.only({QStringLiteral("prompt")}).size(), prompts);
+    QCOMPARE(game.display.only({QStringLiteral("error")}), QStringList{QStringLiteral("error ") + error});
+    QVERIFY(!game.engine->questionShown());
+    QVERIFY(!game.engine->timerEnabled());
+    QCOMPARE(game.display.count(QStringLiteral("cue gong sync")), 0);
+    // The timer is off after a refusal: no idle exit while nobody plays.
+    game.engine->Timer2Timer();
+    QCOMPARE(game.display.count(QStringLiteral("quit")), 0);
+}
+
+void TestGameCourse::levelWithoutRecordsRefusedBeforeNamePrompt()
+{
+    QVector<QuestionRow> rows = QuestionRows(1);
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const QuestionRow &r) { return r.level == 3 || r.level == 15; }),
+               rows.end());
+    GameFixture game(rows);
+    QVERIFY(!game.start(QStringLiteral("Петров")));
+    QCOMPARE(game.display.only({QStringLiteral("prompt"), QStringLiteral("error")}),
+             (QStringList{QStringLiteral("prompt Тест-игра / Введите код занятия:"),
+                          QStringLiteral("error Вопросник не содержит вопросов уровней: 3, 15!")}));
+}
+
+void TestGameCourse::startSetsUpLadderAndControls()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    const QStringList &calls = game.display.calls;
+
+    // The ladder: New(1..15), New(0), then SetGame(1) resets line 15 and marks line 1.
+    QStringList ladder = game.display.only({QStringLiteral("ladder")});
+    QCOMPARE(ladder.size(), 2 * 15 + 1 + 2);
+    QCOMPARE(ladder.at(0), QStringLiteral("ladder 15 - LadderGradeText Black"));
+    QCOMPARE(ladder.at(1), QStringLiteral("ladder 1 > LadderCurrentText Orange"));
+    QCOMPARE(ladder.at(9), QStringLiteral("ladder 5 > LadderCurrentText Red"));
+    QCOMPARE(ladder.at(29), QStringLiteral("ladder 15 > LadderCurrentText Red"));
+    QCOMPARE(ladder.at(30), QStringLiteral("ladder 1 - LadderText Black"));
+    QCOMPARE(ladder.mid(31), (QStringList{QStringLiteral("ladder 15 - LadderGradeText Black"),
+                                          QStringLiteral("ladder 1 > LadderCurrentText Orange")}));
+
+    // Prompts first, the gong before the controls, the controls before the question.
+    const int gong = calls.indexOf(QStringLiteral("cue gong sync"));
+    QVERIFY(calls.indexOf(QStringLiteral("prompt Представьтесь / Фамилия и инициалы студента:")) < gong);
+    QVERIFY(gong < calls.lastIndexOf(QStringLiteral("enable Stop")));
+    QVERIFY(calls.lastIndexOf(QStringLiteral("enable Stop")) < calls.indexOf(QStringLiteral("question Вопрос 1-1")));
+    QVERIFY(calls.indexOf(QStringLiteral("keyboard"))
+            < calls.indexOf(QStringLiteral("prompt Тест-игра / Введите код занятия:")));
+
+    // Captions "A. ".."D. " over the shuffled answers, the correct one where correctButton says.
+    const QStringList captions = game.engine->captions();
+    const QString prefixes[4] = {"A. ", "B. ", "C. ", "D. "};
+    for (int k = 0; k < 4; ++k) {
+        QVERIFY(captions.at(k).startsWith(prefixes[k]));
+        QVERIFY(calls.contains(QStringLiteral("caption %1 %2").arg(k + 1).arg(captions.at(k))));
+    }
+    QCOMPARE(captions.at(game.state().correctButton - 1), QStringLiteral("%1Верно 1-1").arg(prefixes[game.state().correctButton - 1]));
+    QCOMPARE(calls.last(), QStringLiteral("repaint"));
+    QVERIFY(game.engine->timerEnabled());
+    QCOMPARE(game.state().backgroundCue, QStringLiteral("fon1"));
+}
+
+void TestGameCourse::rightAnswerRevealsInOrder()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    const int right = game.state().correctButton;
+    game.display.calls.clear();
+    game.engine->FaqBtn1Click(right);
+
+    const QStringList reveal = game.display.calls.mid(0, game.display.calls.indexOf(QStringLiteral("question Вопрос 2-1")));
+    const QStringList expected = {
+        QStringLiteral("cue btnclick async"),
+        QStringLiteral("picture VEDOK "),
+        QStringLiteral("mark %1 Red").arg(right),
+        QStringLiteral("cue pause async"),
+        QStringLiteral("wait 300"),
+        QStringLiteral("collapse"),
+        QStringLiteral("ladder 15 - LadderGradeText Black"),
+        QStringLiteral("ladder 1 > LadderCurrentText Orange"),
+        QStringLiteral("mark %1 Lime").arg(right),
+        QStringLiteral("wait 250"),
+        QStringLiteral("board * 100 *"),
+        QStringLiteral("hide Question"),
+        QStringLiteral("show Board"),
+        QStringLiteral("repaint"),
+        QStringLiteral("message Kvizor Red White П р а в и л ь н о !!!"),
+        QStringLiteral("cue appl sync"),
+        QStringLiteral("cue change sync"),
+        QStringLiteral("closeMessage"),
+    };
+    QCOMPARE(reveal, expected);
+    QCOMPARE(game.state().level, 2);
+    QCOMPARE(game.state().currentSum, 100);
+    QVERIFY(game.display.calls.contains(QStringLiteral("board * 200 *")));
+    QVERIFY(game.engine->questionShown());
+}
+
+void TestGameCourse::wrongAnswerConsolesAndCloses()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    const int right = game.state().correctButton;
+    const int wrong = right % 4 + 1;
+    game.display.calls.clear();
+    game.engine->FaqBtn1Click(wrong);
+
+    QCOMPARE(game.display.only({QStringLiteral("mark"), QStringLiteral("message"), QStringLiteral("closeMessage"),
+                                QStringLiteral("cue"), QStringLiteral("wait"), QStringLiteral("board"),
+                                QStringLiteral("show Board"), QStringLiteral("hide Board"),
+                                QStringLiteral("interval"), QStringLiteral("timer")}),
+             (QStringList{
+                 QStringLiteral("cue btnclick async"),
+                 QStringLiteral("mark %1 Red").arg(wrong),
+                 QStringLiteral("cue pause async"),
+                 QStringLiteral("wait 300"),
+                 QStringLiteral("mark %1 Lime").arg(right),
+                 QStringLiteral("wait 250"),
+                 QStringLiteral("message Kvizor LightBlue White Нужно ходить на лекции, вундеркинд!"),
+                 QStringLiteral("cue false sync"),
+                 QStringLiteral("closeMessage"),
+                 QStringLiteral("cue final sync"),
+                 QStringLiteral("board Оценка: Неудовлетворительно"),
+                 QStringLiteral("show Board"),
+                 QStringLiteral("cue begin async"),
+                 QStringLiteral("wait 3000"),
+                 QStringLiteral("hide Board"),
+                 QStringLiteral("interval 300000"),
+             }));
+    QCOMPARE(game.state().level, 0);
+    QVERIFY(!game.engine->questionShown());
+    QVERIFY(!game.engine->commandEnabled(GameCommand::Stop));
+    // The rotations are saved for the next game of this program run.
+    QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("Ответ"), -1), 1);
+    QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("Звук"), -1), 1);
+}
+
+void TestGameCourse::fifteenRightAnswersShowMessagesInRotation()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.display.calls.clear();
+    for (int i = 0; i < 15; ++i)
+        game.answerRight();
+
+    QStringList messages;
+    for (const QString &line : game.display.only({QStringLiteral("message")}))
+        messages << line.section(QLatin1Char(' '), 2);
+    const auto praise = [](int r) { return QStringLiteral("Red White ") + PraiseText(r); };
+    // answerRotation 1..9 wraps to 1; the click that makes it 3 again at level 12 is turned away.
+    const QStringList expected = {
+        praise(1), praise(2), praise(3), praise(4),
+        QStringLiteral("Lime Black  ВАШИ ЗНАНИЯ ОЦЕНЕНЫ НА УДОВЛЕТВОРИТЕЛЬНО!"),
+        praise(6), praise(7), praise(8), praise(9),
+        QStringLiteral("Lime Black  ВЫ ЗАРАБОТАЛИ ОЦЕНКУ ХОРОШО!"),
+        praise(2),
+        QStringLiteral("Blue Yellow Возможно я ошибаюсь, но по-моему это не так!"),
+        praise(4), praise(5), praise(6), praise(7),
+        QStringLiteral("Maroon White Это фантастика! Поздравляем! Вы получили ПЯТЕРКУ!"),
+    };
+    QCOMPARE(messages, expected);
+
+    // Praise cues rotate appl, yes, ugadal, winner and wrap; grade marks play "summa".
+    QStringList cues;
+    for (const QString &line : game.display.only({QStringLiteral("cue")})) {
+        if (line.endsWith(QLatin1String(" sync")) && !line.contains(QLatin1String("change"))
+            && !line.contains(QLatin1String("pause")))
+            cues << line.section(QLatin1Char(' '), 1, 1);
+    }
+    QCOMPARE(cues, (QStringList{"appl", "yes", "ugadal", "winner", "summa", "yes", "ugadal", "winner",
+                                "appl", "summa", "ugadal", "appl", "yes", "ugadal", "winner",
+                                "million"}));
+    QCOMPARE(game.display.count(QStringLiteral("cue pause sync")), 1); // the interjection
+    QCOMPARE(game.state().level, 0);
+}
+
+void TestGameCourse::hostInterjection_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("turnedAway");
+    for (int level : {1, 3, 5})
+        QTest::addRow("level %d", level) << level << false;
+    for (int level : {6, 9, 15})
+        QTest::addRow("level %d", level) << level << true;
+}
+
+// answerRotation 2 before the click: from level 6 on the click is turned away with the level's
+// remark and the same question waits; at levels 1 to 5 it is evaluated.
+void TestGameCourse::hostInterjection()
+{
+    QFETCH(int, level);
+    QFETCH(bool, turnedAway);
+
+    // Throwaway games (one wrong click each) shift the shared rotation until it is 2 on arrival.
+    bool arranged = false;
+    for (int shift = 0; shift < 9 && !arranged; ++shift) {
+        ClearGameSettings();
+        GameFixture game;
+        for (int i = 0; i < shift; ++i) {
+            QVERIFY(game.start(QStringLiteral("Запасной %1").arg(i)));
+            game.answerWrong();
+        }
+        QVERIFY(game.start(QStringLiteral("Петров")));
+        game.reach(level);
+        if (game.state().answerRotation != 2)
+            continue;
+        arranged = true;
+
+        game.display.calls.clear();
+        const QStringList captions = game.engine->captions();
+        game.engine->FaqBtn1Click(game.state().correctButton);
+        QCOMPARE(game.state().answerRotation, 3);
+        if (turnedAway) {
+            QCOMPARE(game.display.calls,
+                     (QStringList{QStringLiteral("cue btnclick async"), QStringLiteral("picture VEDOK "),
+                                  QStringLiteral("message Kvizor Blue Yellow ") + HostRemark(level),
+                                  QStringLiteral("cue pause sync"), QStringLiteral("closeMessage")}));
+            QCOMPARE(game.state().level, level);
+            QCOMPARE(game.engine->captions(), captions);
+            game.engine->FaqBtn1Click(game.state().correctButton); // the next click counts
+        }
+        QCOMPARE(game.state().level, level == 15 ? 0 : level + 1);
+    }
+    QVERIFY(arranged);
+}
+
+void TestGameCourse::finishedGameArmsIdleExit()
+{
+    GameFixture game;
+    game.engine->FormCreate();
+    QCOMPARE(game.display.calls,
+             (QStringList{QStringLiteral("sound on"), QStringLiteral("cue begin async"),
+                          QStringLiteral("interval 300000"), QStringLiteral("timer on"),
+                          QStringLiteral("picture WAYS ")}));
+
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    QCOMPARE(game.engine->timerEnabled(), true);
+    QVERIFY(game.display.calls.contains(QStringLiteral("interval 1000")));
+    game.engine->Timer2Timer();
+    QCOMPARE(game.display.count(QStringLiteral("quit")), 0); // a game runs
+
+    game.answerWrong();
+    QVERIFY(game.engine->timerEnabled());
+    QCOMPARE(game.display.calls.last(), QStringLiteral("interval 300000"));
+    game.engine->Timer2Timer();
+    QCOMPARE(game.display.calls.last(), QStringLiteral("quit"));
+}
+
+void TestGameCourse::timerRestartsBackgroundCue()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.display.calls.clear();
+    for (int tick = 1; tick <= 26; ++tick)
+        game.engine->Timer2Timer();
+    QCOMPARE(game.display.calls,
+             (QStringList{QStringLiteral("cue fon1 async"), QStringLiteral("cue fon1 async")}));
+    QCOMPARE(game.state().tickCount, 0);
+}
+
+void TestGameCourse::soundOffTurnsPausedCuesIntoWaits()
+{
+    SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
+    GameFixture game;
+    game.engine->FormCreate();
+    QVERIFY(!game.engine->soundOn());
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.engine->FaqBtn1Click(game.state().correctButton); // level 1: praise with pause
+    game.reach(6);
+    game.display.calls.clear();
+    game.engine->FaqBtn1Click(game.state().correctButton); // rotation 6 -> 7: praise
+    game.answerWrong();                                      // consolation, then final
+
+    QVERIFY(game.display.only({QStringLiteral("cue")}).isEmpty());
+    QCOMPARE(game.display.only({QStringLiteral("wait")}),
+             (QStringList{"wait 300", "wait 250", "wait 2000",               // praise; change none
+                          "wait 300", "wait 250", "wait 2000", "wait 2000", // false, final
+                          "wait 3000"}));
+
+    // A cue that does not start on the device with sound on behaves the same way.
+    ClearGameSettings();
+    GameFixture silent;
+    silent.display.cuesPlay = false;
+    QVERIFY(silent.start(QStringLiteral("Петров")));
+    silent.display.calls.clear();
+    silent.engine->FaqBtn1Click(silent.state().correctButton);
+    QCOMPARE(silent.display.only({QStringLiteral("wait")}),
+             (QStringList{"wait 300", "wait 250", "wait 2000"}));
+}
+
+void TestGameCourse::soundSwitchToggles()
+{
+    GameFixture game;
+    QVERIFY(game.engine->LoadSoundSwitch());
+    game.engine->MMZwukClick();
+    game.engine->MMZwukClick();
+    // The click plays before the switch turns: heard when switching off, silent when switching on.
+    QCOMPARE(game.display.calls, (QStringList{QStringLiteral("cue btnclick async"), QStringLiteral("sound off"),
+                                              QStringLiteral("sound on")}));
+    game.engine->MMZwukClick();
+    QCOMPARE(SettingReadFlag(KvizorSection(), QStringLiteral("Звук вкл."), true), false);
+    GameFixture restarted;
+    QCOMPARE(restarted.engine->LoadSoundSwitch(), false);
+}
+
+void TestGameCourse::inputWhileBusyIsDiscarded()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    const int right = game.state().correctButton;
+    int reentries = 0;
+    int callsBefore = 0;
+    game.display.onWait = [&](int ms) {
+        if (ms != 300)
+            return;
+        ++reentries;
+        callsBefore = game.display.calls.size();
+        game.engine->FaqBtn1Click(right % 4 + 1);
+        game.engine->FormKeyPress(QLatin1Char('2'));
+        game.engine->N4Click();
+        game.engine->N50501Click();
+        game.engine->N5Click();
+        game.engine->N6Click();
+        game.engine->NewGame();
+        game.engine->MMZwukClick();
+        game.engine->Timer2Timer(); // kept for later
+        QCOMPARE(game.display.calls.size(), callsBefore);
+    };
+    game.engine->FaqBtn1Click(right);
+    QCOMPARE(reentries, 1);
+    QCOMPARE(game.state().level, 2);
+    QCOMPARE(game.state().answerRotation, 1);
+    QVERIFY(game.engine->commandEnabled(GameCommand::Poll));
+    // The tick that arrived during the sequence is handled once it has finished.
+    QCOMPARE(game.state().tickCount, 1);
+}
+
+void TestGameCourse::resultWriteFailureStopsClosing()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    // A folder in place of the register makes every write fail.
+    QVERIFY(QDir(game.folder).mkdir(QStringLiteral("vorbal.rez")));
+    game.display.calls.clear();
+    game.answerWrong();
+
+    const QStringList errors = game.display.only({QStringLiteral("error")});
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.at(0).startsWith(QStringLiteral("error Unable to write to ")));
+    QVERIFY(!game.display.calls.contains(QStringLiteral("board Оценка: Неудовлетворительно")));
+    QCOMPARE(game.state().level, 1);
+    QVERIFY(!game.engine->questionShown());
+    QVERIFY(game.engine->timerEnabled()); // still the one-second game tick
+    QVERIFY(game.start(QStringLiteral("Петров")));
+}
+
+QTEST_GUILESS_MAIN(TestGameCourse)
+#include "test_game_course.moc"
