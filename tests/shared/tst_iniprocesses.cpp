@@ -1,0 +1,92 @@
+#include "qn_ini.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+// Several processes writing one INI file at the same time, and a writer killed mid-write.
+class TestIniProcesses : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void concurrentWritersLoseNothing();
+    void killedWriterLeavesTheFileWhole();
+};
+
+static QString Helper()
+{
+    return QStringLiteral(INIWRITER_PATH);
+}
+
+void TestIniProcesses::concurrentWritersLoseNothing()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vorbal.rez"));
+    constexpr int Writers = 4;
+    constexpr int Keys = 40;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int p = 0; p < Writers; ++p) {
+        auto process = std::make_unique<QProcess>();
+        process->start(Helper(), {file, "keys", QStringLiteral("S%1").arg(p % 2),
+                                  QStringLiteral("p%1k").arg(p), QString::number(Keys)});
+        QVERIFY(process->waitForStarted());
+        writers.push_back(std::move(process));
+    }
+    for (auto &process : writers) {
+        QVERIFY(process->waitForFinished(120000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+    }
+    for (int p = 0; p < Writers; ++p) {
+        const QString section = QStringLiteral("S%1").arg(p % 2);
+        for (int i = 0; i < Keys; ++i) {
+            const QString key = QStringLiteral("p%1k%2").arg(p).arg(i);
+            QCOMPARE(IniReadText(file, section, key, "missing"),
+                     QStringLiteral("p%1k-%2").arg(p).arg(i));
+        }
+    }
+    QCOMPARE(IniReadSection(file, "S0").size(), Writers / 2 * Keys);
+    QCOMPARE(IniReadSection(file, "S1").size(), Writers / 2 * Keys);
+    QStringList sections;
+    IniListSection(file, QString(), sections);
+    QCOMPARE(sections.size(), 2);
+}
+
+void TestIniProcesses::killedWriterLeavesTheFileWhole()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vorbal.ini"));
+    IniWriteText(file, "A", "sentinel", "kept");
+    constexpr int Size = 300000;
+    const QString letters(Size, QChar(0x0416));
+    for (int round = 0; round < 3; ++round) {
+        QProcess writer;
+        writer.start(Helper(), {file, "loop", "B", "big", QString::number(Size)});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY2(writer.waitForReadyRead(60000), writer.readAllStandardError().constData());
+        QTest::qWait(150 + 70 * round);
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+
+        QCOMPARE(IniReadText(file, "A", "sentinel", "lost"), QStringLiteral("kept"));
+        const QVector<IniEntry> entries = IniReadSection(file, "B");
+        QCOMPARE(entries.size(), 1);
+        const QString value = entries.at(0).value;
+        const int colon = value.indexOf(QLatin1Char(':'));
+        bool counted = false;
+        value.left(colon).toLongLong(&counted);
+        QVERIFY(counted);
+        QVERIFY(value.mid(colon + 1) == letters);
+        QVERIFY(ReadBytes(file).endsWith("\r\n"));
+    }
+    // The lock of the killed writer does not stand in the way of the next write.
+    QElapsedTimer timer;
+    timer.start();
+    IniWriteText(file, "A", "after", "1");
+    QVERIFY(timer.elapsed() < 10000);
+    QCOMPARE(IniReadText(file, "A", "after", ""), QStringLiteral("1"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"vorbal.ini"});
+}
+
+QTEST_GUILESS_MAIN(TestIniProcesses)
+#include "tst_iniprocesses.moc"
