@@ -1,14 +1,30 @@
+// vorbal: the game program. Creates the main window and the engine, wires them together and
+// runs until the exit command or the idle exit.
+#include "x11safe.h" // first: see there
+
+#include "gameengine.h"
+#include "main.h"
+#include "pictures.h"
 #include "programfolder.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
+    // The explanation browser's web engine shares the OpenGL contexts of the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kvizor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kvizor"));
+    QApplication::setWindowIcon(ProgramIcon());
     EnterProgramFolder();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Kvizor"));
-    window.showMaximized();
+
+    TForm1 form(ProgramFolder());
+    GameEngine engine(form, ProgramFolder());
+    form.SetEngine(&engine);
+    QObject::connect(&form, &TForm1::ProgramEnd, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    form.showFullScreen();
+    form.FormCreate();
     return app.exec();
 }

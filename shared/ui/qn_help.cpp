@@ -1,1 +1,157 @@
 #include "qn_help.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<TQnHelp> g_help;
+
+QString HelpFileName()
+{
+    return QStringLiteral("vorbal.hlp");
+}
+
+// The help file's text: the encoding named in its HTML head, UTF-8 when it names none.
+QString DecodeHtml(const QByteArray &bytes)
+{
+    auto decoder = QStringDecoder::decoderForHtml(bytes);
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return decoder.decode(bytes);
+}
+
+TQnHelp *HelpWindow(QWidget *parent, const QString &folder)
+{
+    if (!g_help) {
+        g_help = new TQnHelp(parent ? parent->window() : nullptr);
+        g_help->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    g_help->Load(folder);
+    g_help->show();
+    g_help->raise();
+    g_help->activateWindow();
+    return g_help;
+}
+
+} // namespace
+
+TQnHelp::TQnHelp(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Справка Kvizor"));
+    resize(720, 560);
+
+    auto *contents = new QPushButton(QStringLiteral("Содержание"), this);
+    contents->setObjectName(QStringLiteral("HelpContents"));
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("HelpSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Поиск по справке"));
+    m_search->setClearButtonEnabled(true);
+    auto *find = new QPushButton(QStringLiteral("Найти"), this);
+    find->setObjectName(QStringLiteral("HelpFind"));
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("HelpStatus"));
+
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setOpenExternalLinks(true);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(contents);
+    bar->addSpacing(12);
+    bar->addWidget(m_search, 1);
+    bar->addWidget(find);
+    bar->addWidget(m_status);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_browser, 1);
+
+    connect(contents, &QPushButton::clicked, this, &TQnHelp::ShowContents);
+    const auto runSearch = [this] {
+        const bool found = Search(m_search->text());
+        m_status->setText(found || m_search->text().isEmpty() ? QString()
+                                                              : QStringLiteral("Не найдено"));
+    };
+    connect(find, &QPushButton::clicked, this, runSearch);
+    connect(m_search, &QLineEdit::returnPressed, this, runSearch);
+}
+
+void TQnHelp::Load(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(HelpFileName());
+    if (path == m_file && !m_browser->document()->isEmpty())
+        return;
+    m_file = path;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_browser->setHtml(QStringLiteral("<h3>Файл справки не найден</h3><p>%1</p>")
+                               .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
+        return;
+    }
+    m_browser->setSearchPaths({QFileInfo(path).absolutePath()});
+    m_browser->document()->setBaseUrl(QUrl::fromLocalFile(path));
+    m_browser->setHtml(DecodeHtml(f.readAll()));
+}
+
+void TQnHelp::ShowContext(int context)
+{
+    const QString anchor = QStringLiteral("ctx%1").arg(context);
+    // scrollToAnchor does nothing for a missing anchor; show the contents then.
+    const QString html = m_browser->toHtml();
+    if (html.contains(QStringLiteral("name=\"%1\"").arg(anchor))
+        || html.contains(QStringLiteral("id=\"%1\"").arg(anchor)))
+        m_browser->scrollToAnchor(anchor);
+    else
+        ShowContents();
+}
+
+void TQnHelp::ShowContents()
+{
+    m_browser->moveCursor(QTextCursor::Start);
+    m_browser->scrollToAnchor(QStringLiteral("contents"));
+}
+
+bool TQnHelp::Search(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    if (m_browser->find(text))
+        return true;
+    m_browser->moveCursor(QTextCursor::Start);
+    return m_browser->find(text);
+}
+
+void TQnHelp::FocusSearch()
+{
+    m_search->setFocus();
+    m_search->selectAll();
+}
+
+void ShowHelpContext(int context, QWidget *parent, const QString &folder)
+{
+    HelpWindow(parent, folder)->ShowContext(context);
+}
+
+void ShowHelpMacro(const QString &macro, QWidget *parent, const QString &folder)
+{
+    TQnHelp *help = HelpWindow(parent, folder);
+    help->ShowContents();
+    if (macro.trimmed().startsWith(QLatin1String("Search"), Qt::CaseInsensitive))
+        help->FocusSearch();
+}
+
+TQnHelp *CurrentHelpWindow()
+{
+    return g_help.data();
+}

@@ -1,11 +1,51 @@
 #pragma once
-// The help viewer over the help file "vorbal.hlp" (HTML) of the program folder.
+// The help viewer over the help file "vorbal.hlp" (HTML) of the program folder. The file holds
+// every topic; topic N begins at the element with id "ctx<N>", the contents at id "contents".
+// One help window serves the whole program; it is created on first use and reused.
+
+#include "programfolder.h"
 
 #include <QString>
+#include <QWidget>
 
-class QWidget;
+class QLabel;
+class QLineEdit;
+class QTextBrowser;
+
+// The help window: a contents button, a search field and the help text.
+class TQnHelp : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TQnHelp(QWidget *parent = nullptr);
+
+    // Loads the help file of `folder` (with a trailing separator) unless it is loaded already.
+    // A missing or unreadable file shows a page that names the file.
+    void Load(const QString &folder);
+    // Scrolls to the topic of the context number, or to the contents when there is no such topic.
+    void ShowContext(int context);
+    void ShowContents();
+    // Selects the next occurrence of `text` after the cursor, starting over at the top after the
+    // last one; false when the text does not occur.
+    bool Search(const QString &text);
+    // Puts the cursor into the search field.
+    void FocusSearch();
+
+    QTextBrowser *Browser() const { return m_browser; }
+    QString LoadedFile() const { return m_file; }
+
+private:
+    QTextBrowser *m_browser;
+    QLineEdit *m_search;
+    QLabel *m_status;
+    QString m_file;
+};
 
 // Shows the help window at the topic of the context number.
-void ShowHelpContext(int context, QWidget *parent = nullptr);
+void ShowHelpContext(int context, QWidget *parent = nullptr,
+                     const QString &folder = ProgramFolder());
 // Shows the contents, then carries out the macro ("Search()" puts the cursor in the search field).
-void ShowHelpMacro(const QString &macro, QWidget *parent = nullptr);
+void ShowHelpMacro(const QString &macro, QWidget *parent = nullptr,
+                   const QString &folder = ProgramFolder());
+// The help window if one has been shown, else nullptr.
+TQnHelp *CurrentHelpWindow();

@@ -1,0 +1,109 @@
+#include "aboutbox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#ifndef KVIZOR_VERSION
+#define KVIZOR_VERSION "1.0.0.0"
+#endif
+
+VersionInfo GameVersionInfo()
+{
+    VersionInfo v;
+    v.productName = QStringLiteral("\"Kvizor\"");
+    v.fileVersion = QStringLiteral(KVIZOR_VERSION);
+    v.fileDescription = QStringLiteral("Игровой экзаменатор!");
+    v.legalCopyright = QStringLiteral("© Tarnel, все права защищены");
+    v.legalTrademarks = QStringLiteral("Kvizor - учебная тест-игра");
+    v.companyName = QStringLiteral("Tarnel");
+    return v;
+}
+
+qint64 TotalMemoryKb()
+{
+    QFile f(QStringLiteral("/proc/meminfo"));
+    if (f.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression re(QStringLiteral("^MemTotal:\\s*(\\d+)\\s*kB"),
+                                           QRegularExpression::MultilineOption);
+        const auto m = re.match(QString::fromLatin1(f.readAll()));
+        if (m.hasMatch())
+            return m.captured(1).toLongLong();
+    }
+#ifdef Q_OS_UNIX
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        return qint64(pages) * pageSize / 1024;
+#endif
+    return 0;
+}
+
+TAboutBox::TAboutBox(const QString &title, const VersionInfo *info, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(title);
+    setFixedSize(349, 279);
+    QFont base(QStringLiteral("MS Sans Serif"));
+    base.setPointSize(8);
+    setFont(base);
+    setStyleSheet(QStringLiteral("QLabel { color: black; }"));
+
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("AboutIcon"));
+    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    icon->setGeometry(15, 16, 32, 32);
+
+    if (info) {
+        auto *product = new QLabel(info->productName, this);
+        product->setObjectName(QStringLiteral("AboutProduct"));
+        QFont pf = base;
+        pf.setPointSize(18);
+        product->setFont(pf);
+        product->setStyleSheet(QStringLiteral("color: red;"));
+        product->move(70, 20);
+        product->adjustSize();
+        if (!info->fileVersion.isEmpty()) {
+            auto *version = new QLabel(QStringLiteral("Версия: ") + info->fileVersion, this);
+            version->setObjectName(QStringLiteral("AboutVersion"));
+            version->move(230, 5);
+            version->adjustSize();
+        }
+        m_lines << info->fileDescription << info->legalCopyright << info->legalTrademarks
+                << info->companyName;
+    }
+    m_lines << QStringLiteral("Доступная физическая память: %1 kb").arg(TotalMemoryKb());
+
+    auto *text = new QLabel(m_lines.join(QLatin1Char('\n')), this);
+    text->setObjectName(QStringLiteral("AboutText"));
+    QFont tf = base;
+    tf.setPointSize(9);
+    text->setFont(tf);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setGeometry(70, 55, 270, 140);
+
+    auto *line = new QFrame(this);
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    line->setGeometry(15, 200, 315, 2);
+
+    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("AboutOk"));
+    ok->setGeometry(170, 215, 77, 24);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (const QScreen *s = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect g = s->geometry();
+        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+    }
+}

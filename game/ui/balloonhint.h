@@ -1,0 +1,28 @@
+#pragma once
+// Balloon hints: the tool tips of the application's widgets are shown as a yellow elliptic
+// balloon with a tail and a 2-pixel shadow, the text centred.
+
+#include <QWidget>
+
+class THintWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit THintWindow(QWidget *parent = nullptr);
+    // Shows `text` with the tail's tip at the global point `tip`.
+    void ShowAt(const QPoint &tip, const QString &text);
+    QString Text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    bool m_tailUp = true;
+};
+
+// Installs the balloon for the whole application (idempotent). Menu tool tips keep the standard
+// look, on a yellow background.
+void InstallBalloonHints();
+// The balloon on screen, or nullptr.
+THintWindow *CurrentHint();

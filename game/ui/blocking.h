@@ -1,0 +1,26 @@
+#pragma once
+// Blocking waits of the game: the window thread stays in a local event loop that repaints the
+// windows and runs timers, while every user input (keys, mouse buttons, wheel, shortcuts) is
+// thrown away, so a click made during a wait never reaches a control afterwards.
+
+#include <QObject>
+
+// While an InputBlocker lives, user input to every window of the application is discarded.
+// Blockers nest.
+class InputBlocker
+{
+public:
+    InputBlocker();
+    ~InputBlocker();
+    InputBlocker(const InputBlocker &) = delete;
+    InputBlocker &operator=(const InputBlocker &) = delete;
+
+    // True while at least one blocker lives.
+    static bool Active();
+};
+
+// Waits `ms` milliseconds in a local event loop under an InputBlocker. With the environment of
+// a test the wait can be shortened by SetWaitScale (0 makes every wait return at once after one
+// round of events).
+void BlockingWait(int ms);
+void SetWaitScale(double scale);

@@ -1,0 +1,754 @@
+#include "x11safe.h" // first: see there
+#include "main.h"
+
+#include "aboutbox.h"
+#include "balloonhint.h"
+#include "blocking.h"
+#include "explanation.h"
+#include "gameengine.h"
+#include "globals.h"
+#include "gradbtn.h"
+#include "messagewindow.h"
+#include "pictures.h"
+#include "pollchart.h"
+#include "qn_help.h"
+#include "qn_msg.h"
+#include "qn_sound.h"
+#include "qn_tools.h"
+#include "qngradient.h"
+#include "registry.h"
+#include "telefon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kSpeedBarHeight = 38;
+constexpr int kHostPictureTop = 55;
+constexpr int kLadderTop = 45;
+constexpr int kLadderHeight = 229;
+constexpr int kLadderLineHeight = 15;
+constexpr int kPollTop = 56;
+constexpr int kQuestionHeight = 70;
+constexpr int kAnswerHeight = 28;
+constexpr int kBrowserOpenHeight = 240;
+
+QColor Q(Colour c)
+{
+    return ToQColor(c);
+}
+
+// The board: its built-in background picture stretched over the whole panel.
+class TBoard : public QWidget
+{
+public:
+    explicit TBoard(QWidget *parent)
+        : QWidget(parent), m_picture(BuiltInPicture(QStringLiteral("TABLO")))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (m_picture.isNull())
+            p.fillRect(rect(), QColor(0, 0, 64));
+        else
+            p.drawPixmap(rect(), m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+QString SettingText(const QString &key, const QString &def)
+{
+    QSettings s(QStringLiteral("Tarnel"), QStringLiteral("Kvizor"));
+    const QString v = s.value(key).toString();
+    return v.isEmpty() ? def : v;
+}
+
+} // namespace
+
+void MoveLooseCues(const QString &folder)
+{
+    const QDir dir(folder);
+    QString sound = QStringLiteral("WAV");
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (name.compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0)
+            sound = name;
+    MakeFolders(dir.filePath(sound));
+    const QDir target(dir.filePath(sound));
+
+    QStringList copied;
+    for (const QString &name : dir.entryList({QStringLiteral("*.wav")},
+                                             QDir::Files | QDir::CaseSensitive)) {
+        // Both names differ only in case on a case-blind file system: nothing to move then.
+        const QString from = dir.filePath(name);
+        const QString to = target.filePath(name);
+        QFile::remove(to);
+        if (QFile::copy(from, to) && QFileInfo(to).size() == QFileInfo(from).size())
+            copied << from;
+    }
+    for (const QString &path : copied)
+        if (!RecycleFile(path))
+            break;
+}
+
+TForm1::TForm1(const QString &programFolder, QSize screenSize, QWidget *parent)
+    : QMainWindow(parent, Qt::FramelessWindowHint), m_folder(programFolder), m_screen(screenSize)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Kvizor"));
+    if (!m_screen.isValid()) {
+        const QScreen *s = QGuiApplication::primaryScreen();
+        m_screen = s ? s->geometry().size() : QSize(1024, 768);
+    }
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPixelSize(16);
+    f.setBold(true);
+    setFont(f);
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("Client"));
+    setCentralWidget(m_client);
+    m_gradient = new TQnGradient(m_client);
+    m_gradient->SetColorTop(Qt::black);
+    m_gradient->SetColorBottom(QColor(0, 0, 128));
+    m_client->installEventFilter(this);
+
+    CreateMenu();
+    CreateSpeedBar();
+    CreateControls();
+
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar1"));
+    m_status->setSizeGripEnabled(false);
+    auto *panel = new QLabel(QStringLiteral("Свернуть!"), m_status);
+    panel->setObjectName(QStringLiteral("StatusPanel"));
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFixedWidth(50);
+    QFont sf(QStringLiteral("MS Sans Serif"));
+    sf.setPointSize(8);
+    panel->setFont(sf);
+    m_status->addWidget(panel);
+    m_status->installEventFilter(this);
+    panel->installEventFilter(this);
+    setStatusBar(m_status);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer2"));
+    connect(m_timer, &QTimer::timeout, this, [this] { if (m_engine) m_engine->Timer2Timer(); });
+
+    m_telform = new TTelform(this);
+
+    qApp->installEventFilter(this); // the window sees every key first
+    resize(m_screen);
+}
+
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+    CloseMessageWindow();
+}
+
+void TForm1::SetEngine(GameEngine *engine)
+{
+    m_engine = engine;
+}
+
+void TForm1::CreateMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+
+    QMenu *game = bar->addMenu(QStringLiteral("Тест-Игра"));
+    game->setObjectName(QStringLiteral("N1"));
+    const auto item = [this](QMenu *menu, const char *name, const QString &text,
+                             const QKeySequence &key, auto handler) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    m_newGame = item(game, "N2", QStringLiteral("Новая тест-игра"), Qt::Key_F2,
+                     [this] { Forward([](GameEngine &e) { e.NewGame(); }); });
+    game->addSeparator();
+    m_poll3 = item(game, "N4", QStringLiteral("Помощь аудитории"), Qt::Key_F3,
+                   [this] { Forward([](GameEngine &e) { e.N4Click(); }); });
+    m_phone = item(game, "N5", QStringLiteral("Звонок другу"), Qt::Key_F4,
+                   [this] { Forward([](GameEngine &e) { e.N5Click(); }); });
+    m_fifty = item(game, "N50501", QStringLiteral("50 х 50"), Qt::Key_F5,
+                   [this] { Forward([](GameEngine &e) { e.N50501Click(); }); });
+    m_stop = item(game, "N6", QStringLiteral("Стоп, хватит и этого!"), Qt::Key_F6,
+                  [this] { Forward([](GameEngine &e) { e.N6Click(); }); });
+    game->addSeparator();
+    m_exit = item(game, "SpeedItem1", QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_X),
+                  [this] { SpeedItem1Click(); });
+    for (QAction *a : {m_poll3, m_phone, m_fifty, m_stop})
+        a->setEnabled(false);
+
+    QMenu *setup = bar->addMenu(QStringLiteral("Настройка"));
+    setup->setObjectName(QStringLiteral("N7"));
+    setup->setToolTipsVisible(true);
+    m_sound = item(setup, "MMZwuk", QStringLiteral("Звук"), QKeySequence(),
+                   [this] { Forward([](GameEngine &e) { e.MMZwukClick(); }); });
+    m_sound->setCheckable(true);
+    m_sound->setChecked(true);
+    m_sound->setToolTip(QStringLiteral("Включение/выключение звука"));
+    // The check mark follows the switch, not the click.
+    connect(m_sound, &QAction::triggered, this, [this] {
+        if (m_engine)
+            m_sound->setChecked(m_engine->soundOn());
+    });
+
+    QMenu *help = bar->addMenu(QStringLiteral("Помощь"));
+    help->setObjectName(QStringLiteral("N9"));
+    item(help, "N10", QStringLiteral("О программе"), QKeySequence(), [this] { N10Click(); });
+    help->addSeparator();
+    item(help, "N18", QStringLiteral("Домашняя страница"), QKeySequence(), [this] { N18Click(); });
+    item(help, "N19", QStringLiteral("Напишите письмо"), QKeySequence(), [this] { N19Click(); });
+
+    auto *f1 = new QAction(this);
+    f1->setObjectName(QStringLiteral("HelpF1"));
+    f1->setShortcut(Qt::Key_F1);
+    f1->setShortcutContext(Qt::WindowShortcut);
+    connect(f1, &QAction::triggered, this, [this] { HelpF1(); });
+    addAction(f1);
+}
+
+void TForm1::CreateSpeedBar()
+{
+    m_speedBar = new QWidget(m_client);
+    m_speedBar->setObjectName(QStringLiteral("SpeedBar1"));
+    m_speedBar->setAutoFillBackground(true);
+    QPalette pal = m_speedBar->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    m_speedBar->setPalette(pal);
+
+    struct Spec
+    {
+        int number;
+        const char *hint;
+        std::function<void()> handler;
+    };
+    const Spec specs[] = {
+        {7, "Новая тест-игра", [this] { Forward([](GameEngine &e) { e.NewGame(); }); }},
+        {8, "Выход", [this] { SpeedItem1Click(); }},
+        {6, "Выключить звук!", [this] { Forward([](GameEngine &e) { e.MMZwukClick(); }); }},
+        {4, "Стоп, хватит мне и этой оценки!", [this] { Forward([](GameEngine &e) { e.N6Click(); }); }},
+        {1, "Пятьдесят на пятдесят", [this] { Forward([](GameEngine &e) { e.N50501Click(); }); }},
+        {2, "Звонок другу", [this] { Forward([](GameEngine &e) { e.N5Click(); }); }},
+        {3, "Помощь аудитории", [this] { Forward([](GameEngine &e) { e.N4Click(); }); }},
+    };
+    const QCursor hand = BuiltInCursor(QStringLiteral("myhand"), Qt::PointingHandCursor);
+    for (const Spec &s : specs) {
+        auto *b = new QToolButton(m_speedBar);
+        const QString name = QStringLiteral("SL%1").arg(s.number);
+        b->setObjectName(name);
+        b->setToolTip(QString::fromUtf8(s.hint));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(58, 32);
+        b->setIconSize(QSize(48, 28));
+        b->setCursor(hand);
+        QIcon icon;
+        const QPixmap on = BuiltInPicture(name);
+        const QPixmap off = BuiltInPicture(name + QStringLiteral("_disabled"));
+        if (!on.isNull())
+            icon.addPixmap(on, QIcon::Normal);
+        if (!off.isNull())
+            icon.addPixmap(off, QIcon::Disabled);
+        if (icon.isNull())
+            b->setText(name);
+        b->setIcon(icon);
+        b->setStyleSheet(QStringLiteral(
+            "QToolButton { background: transparent; border: none; color: white; }"
+            "QToolButton:hover { border: 1px solid #4060c0; border-radius: 3px; }"
+            "QToolButton:pressed { background: #202050; }"));
+        const auto handler = s.handler;
+        connect(b, &QToolButton::clicked, this, [handler] { handler(); });
+        m_sl[s.number] = b;
+    }
+    for (int n : {1, 2, 3, 4})
+        m_sl[n]->setEnabled(false);
+}
+
+void TForm1::CreateControls()
+{
+    m_browser = new TExplanationBrowser(m_client);
+
+    m_image = new QLabel(m_client);
+    m_image->setObjectName(QStringLiteral("Image1"));
+
+    m_ladder = new QFrame(m_client);
+    m_ladder->setObjectName(QStringLiteral("Panel3"));
+    static_cast<QFrame *>(m_ladder)->setFrameStyle(QFrame::Box | QFrame::Plain);
+    static_cast<QFrame *>(m_ladder)->setLineWidth(1);
+    m_ladder->setAutoFillBackground(true);
+    QPalette lp = m_ladder->palette();
+    lp.setColor(QPalette::Window, Qt::black);
+    lp.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    m_ladder->setPalette(lp);
+    QFont terminal(QStringLiteral("Terminal"));
+    terminal.setStyleHint(QFont::TypeWriter);
+    terminal.setFixedPitch(true);
+    terminal.setPixelSize(12);
+    terminal.setBold(true);
+    for (int level = 1; level <= 15; ++level) {
+        auto *e = new QLineEdit(LadderLineText(level), m_ladder);
+        e->setObjectName(QStringLiteral("Edit%1").arg(level));
+        e->setReadOnly(true);
+        e->setFrame(false);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setTextMargins(0, 0, 0, 0);
+        e->setContextMenuPolicy(Qt::NoContextMenu);
+        e->setFont(terminal);
+        e->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, Qt::black);
+        p.setColor(QPalette::Text, Qt::white);
+        e->setPalette(p);
+        m_edits[level] = e;
+    }
+    m_ladder->hide();
+
+    m_poll = new TPollPanel(m_client);
+    m_poll->hide();
+
+    m_memo = new QTextEdit(m_client);
+    m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setReadOnly(true);
+    m_memo->setFrameStyle(QFrame::NoFrame);
+    m_memo->setFocusPolicy(Qt::NoFocus);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_memo->setWordWrapMode(QTextOption::WordWrap);
+    m_memo->setContextMenuPolicy(Qt::NoContextMenu);
+    m_memo->setTextInteractionFlags(Qt::NoTextInteraction);
+    QPalette mp = m_memo->palette();
+    mp.setColor(QPalette::Base, Qt::black);
+    mp.setColor(QPalette::Text, Qt::white);
+    m_memo->setPalette(mp);
+    m_memo->hide();
+
+    const QCursor hand = BuiltInCursor(QStringLiteral("myhand"), Qt::PointingHandCursor);
+    for (int k = 1; k <= 4; ++k) {
+        auto *b = new TGradBtn(m_client);
+        b->setObjectName(QStringLiteral("FaqBtn%1").arg(k));
+        b->setProperty("tag", k);
+        b->SetTextAlignment(Qt::AlignLeft);
+        b->setCursor(hand);
+        connect(b, &TGradBtn::clicked, this,
+                [this, k] { Forward([k](GameEngine &e) { e.FaqBtn1Click(k); }); });
+        b->hide();
+        m_faq[k] = b;
+    }
+
+    m_tablo = new TBoard(m_client);
+    m_tablo->setObjectName(QStringLiteral("Tablo"));
+    m_boardLabel = new QLabel(m_tablo);
+    m_boardLabel->setObjectName(QStringLiteral("Label1"));
+    m_boardLabel->setAlignment(Qt::AlignCenter);
+    QFont bf(QStringLiteral("Times New Roman"));
+    bf.setPixelSize(32);
+    bf.setBold(true);
+    m_boardLabel->setFont(bf);
+    m_boardLabel->setStyleSheet(QStringLiteral("color: rgb(0, 255, 0); background: transparent;"));
+    m_tablo->hide();
+}
+
+void TForm1::FormCreate()
+{
+    // Cursors: the hand and the arrow of the whole window.
+    setCursor(BuiltInCursor(QStringLiteral("norm"), Qt::ArrowCursor));
+    m_status->setCursor(BuiltInCursor(QStringLiteral("myhand"), Qt::PointingHandCursor));
+
+    PlaceControls();
+    MoveLooseCues(m_folder);
+    InstallBalloonHints();
+    if (m_engine)
+        m_engine->FormCreate();
+}
+
+void TForm1::PlaceControls()
+{
+    const int sw = m_screen.width();
+    const int sh = m_screen.height();
+    const Layout layout = ReadLayout(sw, sh, m_folder);
+
+    m_speedBar->setGeometry(0, 0, sw, kSpeedBarHeight);
+    const int left[9] = {0, sw - 174, sw - 116, sw - 58, sw - 242, 0, 206, 3, 61};
+    for (int n = 1; n <= 8; ++n)
+        if (m_sl[n])
+            m_sl[n]->move(left[n], (kSpeedBarHeight - 32) / 2);
+
+    m_browser->setGeometry(0, kSpeedBarHeight, sw, 1);
+
+    m_ladder->setGeometry(layout.ladderLeft, kLadderTop, layout.ladderWidth, kLadderHeight);
+    for (int level = 1; level <= 15; ++level)
+        m_edits[level]->setGeometry(layout.ladderIndent, 2 + (15 - level) * kLadderLineHeight,
+                                    qMax(0, layout.ladderWidth - layout.ladderIndent - 2),
+                                    kLadderLineHeight);
+
+    QFont mf(QStringLiteral("Courier New"));
+    mf.setStyleHint(QFont::TypeWriter);
+    mf.setPointSize(layout.questionFont);
+    mf.setBold(true);
+    m_memo->setFont(mf);
+    m_memo->setGeometry(0, layout.questionTop, sw, kQuestionHeight);
+
+    QFont af(QStringLiteral("Courier New"));
+    af.setStyleHint(QFont::TypeWriter);
+    af.setPointSize(layout.answerFont);
+    af.setBold(true);
+    const int half = sw / 2;
+    const QRect answers[5] = {QRect(),
+                              QRect(5, sh - 112, half - 10, kAnswerHeight),
+                              QRect(half + 5, sh - 112, half - 10, kAnswerHeight),
+                              QRect(5, sh - 80, half - 10, kAnswerHeight),
+                              QRect(half + 5, sh - 80, half - 10, kAnswerHeight)};
+    for (int k = 1; k <= 4; ++k) {
+        m_faq[k]->setFont(af);
+        m_faq[k]->setGeometry(answers[k]);
+    }
+
+    m_tablo->setFixedHeight(layout.boardHeight);
+    PlaceBoard();
+}
+
+void TForm1::PlaceBoard()
+{
+    m_tablo->setGeometry(0, m_client->height() - m_tablo->height(), m_screen.width(),
+                         m_tablo->height());
+    m_boardLabel->setGeometry(m_tablo->rect());
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        PlaceBoard();
+        return false;
+    }
+    if ((watched == m_status || watched->parent() == m_status)
+        && event->type() == QEvent::MouseButtonPress) {
+        StatusBar1Click();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        // Key preview: the first delivery of a key to a widget of this window.
+        auto *w = static_cast<QWidget *>(watched);
+        QWidget *focus = QApplication::focusWidget();
+        const bool first = focus ? w == focus : w == this;
+        if (first && w->window() == this) {
+            const QString text = static_cast<QKeyEvent *>(event)->text();
+            if (text.size() == 1 && text.at(0) >= QLatin1Char('1')
+                && text.at(0) <= QLatin1Char('4')) {
+                const QChar key = text.at(0);
+                Forward([key](GameEngine &e) { e.FormKeyPress(key); });
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::Forward(const std::function<void(GameEngine &)> &handler)
+{
+    if (!m_engine || m_engine->busy() || InputBlocker::Active())
+        return;
+    handler(*m_engine);
+}
+
+void TForm1::StatusBar1Click()
+{
+    if (InputBlocker::Active())
+        return;
+    showMinimized();
+    Forward([](GameEngine &e) { e.StatusBar1Click(); });
+}
+
+void TForm1::SpeedItem1Click()
+{
+    // Ends the program at once: no question, nothing written.
+    closeProgram();
+}
+
+void TForm1::N10Click()
+{
+    const VersionInfo info = GameVersionInfo();
+    TAboutBox box(QStringLiteral("Kvizor"), &info, this);
+    box.exec();
+}
+
+void TForm1::N18Click()
+{
+    QDesktopServices::openUrl(
+        QUrl(SettingText(QStringLiteral("HomePage"), QStringLiteral("https://kvizor.tarnel.ru/"))));
+}
+
+void TForm1::N19Click()
+{
+    QDesktopServices::openUrl(QUrl(SettingText(
+        QStringLiteral("MailTo"), QStringLiteral("mailto:author@kvizor.tarnel.ru?subject=Kvizor"))));
+}
+
+void TForm1::HelpF1()
+{
+    ShowHelpContext(10, this, m_folder);
+}
+
+QUrl TForm1::ExplanationUrl() const
+{
+    return m_browser->Address();
+}
+
+// --- Display ---
+
+std::optional<QString> TForm1::prompt(const QString &caption, const QString &label)
+{
+    if (promptHook)
+        return promptHook(caption, label);
+    QInputDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("Prompt"));
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(label);
+    dlg.setTextValue(QString());
+    dlg.setOkButtonText(QStringLiteral("OK"));
+    dlg.setCancelButtonText(QStringLiteral("Отмена"));
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.textValue();
+}
+
+void TForm1::errorBox(const QString &text)
+{
+    if (errorHook) {
+        errorHook(text);
+        return;
+    }
+    ErrorBox(text, this);
+}
+
+void TForm1::showQuestion(const QString &text)
+{
+    m_memo->clear();
+    m_memo->setPlainText(text);
+    QTextCursor c(m_memo->document());
+    c.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.mergeBlockFormat(centred);
+}
+
+void TForm1::setAnswerCaption(int button, const QString &caption)
+{
+    if (button >= 1 && button <= 4)
+        m_faq[button]->setText(caption);
+}
+
+void TForm1::resetAnswerColours()
+{
+    for (int k = 1; k <= 4; ++k) {
+        m_faq[k]->SetBeginColor(Q(Colour::Blue));
+        m_faq[k]->SetEndColor(Q(Colour::Black));
+    }
+}
+
+void TForm1::markButton(int button, Colour colour)
+{
+    for (int k = 1; k <= 4; ++k)
+        m_faq[k]->SetEndColor(Q(Colour::Black));
+    if (button >= 1 && button <= 4) {
+        m_faq[button]->SetBeginColor(Q(colour));
+        m_faq[button]->repaint();
+    }
+}
+
+void TForm1::markLadderLine(int level, Colour text, Colour background, QChar marker)
+{
+    if (level < 1 || level > 15)
+        return;
+    QLineEdit *e = m_edits[level];
+    QPalette p = e->palette();
+    p.setColor(QPalette::Text, Q(text));
+    p.setColor(QPalette::Base, Q(background));
+    e->setPalette(p);
+    QString t = e->text();
+    if (t.size() >= 5)
+        t[4] = marker;
+    e->setText(t);
+}
+
+void TForm1::setBoardText(const QString &text)
+{
+    m_boardLabel->setText(text);
+}
+
+void TForm1::setPartVisible(GamePart part, bool visible)
+{
+    switch (part) {
+    case GamePart::Ladder:
+        m_ladder->setVisible(visible);
+        break;
+    case GamePart::Question:
+        m_memo->setVisible(visible);
+        for (int k = 1; k <= 4; ++k)
+            m_faq[k]->setVisible(visible);
+        break;
+    case GamePart::Board:
+        m_tablo->setVisible(visible);
+        if (visible)
+            m_tablo->raise();
+        break;
+    }
+}
+
+void TForm1::setCommandEnabled(GameCommand command, bool enabled)
+{
+    switch (command) {
+    case GameCommand::FiftyFifty:
+        m_fifty->setEnabled(enabled);
+        m_sl[1]->setEnabled(enabled);
+        break;
+    case GameCommand::Phone:
+        m_phone->setEnabled(enabled);
+        m_sl[2]->setEnabled(enabled);
+        break;
+    case GameCommand::Poll:
+        m_poll3->setEnabled(enabled);
+        m_sl[3]->setEnabled(enabled);
+        break;
+    case GameCommand::Stop:
+        m_stop->setEnabled(enabled);
+        m_sl[4]->setEnabled(enabled);
+        break;
+    }
+}
+
+void TForm1::repaintNow()
+{
+    repaint();
+}
+
+void TForm1::showHostPicture(HostPicture picture, const QString &pictureFile)
+{
+    QPixmap pm;
+    if (!pictureFile.isEmpty())
+        pm.load(pictureFile);
+    if (pm.isNull()) {
+        const char *names[] = {"game", "ways", "vedok"};
+        pm = BuiltInPicture(QLatin1String(names[int(picture)]));
+    }
+    m_image->setPixmap(pm);
+    m_image->resize(pm.size());
+    m_image->move((m_screen.width() - pm.width()) / 2, kHostPictureTop);
+    m_image->repaint();
+}
+
+void TForm1::showMessageWindow(const QString &caption, const QString &text, Colour background,
+                               Colour textColour)
+{
+    ShowMessageWindow(caption, text, Q(background), Q(textColour), this);
+}
+
+void TForm1::closeMessageWindow()
+{
+    CloseMessageWindow();
+}
+
+void TForm1::openExplanation(const QUrl &address)
+{
+    m_browser->setFixedHeight(kBrowserOpenHeight);
+    m_browser->raise();
+    m_browser->Open(address);
+}
+
+void TForm1::collapseExplanation()
+{
+    m_browser->setFixedHeight(1);
+}
+
+void TForm1::showPollChart(const QVector<PollBar> &bars)
+{
+    m_poll->SetBars(bars);
+    m_poll->move((m_screen.width() - m_poll->width()) / 2, kPollTop);
+    m_poll->show();
+    m_poll->raise();
+}
+
+void TForm1::hidePollChart()
+{
+    m_poll->hide();
+}
+
+void TForm1::runPhoneDialog(PhoneCall &call)
+{
+    m_telform->Run(call);
+}
+
+void TForm1::wait(int ms)
+{
+    BlockingWait(ms);
+}
+
+bool TForm1::playCue(const QString &path, CueMode mode)
+{
+    if (mode == CueMode::Sync) {
+        InputBlocker block;
+        return PlaySoundFile(path, true, true);
+    }
+    return PlaySoundFile(path, true, false);
+}
+
+void TForm1::stopSound()
+{
+    StopSound();
+}
+
+void TForm1::showSoundSwitch(bool on)
+{
+    m_sound->setChecked(on);
+    m_sl[6]->setToolTip(on ? QStringLiteral("Выключить звук!") : QStringLiteral("Включить звук!"));
+}
+
+void TForm1::setTimerInterval(int ms)
+{
+    m_timer->setInterval(ms);
+}
+
+void TForm1::setTimerEnabled(bool on)
+{
+    if (on)
+        m_timer->start();
+    else
+        m_timer->stop();
+}
+
+void TForm1::switchKeyboardToRussian()
+{
+    SwitchKeyboardToRussian();
+}
+
+void TForm1::closeProgram()
+{
+    StopSound();
+    CloseMessageWindow();
+    emit ProgramEnd();
+}

@@ -1,0 +1,140 @@
+#pragma once
+// TForm1: the game's full-screen main window. It lays out the game's controls for the screen,
+// implements the display operations the engine asks for, and forwards the menu, the tool bar,
+// the answer buttons, the keys and the game timer to the engine.
+
+#include "display.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+
+class GameEngine;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QStatusBar;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class TExplanationBrowser;
+class TGradBtn;
+class TPollPanel;
+class TQnGradient;
+class TTelform;
+
+// Moves the loose "*.wav" files of `folder` into its sound folder (an existing folder named "wav"
+// in any letter case, else a new "WAV"): each is copied over a file of the same name, then the
+// copied files go to the trash, stopping at the first that cannot be moved there. A file whose
+// copy failed stays. Nothing is reported.
+void MoveLooseCues(const QString &folder);
+
+class TForm1 : public QMainWindow, public Display
+{
+    Q_OBJECT
+public:
+    // `programFolder` holds "vorbal.ini" (the layout); `screenSize` is the screen the window
+    // covers (the primary screen when empty).
+    explicit TForm1(const QString &programFolder, QSize screenSize = QSize(),
+                    QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Connects the engine that receives the window's commands. Must be called before FormCreate.
+    void SetEngine(GameEngine *engine);
+    // Window creation: cursors, layout from "vorbal.ini", the sound folder, then the engine's
+    // part (sound switch, "begin", idle timer, idle picture).
+    void FormCreate();
+
+    // Test hooks: when set, prompts and error boxes go to them instead of modal dialogs.
+    std::function<std::optional<QString>(const QString &caption, const QString &label)> promptHook;
+    std::function<void(const QString &text)> errorHook;
+
+    QSize ScreenSize() const { return m_screen; }
+    // The address the explanation browser was last asked to open.
+    QUrl ExplanationUrl() const;
+    TTelform *Telform() const { return m_telform; }
+
+    // --- Display ---
+    std::optional<QString> prompt(const QString &caption, const QString &label) override;
+    void errorBox(const QString &text) override;
+    void showQuestion(const QString &text) override;
+    void setAnswerCaption(int button, const QString &caption) override;
+    void resetAnswerColours() override;
+    void markButton(int button, Colour colour) override;
+    void markLadderLine(int level, Colour text, Colour background, QChar marker) override;
+    void setBoardText(const QString &text) override;
+    void setPartVisible(GamePart part, bool visible) override;
+    void setCommandEnabled(GameCommand command, bool enabled) override;
+    void repaintNow() override;
+    void showHostPicture(HostPicture picture, const QString &pictureFile) override;
+    void showMessageWindow(const QString &caption, const QString &text, Colour background,
+                           Colour textColour) override;
+    void closeMessageWindow() override;
+    void openExplanation(const QUrl &address) override;
+    void collapseExplanation() override;
+    void showPollChart(const QVector<PollBar> &bars) override;
+    void hidePollChart() override;
+    void runPhoneDialog(PhoneCall &call) override;
+    void wait(int ms) override;
+    bool playCue(const QString &path, CueMode mode) override;
+    void stopSound() override;
+    void showSoundSwitch(bool on) override;
+    void setTimerInterval(int ms) override;
+    void setTimerEnabled(bool on) override;
+    void switchKeyboardToRussian() override;
+    void closeProgram() override;
+
+signals:
+    // The idle exit asked the program to end.
+    void ProgramEnd();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateMenu();
+    void CreateSpeedBar();
+    void CreateControls();
+    void PlaceControls();
+    void PlaceBoard();
+    void StatusBar1Click();
+    void SpeedItem1Click();
+    void N10Click();
+    void N18Click();
+    void N19Click();
+    void HelpF1();
+    // Runs an engine handler unless the engine is already inside one.
+    void Forward(const std::function<void(GameEngine &)> &handler);
+
+    QString m_folder;
+    QSize m_screen;
+    GameEngine *m_engine = nullptr;
+
+    QWidget *m_client = nullptr;
+    TQnGradient *m_gradient = nullptr;
+    QWidget *m_speedBar = nullptr;
+    QToolButton *m_sl[9] = {}; // by the number of the button's name (SL1..SL8)
+    TExplanationBrowser *m_browser = nullptr;
+    QLabel *m_image = nullptr;
+    QWidget *m_ladder = nullptr;
+    QLineEdit *m_edits[16] = {}; // Edit1..Edit15 by level
+    TPollPanel *m_poll = nullptr;
+    QTextEdit *m_memo = nullptr;
+    TGradBtn *m_faq[5] = {}; // FaqBtn1..FaqBtn4
+    QWidget *m_tablo = nullptr;
+    QLabel *m_boardLabel = nullptr;
+    QStatusBar *m_status = nullptr;
+    QTimer *m_timer = nullptr;
+    TTelform *m_telform = nullptr;
+
+    QAction *m_newGame = nullptr;
+    QAction *m_poll3 = nullptr;   // N4
+    QAction *m_phone = nullptr;   // N5
+    QAction *m_fifty = nullptr;   // N50501
+    QAction *m_stop = nullptr;    // N6
+    QAction *m_exit = nullptr;    // SpeedItem1
+    QAction *m_sound = nullptr;   // MMZwuk
+};

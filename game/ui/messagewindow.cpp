@@ -1,0 +1,74 @@
+#include "messagewindow.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+QPointer<TMessageWindow> g_window;
+}
+
+TMessageWindow::TMessageWindow(const QString &caption, const QString &text,
+                               const QColor &background, const QColor &textColor,
+                               QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowStaysOnTopHint),
+      m_text(text), m_background(background), m_textColor(textColor)
+{
+    setObjectName(QStringLiteral("MessageWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(caption);
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPointSize(11);
+    f.setBold(true);
+    setFont(f);
+    setFixedSize(SizeFor(fontMetrics(), text));
+
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect s = screen->geometry();
+        move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
+    }
+}
+
+QSize TMessageWindow::SizeFor(const QFontMetrics &fm, const QString &text)
+{
+    const int tw = fm.horizontalAdvance(text);
+    return {qMax(128, tw + tw / 2) + 40, 5 * fm.height()};
+}
+
+void TMessageWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_background);
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull())
+        p.drawPixmap(10, 10, icon.pixmap(32, 32));
+    const QFontMetrics fm = fontMetrics();
+    const int tw = fm.horizontalAdvance(m_text);
+    p.setPen(m_textColor);
+    p.drawText((width() - tw) / 2 + 5, fm.height() + fm.ascent(), m_text);
+}
+
+void ShowMessageWindow(const QString &caption, const QString &text, const QColor &background,
+                       const QColor &textColor, QWidget *parent)
+{
+    CloseMessageWindow();
+    g_window = new TMessageWindow(caption, text, background, textColor, parent);
+    g_window->show();
+    g_window->repaint();
+}
+
+void CloseMessageWindow()
+{
+    if (g_window) {
+        g_window->hide();
+        delete g_window.data();
+    }
+}
+
+TMessageWindow *CurrentMessageWindow()
+{
+    return g_window.data();
+}

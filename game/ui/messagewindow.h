@@ -1,0 +1,40 @@
+#pragma once
+// The game's message window: a small non-modal window centred on the screen that shows one line
+// of text in a given colour on a given background, with the application icon at its left. Only
+// one exists at a time.
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+class TMessageWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    TMessageWindow(const QString &caption, const QString &text, const QColor &background,
+                   const QColor &textColor, QWidget *parent = nullptr);
+
+    QString Text() const { return m_text; }
+    QColor Background() const { return m_background; }
+    QColor TextColor() const { return m_textColor; }
+
+    // Size of the client area for a text: height 5 text heights, width the larger of 128 and one
+    // and a half text widths, plus 40.
+    static QSize SizeFor(const QFontMetrics &fm, const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_background;
+    QColor m_textColor;
+};
+
+// Shows the message window, replacing one still open, and paints it at once.
+void ShowMessageWindow(const QString &caption, const QString &text, const QColor &background,
+                       const QColor &textColor, QWidget *parent = nullptr);
+// Destroys the message window if it exists.
+void CloseMessageWindow();
+// The message window on screen, or nullptr.
+TMessageWindow *CurrentMessageWindow();

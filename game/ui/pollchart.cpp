@@ -1,0 +1,143 @@
+#include "x11safe.h" // first: see there
+#include "pollchart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
+#include <QGraphicsLineItem>
+#include <QGraphicsSimpleTextItem>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+
+QColor ToQColor(Colour c)
+{
+    const Rgb rgb = ToRgb(c);
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+TPollPanel::TPollPanel(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Panel2"));
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(2);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 255, 255));
+    setPalette(pal);
+    setFixedSize(242, 186);
+
+    m_chart = new QChart;
+    m_chart->setObjectName(QStringLiteral("Chart1"));
+    m_chart->setBackgroundBrush(Qt::black);
+    m_chart->setBackgroundRoundness(0);
+    m_chart->setPlotAreaBackgroundBrush(Qt::white);
+    m_chart->setPlotAreaBackgroundVisible(true);
+    m_chart->setMargins(QMargins(0, 0, 0, 0));
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chart->legend()->hide();
+    m_chart->setTitle(QStringLiteral("Мнения аудитории:"));
+    QFont title(QStringLiteral("Arial"));
+    title.setPixelSize(16);
+    m_chart->setTitleFont(title);
+    m_chart->setTitleBrush(QColor(0, 255, 0));
+
+    m_view = new QChartView(m_chart, this);
+    m_view->setObjectName(QStringLiteral("Chart1View"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setFrameStyle(QFrame::NoFrame);
+    m_view->setGeometry(2, 2, width() - 4, height() - 4);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
+}
+
+void TPollPanel::SetBars(const QVector<PollBar> &bars)
+{
+    m_bars = bars;
+    m_chart->removeAllSeries();
+    for (QAbstractAxis *axis : m_chart->axes())
+        m_chart->removeAxis(axis), delete axis;
+    qDeleteAll(m_marks);
+    qDeleteAll(m_lines);
+    m_marks.clear();
+    m_lines.clear();
+
+    // One set per bar, each holding a value only in its own category, so that every bar has
+    // its own colour while standing in its own place.
+    auto *series = new QStackedBarSeries;
+    series->setObjectName(QStringLiteral("Series1"));
+    series->setBarWidth(0.6);
+    QStringList letters;
+    double top = 1;
+    for (int i = 0; i < bars.size(); ++i) {
+        auto *set = new QBarSet(bars[i].letter);
+        for (int j = 0; j < bars.size(); ++j)
+            *set << (i == j ? bars[i].percent : 0.0);
+        set->setColor(ToQColor(bars[i].colour));
+        set->setBorderColor(ToQColor(bars[i].colour).darker(150));
+        series->append(set);
+        letters << bars[i].letter;
+        top = qMax(top, bars[i].percent);
+    }
+    m_chart->addSeries(series);
+
+    auto *axisX = new QBarCategoryAxis;
+    axisX->append(letters);
+    axisX->setLabelsBrush(Qt::white);
+    QFont lf(QStringLiteral("Arial"));
+    lf.setPixelSize(11);
+    lf.setBold(true);
+    axisX->setLabelsFont(lf);
+    axisX->setGridLineVisible(false);
+    m_chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+
+    // Room above the highest bar for its mark.
+    auto *axisY = new QValueAxis;
+    axisY->setRange(0, top * 1.35);
+    axisY->setVisible(false);
+    m_chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+
+    QFont mf(QStringLiteral("Arial"));
+    mf.setPixelSize(10);
+    mf.setBold(true);
+    for (const PollBar &b : bars) {
+        auto *mark = new QGraphicsSimpleTextItem(b.letter + QStringLiteral(": ") + b.percentText,
+                                                 m_chart);
+        mark->setFont(mf);
+        mark->setBrush(Qt::black);
+        m_marks.append(mark);
+        auto *line = new QGraphicsLineItem(m_chart);
+        line->setPen(QPen(Qt::black, 1));
+        m_lines.append(line);
+    }
+    PlaceMarks();
+}
+
+QStringList TPollPanel::MarkTexts() const
+{
+    QStringList texts;
+    for (const QGraphicsSimpleTextItem *m : m_marks)
+        texts << m->text();
+    return texts;
+}
+
+void TPollPanel::PlaceMarks()
+{
+    const QList<QAbstractSeries *> series = m_chart->series();
+    if (series.isEmpty())
+        return;
+    for (int i = 0; i < m_marks.size(); ++i) {
+        const QPointF barTop = m_chart->mapToPosition(QPointF(i, m_bars[i].percent),
+                                                      series.first());
+        const QRectF r = m_marks[i]->boundingRect();
+        const double lineTop = barTop.y() - 8;
+        m_lines[i]->setLine(barTop.x(), barTop.y(), barTop.x(), lineTop);
+        double x = barTop.x() - r.width() / 2;
+        x = qBound(m_chart->plotArea().left(), x, m_chart->plotArea().right() - r.width());
+        m_marks[i]->setPos(x, lineTop - r.height());
+    }
+}

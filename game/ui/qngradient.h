@@ -1,0 +1,47 @@
+#pragma once
+// TQnGradient: paints a vertical colour gradient as the background of its owner widget, before
+// the owner's own painting. It is not a widget itself: it watches the owner's paint events.
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+
+class QWidget;
+
+// The colour of pixel row y (0 .. height - 1) of a gradient over `height` rows: each channel is
+// the top value minus round-half-even(y * (top - bottom) / height). The last row stops one step
+// short of `bottom`.
+QColor GradientRowColor(const QColor &top, const QColor &bottom, int y, int height);
+
+class TQnGradient : public QObject
+{
+    Q_OBJECT
+public:
+    // Installs itself on `owner` (which must outlive it or own it; by default it owns it).
+    explicit TQnGradient(QWidget *owner);
+
+    QColor ColorTop() const { return m_top; }
+    QColor ColorBottom() const { return m_bottom; }
+    bool Enabled() const { return m_enabled; }
+    // Changing a property repaints the owner.
+    void SetColorTop(const QColor &c);
+    void SetColorBottom(const QColor &c);
+    void SetEnabled(bool on);
+
+signals:
+    void OnGradientBegin();
+    void OnGradientEnd();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Paint();
+
+    QWidget *m_owner;
+    QColor m_top{0, 0, 128};
+    QColor m_bottom{0, 0, 255};
+    bool m_enabled = true;
+    QImage m_strip;
+    QColor m_stripTop, m_stripBottom;
+};
