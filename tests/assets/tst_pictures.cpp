@@ -1,4 +1,5 @@
-// Every built-in picture the programs load is in the resources and has the size its place needs.
+// Every built-in picture the programs load is in the resources and has the size its place needs;
+// the host picture file of the picture folder is in the program folder.
 
 #include <QImage>
 #include <QtTest>
@@ -10,6 +11,7 @@ class TestPictures : public QObject
 private slots:
     void pictureLoadsAtItsSize_data();
     void pictureLoadsAtItsSize();
+    void hostPictureFileIsInTheProgramFotoFolder();
 };
 
 void TestPictures::pictureLoadsAtItsSize_data()
@@ -32,6 +34,10 @@ void TestPictures::pictureLoadsAtItsSize_data()
     QTest::newRow("norm") << QSize(32, 32);
     QTest::newRow("kvizor32") << QSize(32, 32);
     QTest::newRow("kvizor256") << QSize(256, 256);
+    for (const char *glyph : {"exit", "help", "about", "web", "mail", "open", "import", "new", "save",
+                              "hint", "sheet", "print", "clear"})
+        QTest::newRow(QByteArray("editor/").append(glyph).constData()) << QSize(32, 32);
+    QTest::newRow("editor/attach") << QSize(16, 16);
 }
 
 void TestPictures::pictureLoadsAtItsSize()
@@ -42,6 +48,13 @@ void TestPictures::pictureLoadsAtItsSize()
     const QImage image(path);
     QVERIFY2(!image.isNull(), qPrintable(path));
     QCOMPARE(image.size(), size);
+}
+
+void TestPictures::hostPictureFileIsInTheProgramFotoFolder()
+{
+    const QImage image(QStringLiteral(KVIZOR_PROGRAM_DIR "/FOTO/hostess.bmp"));
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), QSize(240, 360));
 }
 
 QTEST_GUILESS_MAIN(TestPictures)
