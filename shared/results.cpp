@@ -105,8 +105,13 @@ void WriteResult(const QString &lesson, const QString &name, int count, const QS
 
 QString ReadResult(const QString &lesson, const QString &name, const QString &folder)
 {
-    return StoredRecord(IniReadText(ResultsPath(folder), UpperCp1251(lesson), checks(name),
-                                    QString()));
+    // Through the whole section rather than IniReadText, so that no length limit cuts the record.
+    const QString key = checks(name);
+    for (const IniEntry &entry : IniReadSection(ResultsPath(folder), UpperCp1251(lesson))) {
+        if (UpperCp1251(entry.key) == key)
+            return StoredRecord(entry.value);
+    }
+    return QString();
 }
 
 int CountLessonLines(const QString &lesson, const QString &folder)
