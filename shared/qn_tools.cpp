@@ -1,1 +1,181 @@
 #include "qn_tools.h"
+
+#include "atomicfile.h"
+#include "cp1251.h"
+#include "qnerror.h"
+#include "questionfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+bool IsSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QDir::separator();
+}
+
+// The files of the pattern's folder that match its mask, without regard to case, passing over
+// folders and names that begin with ".".
+QStringList MatchingFiles(const QString &pattern, QString &folder)
+{
+    const QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(pattern)));
+    folder = IncludeTrailingSeparator(QDir::toNativeSeparators(info.path()));
+    QDir dir(info.path());
+    QStringList names;
+    const QStringList entries = dir.entryList({info.fileName()}, QDir::Files, QDir::Name);
+    for (const QString &name : entries) {
+        if (!name.startsWith(QLatin1Char('.')))
+            names << name;
+    }
+    return names;
+}
+
+} // namespace
+
+void CopyOneFile(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n <= 0 || out.write(buffer, n) != n)
+            return;
+    }
+}
+
+void CopyMatchingFiles(const QString &pattern, const QString &targetFolder)
+{
+    QString folder;
+    const QString target = IncludeTrailingSeparator(targetFolder);
+    for (const QString &name : MatchingFiles(pattern, folder))
+        CopyOneFile(folder + name, target + name);
+}
+
+bool RecycleFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    QFile file(path);
+    return file.moveToTrash();
+}
+
+bool RecycleMatchingFiles(const QString &pattern)
+{
+    QString folder;
+    const QStringList names = MatchingFiles(pattern, folder);
+    if (names.isEmpty())
+        return false;
+    for (const QString &name : names) {
+        if (!RecycleFile(folder + name))
+            return false;
+    }
+    return true;
+}
+
+void MakeFolders(const QString &path)
+{
+    const QString full = IncludeTrailingSeparator(path);
+    // Skip the root: the "C:\" of a drive letter, the leading separator of "/" or "\\server".
+    // A relative path starts at its first character.
+    int start = 0;
+    if (full.size() >= 2 && full.at(1) == QLatin1Char(':'))
+        start = 3;
+    else if (IsSeparator(full.at(0)))
+        start = 1;
+    for (int i = start; i < full.size(); ++i) {
+        if (IsSeparator(full.at(i)))
+            QDir().mkdir(full.left(i));
+    }
+}
+
+void AppendText(const QString &text, const QString &file, bool breakFirst)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(file)));
+    QByteArray bytes = ToCp1251(text);
+    if (breakFirst && out.size() > 0)
+        bytes.prepend("\r\n");
+    if (out.write(bytes) != bytes.size())
+        throw QnError(QStringLiteral("Unable to write to %1").arg(DisplayPath(file)));
+}
+
+QString TempFileName(const QString &prefix, const QString &extension, const QTime &now)
+{
+    const QString head = prefix.isEmpty() ? QStringLiteral("tmp") : prefix;
+    QString tail = extension;
+    if (!tail.contains(QLatin1Char('.')))
+        tail.prepend(QLatin1Char('.'));
+    const int seconds = now.hour() * 3600 + now.minute() * 60 + now.second();
+    return head + QStringLiteral("%1").arg(seconds, 5, 10, QLatin1Char('0')) + tail;
+}
+
+void SwitchKeyboardToRussian()
+{
+#ifdef Q_OS_WIN
+    LoadKeyboardLayoutW(L"00000419", KLF_ACTIVATE);
+#endif
+    // Elsewhere the desktop owns the layouts and offers a program no way to pick one.
+}
+
+QString PadRight(const QString &text, int width, QChar fill)
+{
+    return text.size() >= width ? text : text + QString(width - text.size(), fill);
+}
+
+QString PadLeft(const QString &text, int width, QChar fill)
+{
+    return text.size() >= width ? text : QString(width - text.size(), fill) + text;
+}
+
+QString PadCenter(const QString &text, int width, QChar fill)
+{
+    if (text.size() >= width)
+        return text;
+    const int missing = width - text.size();
+    const int left = missing / 2;
+    return QString(left, fill) + text + QString(missing - left, fill);
+}
+
+QString IncludeTrailingSeparator(const QString &path)
+{
+    QString out = path;
+    while (out.endsWith(QLatin1Char(' ')))
+        out.chop(1);
+    if (out.isEmpty() || !IsSeparator(out.back()))
+        out += QDir::separator();
+    return out;
+}
+
+QString TempFolder()
+{
+    return IncludeTrailingSeparator(QDir::toNativeSeparators(QDir::tempPath()));
+}
+
+void TQnStr::LoadFromFile(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(path)));
+    Strings = SplitFileLines(in.readAll());
+}
+
+void TQnStr::SaveToFile(const QString &path) const
+{
+    QByteArray bytes;
+    for (const QString &line : Strings)
+        bytes += ToCp1251(line) + "\r\n";
+    ReplaceFile(path, bytes);
+}

@@ -1,0 +1,248 @@
+#include "cp1251.h"
+#include "qn_tools.h"
+#include "qnerror.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+class TestTools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void tempFileName_data();
+    void tempFileName();
+    void padding_data();
+    void padding();
+    void trailingSeparator_data();
+    void trailingSeparator();
+    void tempFolderEndsWithSeparator();
+    void makeFolders();
+    void copyOneFile();
+    void copyMatchingFiles();
+    void recycleFiles();
+    void appendText_data();
+    void appendText();
+    void appendToUnopenableFileFails();
+    void lineBufferRoundTrip();
+    void lineBufferFailures();
+
+private:
+    QString at(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestTools::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestTools::tempFileName_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("working table") << "Qz" << "dbf" << QTime(9, 5, 3) << "Qz32703.dbf";
+    QTest::newRow("midnight") << "Qz" << "dbf" << QTime(0, 0, 0) << "Qz00000.dbf";
+    QTest::newRow("last second") << "Qz" << ".dbf" << QTime(23, 59, 59) << "Qz86399.dbf";
+    QTest::newRow("empty prefix") << "" << "tmp" << QTime(0, 1, 0) << "tmp00060.tmp";
+}
+
+void TestTools::tempFileName()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, extension);
+    QFETCH(QTime, time);
+    QFETCH(QString, name);
+    QCOMPARE(TempFileName(prefix, extension, time), name);
+}
+
+void TestTools::padding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("center");
+    QTest::newRow("odd gap") << "ab" << 5 << "ab***" << "***ab" << "*ab**";
+    QTest::newRow("even gap") << "ab" << 6 << "ab****" << "****ab" << "**ab**";
+    QTest::newRow("at width") << "abc" << 3 << "abc" << "abc" << "abc";
+    QTest::newRow("beyond width") << "abcd" << 2 << "abcd" << "abcd" << "abcd";
+    QTest::newRow("empty") << "" << 1 << "*" << "*" << "*";
+}
+
+void TestTools::padding()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QString, right);
+    QFETCH(QString, left);
+    QFETCH(QString, center);
+    const QChar star = QLatin1Char('*');
+    QCOMPARE(PadRight(text, width, star), right);
+    QCOMPARE(PadLeft(text, width, star), left);
+    QCOMPARE(PadCenter(text, width, star), center);
+}
+
+void TestTools::trailingSeparator_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    const QString sep = QDir::separator();
+    QTest::newRow("empty") << "" << sep;
+    QTest::newRow("without") << "/a/b" << "/a/b" + sep;
+    QTest::newRow("with") << "/a/b/" << "/a/b/";
+    QTest::newRow("blanks at the end") << "/a/b  " << "/a/b" + sep;
+    QTest::newRow("separator before blanks") << "/a/ " << "/a/";
+}
+
+void TestTools::trailingSeparator()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(IncludeTrailingSeparator(path), expected);
+}
+
+void TestTools::tempFolderEndsWithSeparator()
+{
+    const QString folder = TempFolder();
+    QVERIFY(folder.endsWith(QDir::separator()));
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
+void TestTools::makeFolders()
+{
+    MakeFolders(at("a/b/c"));
+    QVERIFY(QFileInfo(at("a/b/c")).isDir());
+    MakeFolders(at("a/b/c/")); // all there: nothing to do, nothing reported
+    QVERIFY(QFileInfo(at("a/b/c")).isDir());
+
+    WriteBytes(at("file"), "x");
+    MakeFolders(at("file/sub")); // impossible: passed over
+    QVERIFY(!QFileInfo::exists(at("file/sub")));
+    QCOMPARE(ReadBytes(at("file")), QByteArray("x"));
+
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    MakeFolders(QStringLiteral("rel/wav"));
+    QDir::setCurrent(old);
+    QVERIFY(QFileInfo(at("rel/wav")).isDir());
+}
+
+void TestTools::copyOneFile()
+{
+    const QByteArray bytes = QByteArray(200000, 'z') + QByteArray("\0\r\n", 3);
+    WriteBytes(at("src"), bytes);
+    WriteBytes(at("dst"), "old content that is longer than nothing");
+    CopyOneFile(at("src"), at("dst"));
+    QCOMPARE(ReadBytes(at("dst")), bytes);
+    CopyOneFile(at("missing"), at("dst2"));
+    QVERIFY(!QFile::exists(at("dst2")));
+    CopyOneFile(at("src"), at("no/such/dst"));
+    QVERIFY(!QFile::exists(at("no/such/dst")));
+}
+
+void TestTools::copyMatchingFiles()
+{
+    QDir(m_dir->path()).mkpath("from/folder.wav");
+    QDir(m_dir->path()).mkpath("to");
+    WriteBytes(at("from/begin.WAV"), "1");
+    WriteBytes(at("from/final.wav"), "2");
+    WriteBytes(at("from/.hidden.wav"), "3");
+    WriteBytes(at("from/notes.txt"), "4");
+    CopyMatchingFiles(at("from/*.wav"), at("to"));
+    QCOMPARE(QDir(at("to")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList {"begin.WAV", "final.wav"}));
+    QCOMPARE(ReadBytes(at("to/final.wav")), QByteArray("2"));
+    QCOMPARE(ReadBytes(at("from/final.wav")), QByteArray("2"));
+}
+
+void TestTools::recycleFiles()
+{
+    QDir(m_dir->path()).mkpath("wav/sub.wav");
+    WriteBytes(at("wav/a.wav"), "1");
+    WriteBytes(at("wav/B.WAV"), "2");
+    WriteBytes(at("wav/.keep.wav"), "3");
+    WriteBytes(at("wav/c.txt"), "4");
+
+    QVERIFY(!RecycleMatchingFiles(at("wav/*.mp3")));
+    QVERIFY(!RecycleFile(at("wav/missing.wav")));
+
+    QVERIFY(RecycleMatchingFiles(at("wav/*.wav")));
+    QCOMPARE(QDir(at("wav")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList {".keep.wav", "c.txt", "sub.wav"}));
+    QVERIFY(!RecycleMatchingFiles(at("wav/*.wav")));
+
+    QVERIFY(RecycleFile(at("wav/c.txt")));
+    QVERIFY(!QFile::exists(at("wav/c.txt")));
+}
+
+void TestTools::appendText_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("breakFirst");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray word = ToCp1251(QStringLiteral("ФИЗИКА"));
+    QTest::newRow("new file, break asked") << false << QByteArray() << true << word;
+    QTest::newRow("empty file, break asked") << true << QByteArray() << true << word;
+    QTest::newRow("text, break asked") << true << QByteArray("abc") << true << QByteArray("abc\r\n" + word);
+    QTest::newRow("text, no break") << true << QByteArray("abc\r\n") << false << QByteArray("abc\r\n" + word);
+}
+
+void TestTools::appendText()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, breakFirst);
+    QFETCH(QByteArray, after);
+    if (exists)
+        WriteBytes(at("VORB1.SPR"), before);
+    AppendText(QStringLiteral("ФИЗИКА"), at("VORB1.SPR"), breakFirst);
+    QCOMPARE(ReadBytes(at("VORB1.SPR")), after);
+}
+
+void TestTools::appendToUnopenableFileFails()
+{
+    try {
+        AppendText("x", at("no/VORB1.SPR"), false);
+        QFAIL("no error");
+    } catch (const QnError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(at("no/VORB1.SPR")));
+    }
+}
+
+void TestTools::lineBufferRoundTrip()
+{
+    TQnStr buffer;
+    buffer.Strings = QStringList {QStringLiteral("Первая строка"), QString(), QStringLiteral("[1]"), QStringLiteral("last")};
+    buffer.SaveToFile(at("lines.txt"));
+    QCOMPARE(ReadBytes(at("lines.txt")), ToCp1251(QStringLiteral("Первая строка\r\n\r\n[1]\r\nlast\r\n")));
+    TQnStr back;
+    back.Strings << QStringLiteral("stale");
+    back.LoadFromFile(at("lines.txt"));
+    QCOMPARE(back.Strings, buffer.Strings);
+}
+
+void TestTools::lineBufferFailures()
+{
+    TQnStr buffer;
+    try {
+        buffer.LoadFromFile(at("missing.txt"));
+        QFAIL("no error");
+    } catch (const QnError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(at("missing.txt")));
+    }
+    try {
+        buffer.SaveToFile(at("no/lines.txt"));
+        QFAIL("no error");
+    } catch (const QnError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(at("no/lines.txt")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTools)
+#include "tst_tools.moc"
