@@ -1,0 +1,243 @@
+// Drawing and showing a question: the per-level cursors, the answer shuffle, the level bands,
+// the prize board, the ladder texts and the explanation address.
+
+#include "gamefixture.h"
+#include "globals.h"
+#include "settings.h"
+
+#include <QMap>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+QStringList LinesOf(const QVector<QuestionRow> &rows)
+{
+    return SplitFileLines(QuestionFileBytes(rows));
+}
+
+QVector<QuestionRow> LevelRows(int level, int count)
+{
+    QVector<QuestionRow> rows;
+    for (const QuestionRow &row : QuestionRows(count)) {
+        if (row.level == level)
+            rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestGameDrawing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { ClearGameSettings(); }
+
+    void loadFaqFollowsStoredCursor_data();
+    void loadFaqFollowsStoredCursor();
+    void loadFaqStartsAtRandomAmongFirst25();
+    void answerOrdersAreUniform();
+    void levelBands_data();
+    void levelBands();
+    void tabloV_data();
+    void tabloV();
+    void ladderLineTexts();
+    void explanationAddress_data();
+    void explanationAddress();
+    void explanationOpensOnlyWhenPresent();
+};
+
+void TestGameDrawing::loadFaqFollowsStoredCursor_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("drawn"); // 0-based index of the record drawn
+    QTest::addColumn<int>("next");  // the cursor stored afterwards
+
+    QTest::newRow("fourth of four") << 4 << 3 << 3 << 4;
+    QTest::newRow("past the last starts over") << 4 << 4 << 0 << 1;
+    QTest::newRow("stored 999") << 3 << 999 << 0 << 1;
+    QTest::newRow("negative") << 3 << -2 << 0 << 1;
+    QTest::newRow("first") << 2 << 0 << 0 << 1;
+}
+
+void TestGameDrawing::loadFaqFollowsStoredCursor()
+{
+    QFETCH(int, records);
+    QFETCH(int, stored);
+    QFETCH(int, drawn);
+    QFETCH(int, next);
+
+    // Records of level 7 between other levels, so that the section rule matters.
+    QVector<QuestionRow> rows = LevelRows(6, 2) + LevelRows(7, records) + LevelRows(8, 2);
+    SettingWriteNumber(KvizorSection(), QStringLiteral("7"), stored);
+    std::mt19937 random(1);
+    const QString record = LoadFaq(LinesOf(rows), 7, random);
+    QVERIFY2(record.startsWith(QStringLiteral("Вопрос 7-%1|Верно 7-%1|").arg(drawn + 1)),
+             qPrintable(record));
+    QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("7"), -1), next);
+}
+
+// A level drawn for the first time starts at a random record among the first 25; with three
+// records the draws 3..24 fall on the first record.
+void TestGameDrawing::loadFaqStartsAtRandomAmongFirst25()
+{
+    const QStringList lines = LinesOf(LevelRows(4, 3));
+    int drawn[3] = {0, 0, 0};
+    const int runs = 500;
+    for (int seed = 0; seed < runs; ++seed) {
+        ClearGameSettings();
+        std::mt19937 random(seed);
+        const QString record = LoadFaq(lines, 4, random);
+        const int index = record.section(QLatin1Char('|'), 0, 0).section(QLatin1Char('-'), 1).toInt() - 1;
+        QVERIFY(index >= 0 && index <= 2);
+        ++drawn[index];
+        QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("4"), -1), index + 1);
+    }
+    // Expected 20 each for the second and third record (1 in 25), 460 for the first.
+    QVERIFY2(drawn[1] >= 8 && drawn[1] <= 36, qPrintable(QString::number(drawn[1])));
+    QVERIFY2(drawn[2] >= 8 && drawn[2] <= 36, qPrintable(QString::number(drawn[2])));
+    QVERIFY(drawn[0] >= 420);
+}
+
+void TestGameDrawing::answerOrdersAreUniform()
+{
+    GameFixture game(QuestionRows(1), 20240917);
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    QMap<QString, int> orders;
+    int correctOn[4] = {0, 0, 0, 0};
+    const int draws = 4800;
+    for (int i = 0; i < draws; ++i) {
+        game.display.calls.clear();
+        game.engine->SetGame(1);
+        const QString order = game.engine->AnswerOrder();
+        ++orders[order];
+        const int correct = game.state().correctButton;
+        QCOMPARE(order.indexOf(QLatin1Char('1')) + 1, correct);
+        QCOMPARE(game.engine->captions().at(correct - 1).mid(3), QStringLiteral("Верно 1-1"));
+        ++correctOn[correct - 1];
+    }
+    // 24 orders, 200 expected each (standard deviation about 14).
+    QCOMPARE(orders.size(), 24);
+    for (auto it = orders.cbegin(); it != orders.cend(); ++it) {
+        QVERIFY2(QRegularExpression(QStringLiteral("^[1-4]{4}$")).match(it.key()).hasMatch(),
+                 qPrintable(it.key()));
+        QVERIFY2(it.value() > 130 && it.value() < 270, qPrintable(it.key()));
+    }
+    // 1200 expected on each button (standard deviation 30).
+    for (int k = 0; k < 4; ++k)
+        QVERIFY2(correctOn[k] > 1080 && correctOn[k] < 1320, qPrintable(QString::number(correctOn[k])));
+}
+
+void TestGameDrawing::levelBands_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("cue");
+    QTest::addColumn<int>("period");
+    QTest::newRow("1") << 1 << "fon1" << 13;
+    QTest::newRow("5") << 5 << "fon1" << 13;
+    QTest::newRow("6") << 6 << "fon2" << 16;
+    QTest::newRow("10") << 10 << "fon2" << 16;
+    QTest::newRow("11") << 11 << "fon3" << 7;
+    QTest::newRow("15") << 15 << "fon3" << 7;
+}
+
+void TestGameDrawing::levelBands()
+{
+    QFETCH(int, level);
+    QFETCH(QString, cue);
+    QFETCH(int, period);
+
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.display.calls.clear();
+    game.engine->SetGame(level);
+    QCOMPARE(game.state().backgroundCue, cue);
+    QCOMPARE(game.state().tickPeriod, period);
+    QCOMPARE(game.state().tickCount, 0);
+    QCOMPARE(game.display.only({QStringLiteral("cue")}), QStringList{QStringLiteral("cue %1 async").arg(cue)});
+    QCOMPARE(game.display.only({QStringLiteral("question")}),
+             QStringList{QStringLiteral("question Вопрос %1-1").arg(level)});
+}
+
+void TestGameDrawing::tabloV_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("7 shown") << 7 << true
+                             << QStringList{"board * 4000 *", "hide Question", "show Board", "repaint"};
+    QTest::newRow("15 shown") << 15 << true
+                              << QStringList{"board * 1000000 *", "hide Question", "show Board", "repaint"};
+    QTest::newRow("1 hidden") << 1 << false
+                              << QStringList{"board * 100 *", "hide Board", "show Question", "repaint"};
+}
+
+void TestGameDrawing::tabloV()
+{
+    QFETCH(int, level);
+    QFETCH(bool, show);
+    QFETCH(QStringList, calls);
+    GameFixture game;
+    game.engine->TabloV(level, show);
+    QCOMPARE(game.display.calls, calls);
+}
+
+void TestGameDrawing::ladderLineTexts()
+{
+    QCOMPARE(LadderLineText(15), QStringLiteral(" 15 - 1.000.000 - 5"));
+    QCOMPARE(LadderLineText(10), QStringLiteral(" 10 -    32.000 - 4"));
+    QCOMPARE(LadderLineText(5), QStringLiteral("  5 -     1.000 - 3"));
+    QCOMPARE(LadderLineText(1), QStringLiteral("  1 -       100"));
+    for (int level = 1; level <= 15; ++level) {
+        const QString line = LadderLineText(level);
+        QCOMPARE(line.at(4), QLatin1Char('-')); // the marker
+        QCOMPARE(line.mid(5).remove(QLatin1Char('.')).section(QLatin1Char('-'), 0, 0).trimmed().toInt(),
+                 PrizeLadder(level));
+    }
+}
+
+void TestGameDrawing::explanationAddress_data()
+{
+    QTest::addColumn<QString>("explanation");
+    QTest::addColumn<QUrl>("address");
+    const QString folder = QStringLiteral("/opt/kvizor/");
+    QTest::newRow("http") << "http://example.org/a.htm" << QUrl("http://example.org/a.htm");
+    QTest::newRow("https") << "https://example.org/a.htm" << QUrl("https://example.org/a.htm");
+    QTest::newRow("file") << "file:///srv/docs/a.htm" << QUrl("file:///srv/docs/a.htm");
+    QTest::newRow("drive") << "C:/docs/a.htm" << QUrl::fromLocalFile("C:/docs/a.htm");
+    QTest::newRow("absolute") << "/srv/docs/a.htm" << QUrl::fromLocalFile("/srv/docs/a.htm");
+    QTest::newRow("bare name") << "a.htm" << QUrl::fromLocalFile(folder + "a.htm");
+    QTest::newRow("subfolder") << "docs/a.htm" << QUrl::fromLocalFile(folder + "docs/a.htm");
+    QTest::newRow("scheme-like word") << "see:a.htm" << QUrl("see:a.htm");
+    QTest::newRow("colon after a blank") << "my doc: a.htm" << QUrl::fromLocalFile(folder + "my doc: a.htm");
+    QTest::newRow("colon first") << ":a.htm" << QUrl::fromLocalFile(folder + ":a.htm");
+}
+
+void TestGameDrawing::explanationAddress()
+{
+    QFETCH(QString, explanation);
+    QFETCH(QUrl, address);
+    QCOMPARE(ExplanationAddress(QStringLiteral("/opt/kvizor/"), explanation), address);
+}
+
+void TestGameDrawing::explanationOpensOnlyWhenPresent()
+{
+    QVector<QuestionRow> rows = QuestionRows(1);
+    rows[0].A5 = QStringLiteral("demo.htm"); // level 1 only
+    GameFixture game(rows);
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    QCOMPARE(game.display.only({QStringLiteral("explain"), QStringLiteral("collapse")}),
+             QStringList{QStringLiteral("explain ") + QUrl::fromLocalFile(game.folder + "demo.htm").toString()});
+    game.display.calls.clear();
+    game.answerRight();
+    // The answer collapses the browser; the next question has no explanation and opens nothing.
+    QCOMPARE(game.display.only({QStringLiteral("explain"), QStringLiteral("collapse")}),
+             QStringList{QStringLiteral("collapse")});
+}
+
+QTEST_GUILESS_MAIN(TestGameDrawing)
+#include "test_game_drawing.moc"
