@@ -162,22 +162,33 @@ void TestTools::copyMatchingFiles()
 
 void TestTools::recycleFiles()
 {
-    QDir(m_dir->path()).mkpath("wav/sub.wav");
-    WriteBytes(at("wav/a.wav"), "1");
-    WriteBytes(at("wav/B.WAV"), "2");
-    WriteBytes(at("wav/.keep.wav"), "3");
-    WriteBytes(at("wav/c.txt"), "4");
+    // Work beside the test's private trash (HOME and XDG_DATA_HOME are the test's own), so that
+    // the files land there and nowhere else.
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Trash");
+    QVERIFY(QDir().mkpath(trash));
+    QTemporaryDir home(QDir::homePath() + QStringLiteral("/recycle-XXXXXX"));
+    QVERIFY(home.isValid());
+    const auto in = [&home](const QString &name) { return home.filePath(name); };
+    QDir(home.path()).mkpath("wav/sub.wav");
+    WriteBytes(in("wav/a.wav"), "1");
+    WriteBytes(in("wav/B.WAV"), "2");
+    WriteBytes(in("wav/.keep.wav"), "3");
+    WriteBytes(in("wav/c.txt"), "4");
 
-    QVERIFY(!RecycleMatchingFiles(at("wav/*.mp3")));
-    QVERIFY(!RecycleFile(at("wav/missing.wav")));
+    QVERIFY(!RecycleMatchingFiles(in("wav/*.mp3")));
+    QVERIFY(!RecycleFile(in("wav/missing.wav")));
 
-    QVERIFY(RecycleMatchingFiles(at("wav/*.wav")));
-    QCOMPARE(QDir(at("wav")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+    QVERIFY(RecycleMatchingFiles(in("wav/*.wav")));
+    QCOMPARE(QDir(in("wav")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              (QStringList {".keep.wav", "c.txt", "sub.wav"}));
-    QVERIFY(!RecycleMatchingFiles(at("wav/*.wav")));
+    QVERIFY(!RecycleMatchingFiles(in("wav/*.wav")));
 
-    QVERIFY(RecycleFile(at("wav/c.txt")));
-    QVERIFY(!QFile::exists(at("wav/c.txt")));
+    QVERIFY(RecycleFile(in("wav/c.txt")));
+    QVERIFY(!QFile::exists(in("wav/c.txt")));
+    const QStringList trashed = QDir(trash + QStringLiteral("/files")).entryList(QDir::Files);
+    QVERIFY2(trashed.contains("a.wav") && trashed.contains("B.WAV") && trashed.contains("c.txt"),
+             qPrintable(trashed.join(',')));
 }
 
 void TestTools::appendText_data()
