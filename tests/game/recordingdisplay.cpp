@@ -75,6 +75,8 @@ QStringList RecordingDisplay::only(const QStringList &prefixes) const
 std::optional<QString> RecordingDisplay::prompt(const QString &caption, const QString &label)
 {
     calls << QStringLiteral("prompt %1 / %2").arg(caption, label);
+    if (onPrompt)
+        onPrompt(caption);
     if (promptAnswers.isEmpty())
         return std::nullopt;
     return promptAnswers.takeFirst();

@@ -28,6 +28,9 @@ private slots:
     void rightAnswerRevealsInOrder();
     void wrongAnswerConsolesAndCloses();
     void fifteenRightAnswersShowMessagesInRotation();
+    void rotationsReadBackAtStart_data();
+    void rotationsReadBackAtStart();
+    void keysOutsideGameDoNothing();
     void hostInterjection_data();
     void hostInterjection();
     void finishedGameArmsIdleExit();
@@ -310,6 +313,62 @@ void TestGameCourse::fifteenRightAnswersShowMessagesInRotation()
                                 "million"}));
     QCOMPARE(game.display.count(QStringLiteral("cue pause sync")), 1); // the interjection
     QCOMPARE(game.state().level, 0);
+}
+
+void TestGameCourse::rotationsReadBackAtStart_data()
+{
+    QTest::addColumn<int>("storedAnswer");
+    QTest::addColumn<int>("storedSound");
+    QTest::addColumn<QString>("praise");
+    QTest::addColumn<QString>("cue");
+    QTest::newRow("9 and 4 wrap to 1") << 9 << 4 << PraiseText(1) << "appl";
+    QTest::newRow("in range") << 7 << 2 << PraiseText(8) << "ugadal";
+    QTest::newRow("above range taken as 0") << 12 << 5 << PraiseText(1) << "appl";
+    QTest::newRow("below range taken as 0") << -5 << -1 << PraiseText(1) << "appl";
+}
+
+// The counters are read back from the settings store after the prompts; another program of the
+// same user may have written them meanwhile.
+void TestGameCourse::rotationsReadBackAtStart()
+{
+    QFETCH(int, storedAnswer);
+    QFETCH(int, storedSound);
+    QFETCH(QString, praise);
+    QFETCH(QString, cue);
+
+    GameFixture game;
+    game.display.onPrompt = [&](const QString &) {
+        SettingWriteNumber(KvizorSection(), QStringLiteral("Ответ"), storedAnswer);
+        SettingWriteNumber(KvizorSection(), QStringLiteral("Звук"), storedSound);
+    };
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.display.calls.clear();
+    game.engine->FaqBtn1Click(game.state().correctButton);
+    QCOMPARE(game.display.only({QStringLiteral("message")}),
+             QStringList{QStringLiteral("message Kvizor Red White ") + praise});
+    QVERIFY(game.display.calls.contains(QStringLiteral("cue %1 sync").arg(cue)));
+}
+
+void TestGameCourse::keysOutsideGameDoNothing()
+{
+    GameFixture game;
+    game.engine->FormKeyPress(QLatin1Char('3'));
+    game.engine->FaqBtn1Click(2);
+    game.engine->N4Click();
+    game.engine->N50501Click();
+    game.engine->N5Click();
+    game.engine->N6Click();
+    QVERIFY(game.display.calls.isEmpty());
+
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.engine->FormKeyPress(QLatin1Char('5'));
+    game.engine->FormKeyPress(QLatin1Char('0'));
+    game.answerWrong();
+    game.display.calls.clear();
+    game.engine->FormKeyPress(QLatin1Char('3'));
+    game.engine->N6Click();
+    QVERIFY(game.display.calls.isEmpty());
+    QCOMPARE(ReadLessonResults(GameFixture::lesson(), game.folder).size(), 1);
 }
 
 void TestGameCourse::hostInterjection_data()
