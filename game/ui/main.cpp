@@ -463,6 +463,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
                 && text.at(0) <= QLatin1Char('4')) {
                 const QChar key = text.at(0);
                 Forward([key](GameEngine &e) { e.FormKeyPress(key); });
+                return true; // the answer keys mean nothing to the controls
             }
         }
     }
@@ -705,6 +706,11 @@ void TForm1::runPhoneDialog(PhoneCall &call)
 
 void TForm1::wait(int ms)
 {
+    if (waitHook) {
+        InputBlocker block;
+        waitHook(ms);
+        return;
+    }
     BlockingWait(ms);
 }
 

@@ -51,6 +51,9 @@ public:
     // Test hooks: when set, prompts and error boxes go to them instead of modal dialogs.
     std::function<std::optional<QString>(const QString &caption, const QString &label)> promptHook;
     std::function<void(const QString &text)> errorHook;
+    // When set, each blocking wait calls it in place of waiting (the window's state at that
+    // moment is what the examinee sees for the length of the wait).
+    std::function<void(int ms)> waitHook;
 
     QSize ScreenSize() const { return m_screen; }
     // The address the explanation browser was last asked to open.

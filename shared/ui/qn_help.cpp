@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -118,8 +119,9 @@ void TQnHelp::ShowContext(int context)
 
 void TQnHelp::ShowContents()
 {
+    // The contents open the file, so the top of the file shows them whole.
     m_browser->moveCursor(QTextCursor::Start);
-    m_browser->scrollToAnchor(QStringLiteral("contents"));
+    m_browser->verticalScrollBar()->setValue(0);
 }
 
 bool TQnHelp::Search(const QString &text)

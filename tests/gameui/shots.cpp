@@ -1,0 +1,127 @@
+// gameui_shots: takes screenshots of the game window through one scripted game, for people to
+// look at (scripts/screenshots runs it under Xvfb). Not a test and not part of the program.
+//
+//   gameui_shots <program folder> <output folder>
+//
+// The program folder must hold the demo lesson "ДЕМО" registered in its "vorbal.ini".
+#include "x11safe.h" // first: see there
+
+#include "gameengine.h"
+#include "main.h"
+#include "messagewindow.h"
+#include "phonecall.h"
+#include "pictures.h"
+#include "settings.h"
+#include "telefon.h"
+#include "alphapanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QString g_out;
+
+void Settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void Shot(const QString &name)
+{
+    Settle(300);
+    const QPixmap pm = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QString path = QDir(g_out).filePath(name + QStringLiteral(".png"));
+    pm.save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+int CorrectButton(const GameEngine &engine)
+{
+    return engine.state().correctButton;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: gameui_shots <program folder> <output folder>\n");
+        return 2;
+    }
+    QApplication::setWindowIcon(ProgramIcon());
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    g_out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(g_out);
+    QDir::setCurrent(folder);
+    SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
+
+    TForm1 form(folder);
+    GameEngine engine(form, folder, std::mt19937(5));
+    form.SetEngine(&engine);
+    QStringList answers{QStringLiteral("демо"), QStringLiteral("Иванов И.И.")};
+    form.promptHook = [&](const QString &, const QString &) -> std::optional<QString> {
+        return answers.isEmpty() ? std::nullopt : std::optional<QString>(answers.takeFirst());
+    };
+    form.errorHook = [](const QString &text) {
+        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
+    };
+    bool gradeTaken = false;
+    bool boardTaken = false;
+    form.waitHook = [&](int ms) {
+        Settle(qMin(ms, 200));
+        const TMessageWindow *w = CurrentMessageWindow();
+        if (!gradeTaken && w && w->Text().startsWith(QStringLiteral(" ВАШИ"))) {
+            gradeTaken = true;
+            Shot(QStringLiteral("05-grade-message"));
+        }
+        const auto *board = form.findChild<QWidget *>(QStringLiteral("Tablo"));
+        if (!boardTaken && ms == 3000 && board->isVisible()) {
+            boardTaken = true;
+            Shot(QStringLiteral("07-final-board"));
+        }
+    };
+
+    form.showFullScreen();
+    form.FormCreate();
+    Shot(QStringLiteral("01-idle"));
+
+    engine.NewGame();
+    Settle(2500); // the explanation page, if any, loads
+    Shot(QStringLiteral("02-question"));
+
+    engine.N4Click();
+    Shot(QStringLiteral("03-poll"));
+
+    TTelform *tel = form.Telform();
+    QTimer::singleShot(300, tel, [&] {
+        auto *label = tel->findChild<QLabel *>(QStringLiteral("Label1"));
+        const QString number = label->text().right(7);
+        QTest::keyClicks(tel, number.left(4));
+        Shot(QStringLiteral("04-phone-dialling"));
+        QTest::keyClicks(tel, number.mid(4));
+        Shot(QStringLiteral("06-phone-connected"));
+        QTest::keyClick(tel, Qt::Key_Return);
+    });
+    engine.N5Click();
+
+    while (engine.state().level >= 1 && engine.state().level < 7)
+        engine.FaqBtn1Click(CorrectButton(engine));
+    engine.FaqBtn1Click(CorrectButton(engine) % 4 + 1);
+    Settle(300);
+    Shot(QStringLiteral("08-after-game"));
+    form.SetEngine(nullptr);
+    return 0;
+}

@@ -1,0 +1,349 @@
+// Whole games on the real window: what the examinee sees from the start over the answers, the
+// lifelines and the stop to the grade, and the refused starts.
+#include "uifixture.h"
+
+#include "alphapanel.h"
+#include "gamefixture.h"
+#include "gradbtn.h"
+#include "globals.h"
+#include "messagewindow.h"
+#include "pollchart.h"
+#include "telefon.h"
+
+#include <QAction>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QColor C(Colour c)
+{
+    return ToQColor(c);
+}
+
+bool SawMessage(const UiGame &g, const QString &text, Colour background, Colour textColour)
+{
+    for (const Seen &s : g.seen)
+        if (s.message == text && s.messageBackground == C(background)
+            && s.messageText == C(textColour) && s.messageCaption == QStringLiteral("Kvizor"))
+            return true;
+    return false;
+}
+
+// The game controls and the commands that only a running game offers.
+void VerifyGameControls(const UiGame &g, bool on)
+{
+    for (const char *name : {"Panel3", "Memo1", "FaqBtn1", "FaqBtn2", "FaqBtn3", "FaqBtn4"})
+        QVERIFY2(g.find<QWidget>(QLatin1String(name))->isVisible() == on, name);
+    for (int n : {1, 2, 3, 4})
+        QCOMPARE(g.tool(n)->isEnabled(), on);
+    for (const char *name : {"N4", "N5", "N50501", "N6"})
+        QVERIFY2(g.action(name)->isEnabled() == on, name);
+}
+
+// The ladder line of `level` as the game marks it.
+void VerifyLadderLine(const UiGame &g, int level, bool current)
+{
+    const QLineEdit *e = g.ladder(level);
+    const bool mark = level % 5 == 0;
+    QCOMPARE(e->text().at(4), current ? QLatin1Char('>') : QLatin1Char('-'));
+    QCOMPARE(e->palette().color(QPalette::Text),
+             current ? C(Colour::LadderCurrentText)
+                     : C(mark ? Colour::LadderGradeText : Colour::LadderText));
+    QCOMPARE(e->palette().color(QPalette::Base),
+             current ? C(mark ? Colour::Red : Colour::Orange) : C(Colour::Black));
+}
+
+int EmptyCaptions(const UiGame &g)
+{
+    int n = 0;
+    for (int k = 1; k <= 4; ++k)
+        n += g.faq(k)->text().isEmpty();
+    return n;
+}
+
+} // namespace
+
+class TestGameUiGame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void fifteenRightAnswersEarnTheTopGrade()
+    {
+        UiGame g(QuestionRows(1));
+        g.start(QStringLiteral("Иванов И.И."));
+        QCOMPARE(g.prompts, (QStringList{QStringLiteral("Тест-игра|Введите код занятия:"),
+                                        QStringLiteral("Представьтесь|Фамилия и инициалы студента:")}));
+        QVERIFY(g.errors.isEmpty());
+        VerifyGameControls(g, true);
+        QCOMPARE(g.find<QTextEdit>(QStringLiteral("Memo1"))->toPlainText(), QStringLiteral("Вопрос 1-1"));
+        const char *prefixes[] = {"", "A. ", "B. ", "C. ", "D. "};
+        for (int k = 1; k <= 4; ++k) {
+            QVERIFY(g.faq(k)->text().startsWith(QLatin1String(prefixes[k])));
+            QCOMPARE(g.faq(k)->BeginColor(), C(Colour::Blue));
+            QCOMPARE(g.faq(k)->EndColor(), C(Colour::Black));
+        }
+        QVERIFY(g.correctOnScreen() > 0);
+        QCOMPARE(g.ladder(1)->text(), QStringLiteral("  1 >       100"));
+        VerifyLadderLine(g, 1, true);
+        VerifyLadderLine(g, 15, false);
+        QVERIFY(!g.find<QWidget>(QStringLiteral("Tablo"))->isVisible());
+
+        for (int level = 1; level <= 15; ++level) {
+            QCOMPARE(g.level(), level);
+            VerifyLadderLine(g, level, true);
+            if (level > 1)
+                VerifyLadderLine(g, level - 1, false);
+            const int right = g.correctOnScreen();
+            g.seen.clear();
+            g.answerRight();
+            // During the reveal the chosen (and right) button turned lime and the prize showed.
+            bool lime = false, prize = false;
+            for (const Seen &s : g.seen) {
+                lime = lime || s.begin[right] == C(Colour::Lime);
+                prize = prize || (s.boardShown && s.board == QStringLiteral("* %1 *").arg(PrizeLadder(level)));
+            }
+            QVERIFY2(lime && prize, qPrintable(QStringLiteral("level %1").arg(level)));
+            if (level == 5)
+                QVERIFY(SawMessage(g, QStringLiteral(" ВАШИ ЗНАНИЯ ОЦЕНЕНЫ НА УДОВЛЕТВОРИТЕЛЬНО!"),
+                                   Colour::Lime, Colour::Black));
+            if (level == 10)
+                QVERIFY(SawMessage(g, QStringLiteral(" ВЫ ЗАРАБОТАЛИ ОЦЕНКУ ХОРОШО!"), Colour::Lime,
+                                   Colour::Black));
+            if (level == 12) // the ninth click since level 6 is turned away by the host
+                QVERIFY(SawMessage(g, HostRemark(12), Colour::Blue, Colour::Yellow));
+        }
+        QVERIFY(SawMessage(g, QStringLiteral("Это фантастика! Поздравляем! Вы получили ПЯТЕРКУ!"),
+                           Colour::Maroon, Colour::White));
+        bool grade = false;
+        for (const Seen &s : g.seen)
+            grade = grade || (s.ms == 3000 && s.boardShown && s.board == QStringLiteral("Оценка: Отлично"));
+        QVERIFY(grade);
+
+        QCOMPARE(g.level(), 0);
+        VerifyGameControls(g, false);
+        QVERIFY(!g.find<QWidget>(QStringLiteral("Tablo"))->isVisible());
+        QVERIFY(!CurrentMessageWindow());
+        auto *timer = g.find<QTimer>(QStringLiteral("Timer2"));
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 300000);
+        QCOMPARE(g.result(QStringLiteral("ИВАНОВ И.И.")), QStringLiteral("ИВАНОВ И.И.|15|Отлично"));
+    }
+
+    void wrongAnswerShowsBothColoursAndFails()
+    {
+        UiGame g(QuestionRows(1));
+        g.start(QStringLiteral("Петров"));
+        const int right = g.correctOnScreen();
+        const int chosen = right % 4 + 1;
+        g.click(chosen);
+        bool marked = false;
+        for (const Seen &s : g.seen)
+            marked = marked || (s.begin[chosen] == C(Colour::Red) && s.begin[right] == C(Colour::Lime));
+        QVERIFY(marked);
+        bool consoled = false;
+        for (const Seen &s : g.seen)
+            consoled = consoled || (s.messageBackground == C(Colour::LightBlue) && !s.message.isEmpty());
+        QVERIFY(consoled);
+        QCOMPARE(g.find<QLabel>(QStringLiteral("Label1"))->text(), QStringLiteral("Оценка: Неудовлетворительно"));
+        VerifyGameControls(g, false);
+        QCOMPARE(g.result(QStringLiteral("ПЕТРОВ")), QStringLiteral("ПЕТРОВ|0|Неудовлетворительно"));
+    }
+
+    void stopKeepsTheGradeReached()
+    {
+        UiGame g(QuestionRows(1));
+        g.start(QStringLiteral("Сидоров"));
+        g.action("N6")->trigger(); // nothing answered yet: ignored
+        QCOMPARE(g.level(), 1);
+        VerifyGameControls(g, true);
+        g.answerRight();
+        QCOMPARE(g.level(), 2);
+        g.tool(4)->click();
+        QCOMPARE(g.level(), 0);
+        VerifyGameControls(g, false);
+        QCOMPARE(g.result(QStringLiteral("СИДОРОВ")), QStringLiteral("СИДОРОВ|1|Неудовлетворительно"));
+    }
+
+    void refusedStart_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown lesson") << QStringList{QStringLiteral("нет-такого"), QStringLiteral("Иванов")}
+                                        << GameTexts::NoQuestions();
+        QTest::newRow("cancel at the code") << QStringList{} << GameTexts::NoQuestions();
+        QTest::newRow("empty name") << QStringList{UiGame::lesson(), QString()}
+                                    << GameTexts::NameRequired();
+        QTest::newRow("second attempt") << QStringList{UiGame::lesson(), QStringLiteral("иванов")}
+                                        << GameTexts::SecondAttempt();
+    }
+    void refusedStart()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(QString, error);
+        UiGame g(QuestionRows(1));
+        if (error == GameTexts::SecondAttempt()) {
+            g.start(QStringLiteral("ИВАНОВ"));
+            g.answerWrong();
+        }
+        g.errors.clear();
+        g.answers = answers;
+        g.action("N2")->trigger();
+        QCOMPARE(g.errors, QStringList{error});
+        VerifyGameControls(g, false);
+        QVERIFY(!g.find<QTimer>(QStringLiteral("Timer2"))->isActive());
+    }
+
+    void keysOneToFourAnswerOnlyDuringAQuestion()
+    {
+        UiGame g(QuestionRows(1));
+        QTest::keyClick(g.form.get(), Qt::Key_3);
+        QCOMPARE(g.level(), 0);
+        QVERIFY(g.seen.isEmpty());
+        g.start(QStringLiteral("Кузнецов"));
+        QTest::keyClick(g.form.get(), char('0' + g.correctOnScreen()));
+        QCOMPARE(g.level(), 2);
+    }
+
+    void fiftyFiftyEmptiesTwoWrongAnswers()
+    {
+        UiGame g(QuestionRows(1));
+        g.start(QStringLiteral("Смирнов"));
+        g.tool(1)->click();
+        QCOMPARE(EmptyCaptions(g), 2);
+        QVERIFY(g.correctOnScreen() > 0);
+        QVERIFY(!g.tool(1)->isEnabled());
+        QVERIFY(!g.action("N50501")->isEnabled());
+        QVERIFY(g.tool(2)->isEnabled() && g.tool(3)->isEnabled() && g.tool(4)->isEnabled());
+        // A click on an emptied answer is wrong.
+        int empty = 1;
+        while (!g.faq(empty)->text().isEmpty())
+            ++empty;
+        g.click(empty);
+        QCOMPARE(g.result(QStringLiteral("СМИРНОВ")), QStringLiteral("СМИРНОВ|0|Неудовлетворительно"));
+    }
+
+    void audiencePollChart_data()
+    {
+        QTest::addColumn<bool>("fiftyFirst");
+        QTest::newRow("all four answers") << false;
+        QTest::newRow("after fifty-fifty") << true;
+    }
+    void audiencePollChart()
+    {
+        QFETCH(bool, fiftyFirst);
+        UiGame g(QuestionRows(1));
+        g.start(QStringLiteral("Попов"));
+        if (fiftyFirst)
+            g.action("N50501")->trigger();
+        g.tool(3)->click();
+        auto *panel = g.find<TPollPanel>(QStringLiteral("Panel2"));
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->geometry(), QRect((1024 - 242) / 2, 56, 242, 186));
+        const QVector<PollBar> bars = panel->Bars();
+        QCOMPARE(bars.size(), fiftyFirst ? 2 : 4);
+        const QStringList marks = panel->MarkTexts();
+        double sum = 0;
+        const Colour colours[] = {Colour::Red, Colour::Lime, Colour::Blue, Colour::Yellow};
+        for (int i = 0; i < bars.size(); ++i) {
+            const int k = bars[i].letter.at(0).unicode() - 'A' + 1;
+            QVERIFY(!g.faq(k)->text().isEmpty());
+            QCOMPARE(bars[i].colour, colours[k - 1]);
+            QCOMPARE(marks[i], bars[i].letter + QStringLiteral(": ") + bars[i].percentText);
+            QVERIFY(marks[i].endsWith(QStringLiteral(" %")));
+            sum += bars[i].percent;
+        }
+        QVERIFY(qAbs(sum - 100) < 0.01);
+        QVERIFY(!g.tool(3)->isEnabled());
+        QVERIFY(!g.action("N4")->isEnabled());
+
+        // Ten ticks of the game timer take the chart away.
+        g.find<QTimer>(QStringLiteral("Timer2"))->setInterval(5);
+        QTRY_VERIFY(!panel->isVisible());
+    }
+
+    void answeringHidesThePoll()
+    {
+        UiGame g(QuestionRows(1));
+        g.start(QStringLiteral("Васильев"));
+        g.action("N4")->trigger();
+        QVERIFY(g.find<QWidget>(QStringLiteral("Panel2"))->isVisible());
+        g.answerRight();
+        QVERIFY(!g.find<QWidget>(QStringLiteral("Panel2"))->isVisible());
+    }
+
+    void phoneFriendDialsAndConnects()
+    {
+        UiGame g(QuestionRows(1));
+        g.start(QStringLiteral("Фёдоров"));
+        TTelform *tel = g.form->Telform();
+        QStringList checks;
+        QTimer::singleShot(0, tel, [&] {
+            const auto fail = [&](const QString &what) { checks << what; };
+            if (!tel->isVisible())
+                return fail(QStringLiteral("dialog not shown"));
+            if (tel->windowTitle() != QStringLiteral("Звонок другу!"))
+                fail(QStringLiteral("caption"));
+            auto *label = tel->findChild<QLabel *>(QStringLiteral("Label1"));
+            auto *lcd = tel->findChild<QLCDNumber *>(QStringLiteral("LCD991"));
+            auto *keypad = tel->findChild<TAlphaPanel *>(QStringLiteral("AlphaPanel1"));
+            auto *image = tel->findChild<QLabel *>(QStringLiteral("Image1"));
+            auto *timeBtn = tel->findChild<TGradBtn *>(QStringLiteral("TimeBtn"));
+            const QString number = label->text().right(7);
+            if (!label->text().startsWith(QStringLiteral("Наберите номер телефона: \n\n        ")))
+                fail(QStringLiteral("number text"));
+            if (label->pos() != QPoint(88, 8) || !label->styleSheet().contains(QLatin1String("0, 255, 0")))
+                fail(QStringLiteral("dialling label"));
+            if (!keypad->isVisible() || !lcd->isVisible() || image->isVisible())
+                fail(QStringLiteral("dialling controls"));
+            if (timeBtn->text() != QStringLiteral("30"))
+                fail(QStringLiteral("countdown"));
+            // The first digit on the keypad, a wrong digit corrected, the rest on the keyboard.
+            QTest::mouseClick(keypad->Key(number.at(0)), Qt::LeftButton);
+            QTest::keyClick(tel, number.at(1) == QLatin1Char('0') ? Qt::Key_1 : Qt::Key_0);
+            QTest::keyClick(tel, Qt::Key_Backspace);
+            for (int i = 1; i < 6; ++i)
+                QTest::keyClicks(tel, number.mid(i, 1));
+            if (lcd->intValue() != number.left(6).toInt())
+                fail(QStringLiteral("display shows %1").arg(lcd->intValue()));
+            if (image->isVisible())
+                fail(QStringLiteral("connected too early"));
+            QTest::keyClicks(tel, number.mid(6, 1));
+            if (!image->isVisible() || image->pixmap().isNull() || keypad->isVisible() || lcd->isVisible())
+                fail(QStringLiteral("connected controls"));
+            if (label->pos() != QPoint(70, 8) || !label->styleSheet().contains(QLatin1String("0, 255, 255")))
+                fail(QStringLiteral("reply label"));
+            if (!label->text().contains(QLatin1Char('\n')) || label->text().contains(QLatin1Char('\r')))
+                fail(QStringLiteral("reply text"));
+            QTest::mouseClick(timeBtn, Qt::LeftButton);
+        });
+        g.tool(2)->click();
+        QVERIFY2(checks.isEmpty(), qPrintable(checks.join(QStringLiteral("; "))));
+        QVERIFY(!tel->isVisible());
+        QVERIFY(!g.tool(2)->isEnabled());
+        QVERIFY(!g.action("N5")->isEnabled());
+        QCOMPARE(g.level(), 1); // the question goes on
+    }
+
+    void explanationOpensAndCollapses()
+    {
+        QVector<QuestionRow> rows = QuestionRows(1);
+        rows[0].A5 = QStringLiteral("expl.html");
+        UiGame g(rows);
+        auto *browser = g.find<QWidget>(QStringLiteral("WebBrowser1"));
+        g.start(QStringLiteral("Морозов"));
+        QCOMPARE(browser->height(), 240);
+        QCOMPARE(g.form->ExplanationUrl(), QUrl::fromLocalFile(g.folder + QStringLiteral("expl.html")));
+        g.answerRight();
+        QCOMPARE(browser->height(), 1);
+    }
+};
+
+QTEST_MAIN(TestGameUiGame)
+#include "test_gameui_game.moc"

@@ -1,0 +1,111 @@
+// The painted parts of the game window on their own: the gradient background, the message
+// window's size, the help window.
+#include "x11safe.h" // first: see there
+
+#include "messagewindow.h"
+#include "qn_help.h"
+#include "qngradient.h"
+#include "testsupport.h"
+
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+class TestGameUiParts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void gradientRows_data()
+    {
+        QTest::addColumn<QColor>("top");
+        QTest::addColumn<QColor>("bottom");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("first row is the top") << QColor(0, 0, 0) << QColor(0, 0, 128) << 0 << 768 << QColor(0, 0, 0);
+        QTest::newRow("middle") << QColor(0, 0, 0) << QColor(0, 0, 128) << 384 << 768 << QColor(0, 0, 64);
+        QTest::newRow("last row one step short") << QColor(0, 0, 0) << QColor(0, 0, 128) << 3 << 4 << QColor(0, 0, 96);
+        QTest::newRow("half rounds to even, down") << QColor(0, 0, 0) << QColor(0, 0, 1) << 1 << 2 << QColor(0, 0, 0);
+        QTest::newRow("half rounds to even, up") << QColor(0, 0, 0) << QColor(0, 0, 3) << 1 << 2 << QColor(0, 0, 2);
+        QTest::newRow("falling channels") << QColor(0, 0, 128) << QColor(0, 0, 255) << 1 << 2 << QColor(0, 0, 192);
+        QTest::newRow("all channels") << QColor(200, 100, 50) << QColor(0, 0, 0) << 1 << 4 << QColor(150, 75, 38);
+    }
+    void gradientRows()
+    {
+        QFETCH(QColor, top);
+        QFETCH(QColor, bottom);
+        QFETCH(int, y);
+        QFETCH(int, height);
+        QFETCH(QColor, expected);
+        QCOMPARE(GradientRowColor(top, bottom, y, height), expected);
+    }
+
+    // The gradient is painted under the owner's own painting, row by row.
+    void gradientPaintsTheOwner()
+    {
+        QWidget w;
+        w.resize(40, 256);
+        auto *g = new TQnGradient(&w);
+        g->SetColorTop(Qt::black);
+        g->SetColorBottom(QColor(0, 0, 128));
+        const QImage shot = w.grab().toImage();
+        for (int y : {0, 100, 255})
+            QCOMPARE(QColor(shot.pixel(20, y)), GradientRowColor(Qt::black, QColor(0, 0, 128), y, 256));
+    }
+
+    void messageWindowSizeFollowsText()
+    {
+        ShowMessageWindow(QStringLiteral("Kvizor"), QStringLiteral("Вы уверены?"), Qt::blue, Qt::yellow);
+        TMessageWindow *w = CurrentMessageWindow();
+        QVERIFY(w);
+        const QFontMetrics fm = w->fontMetrics();
+        const int tw = fm.horizontalAdvance(QStringLiteral("Вы уверены?"));
+        QCOMPARE(w->size(), QSize(qMax(128, tw + tw / 2) + 40, 5 * fm.height()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Kvizor"));
+        // A short text still gets the least width.
+        QCOMPARE(TMessageWindow::SizeFor(fm, QStringLiteral("Ай")).width(), 168);
+        // Only one at a time.
+        ShowMessageWindow(QStringLiteral("Kvizor"), QStringLiteral("Ай!"), Qt::blue, Qt::yellow);
+        QVERIFY(CurrentMessageWindow() != nullptr);
+        QCOMPARE(CurrentMessageWindow()->Text(), QStringLiteral("Ай!"));
+        CloseMessageWindow();
+        QVERIFY(!CurrentMessageWindow());
+        CloseMessageWindow(); // closing twice is harmless
+    }
+
+    void helpWindow()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QByteArray filler;
+        for (int i = 0; i < 80; ++i)
+            filler += "<p>...</p>";
+        WriteBytes(folder + QStringLiteral("vorbal.hlp"),
+                   "<html><head><meta charset=\"utf-8\"></head><body><h1 id=\"contents\">Содержание</h1>"
+                   + filler + "<h2 id=\"ctx40\">Редактор</h2><p>Сохранение вопросника</p>" + filler
+                   + "</body></html>");
+        ShowHelpContext(40, nullptr, folder);
+        TQnHelp *help = CurrentHelpWindow();
+        QVERIFY(help);
+        QScrollBar *bar = help->Browser()->verticalScrollBar();
+        QVERIFY(bar->value() > 0);
+        help->ShowContents();
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(help->Search(QStringLiteral("вопросника")));
+        QCOMPARE(help->Browser()->textCursor().selectedText(), QStringLiteral("вопросника"));
+        QVERIFY(!help->Search(QStringLiteral("нет такого слова")));
+        // A context without a topic shows the contents.
+        ShowHelpContext(99, nullptr, folder);
+        QCOMPARE(bar->value(), 0);
+        help->close();
+
+        QTemporaryDir empty;
+        ShowHelpMacro(QStringLiteral("Search()"), nullptr, empty.path() + QLatin1Char('/'));
+        QVERIFY(CurrentHelpWindow()->Browser()->toPlainText().contains(QStringLiteral("Файл справки не найден")));
+        CurrentHelpWindow()->close();
+    }
+};
+
+QTEST_MAIN(TestGameUiParts)
+#include "test_gameui_parts.moc"

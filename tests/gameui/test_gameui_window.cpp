@@ -1,0 +1,290 @@
+// The game window as it opens: caption, layout by screen size, menu and tool bar states, the
+// sound switch, the idle exit, the help and about commands, and the sound folder tidy-up.
+#include "uifixture.h"
+
+#include "aboutbox.h"
+#include "cp1251.h"
+#include "gamefixture.h"
+#include "gradbtn.h"
+#include "qn_help.h"
+#include "settings.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWebEngineView>
+#include <QtTest>
+
+class TestGameUiWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void opensIdleWithoutWebEngine()
+    {
+        UiGame g(QuestionRows(1));
+        TForm1 &f = *g.form;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Kvizor"));
+        QVERIFY(f.windowFlags() & Qt::FramelessWindowHint);
+        // The web engine is made only for the first explanation: the window opens at once.
+        QVERIFY(f.findChildren<QWebEngineView *>().isEmpty());
+        QCOMPARE(g.find<QWidget>(QStringLiteral("WebBrowser1"))->height(), 1);
+
+        for (const char *hidden : {"Panel3", "Panel2", "Memo1", "FaqBtn1", "FaqBtn4", "Tablo"})
+            QVERIFY2(!g.find<QWidget>(QLatin1String(hidden))->isVisible(), hidden);
+        const auto *image = g.find<QLabel>(QStringLiteral("Image1"));
+        QVERIFY(!image->pixmap().isNull());
+        QCOMPARE(image->y(), 55);
+        QCOMPARE(image->x(), (1024 - image->width()) / 2);
+
+        auto *timer = g.find<QTimer>(QStringLiteral("Timer2"));
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 300000);
+
+        const auto *status = g.find<QStatusBar>(QStringLiteral("StatusBar1"));
+        QCOMPARE(g.find<QLabel>(QStringLiteral("StatusPanel"))->text(), QStringLiteral("Свернуть!"));
+        QVERIFY(status->isVisible());
+    }
+
+    void menuAndToolBar_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("new game") << "N2" << "Новая тест-игра" << QKeySequence(Qt::Key_F2) << true;
+        QTest::newRow("poll") << "N4" << "Помощь аудитории" << QKeySequence(Qt::Key_F3) << false;
+        QTest::newRow("phone") << "N5" << "Звонок другу" << QKeySequence(Qt::Key_F4) << false;
+        QTest::newRow("fifty") << "N50501" << "50 х 50" << QKeySequence(Qt::Key_F5) << false;
+        QTest::newRow("stop") << "N6" << "Стоп, хватит и этого!" << QKeySequence(Qt::Key_F6) << false;
+        QTest::newRow("exit") << "SpeedItem1" << "Выход" << QKeySequence(Qt::ALT | Qt::Key_X) << true;
+        QTest::newRow("sound") << "MMZwuk" << "Звук" << QKeySequence() << true;
+        QTest::newRow("about") << "N10" << "О программе" << QKeySequence() << true;
+        QTest::newRow("home") << "N18" << "Домашняя страница" << QKeySequence() << true;
+        QTest::newRow("mail") << "N19" << "Напишите письмо" << QKeySequence() << true;
+    }
+    void menuAndToolBar()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, text);
+        QFETCH(QKeySequence, shortcut);
+        QFETCH(bool, enabled);
+        UiGame g(QuestionRows(1));
+        QAction *a = g.find<QAction>(item);
+        QVERIFY(a);
+        QCOMPARE(a->text(), text);
+        QCOMPARE(a->shortcut(), shortcut);
+        QCOMPARE(a->isEnabled(), enabled);
+    }
+
+    // Hints, places and states of the tool buttons on a 1024 x 768 screen.
+    void toolButtons_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("SL7") << 7 << "Новая тест-игра" << 3 << true;
+        QTest::newRow("SL8") << 8 << "Выход" << 61 << true;
+        QTest::newRow("SL6") << 6 << "Включить звук!" << 206 << true; // the fixture starts silent
+        QTest::newRow("SL4") << 4 << "Стоп, хватит мне и этой оценки!" << 782 << false;
+        QTest::newRow("SL1") << 1 << "Пятьдесят на пятдесят" << 850 << false;
+        QTest::newRow("SL2") << 2 << "Звонок другу" << 908 << false;
+        QTest::newRow("SL3") << 3 << "Помощь аудитории" << 966 << false;
+    }
+    void toolButtons()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, hint);
+        QFETCH(int, left);
+        QFETCH(bool, enabled);
+        UiGame g(QuestionRows(1));
+        auto *b = qobject_cast<QToolButton *>(g.tool(n));
+        QVERIFY(b);
+        QCOMPARE(b->toolTip(), hint);
+        QCOMPARE(b->x(), left);
+        QCOMPARE(b->size(), QSize(58, 32));
+        QCOMPARE(b->isEnabled(), enabled);
+        // A picture for the enabled and one for the disabled state.
+        const QIcon icon = b->icon();
+        const QImage on = icon.pixmap(QSize(48, 28), QIcon::Normal).toImage();
+        const QImage off = icon.pixmap(QSize(48, 28), QIcon::Disabled).toImage();
+        QVERIFY(!on.isNull());
+        QVERIFY(on != off);
+        QCOMPARE(g.find<QWidget>(QStringLiteral("SpeedBar1"))->height(), 38);
+    }
+
+    void layoutBySize_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("answerFont");
+        QTest::addColumn<QRect>("ladder");
+        QTest::addColumn<int>("ladderIndent");
+        QTest::addColumn<int>("questionTop");
+        QTest::addColumn<int>("questionFont");
+        QTest::addColumn<int>("board");
+        // No section: the defaults.
+        QTest::newRow("1024x768 defaults") << QSize(1024, 768) << QByteArray()
+            << 13 << QRect(635, 45, 160, 229) << 26 << 480 << 16 << 50;
+        // A section for another screen size changes nothing.
+        QTest::newRow("800x600 section on 1024x768") << QSize(1024, 768)
+            << QByteArray("\r\n[800x600]\r\nОтвет=9\r\nУровень-Слева=500\r\n")
+            << 13 << QRect(635, 45, 160, 229) << 26 << 480 << 16 << 50;
+        // The screen's own section; a bad number keeps its default.
+        QTest::newRow("1920x1080 section") << QSize(1920, 1080)
+            << QByteArray("\r\n[1920x1080]\r\nОтвет=18\r\nУровень-Ширина=200\r\nУровень-Слева=1600\r\n"
+                          "Вопрос-шрифт=22\r\nВопрос-сверху=xx\r\nУровень-отступ=30\r\nТабло-высота=70\r\n")
+            << 18 << QRect(1600, 45, 200, 229) << 30 << 480 << 22 << 70;
+    }
+    void layoutBySize()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QByteArray, ini);
+        QFETCH(int, answerFont);
+        QFETCH(QRect, ladder);
+        QFETCH(int, ladderIndent);
+        QFETCH(int, questionTop);
+        QFETCH(int, questionFont);
+        QFETCH(int, board);
+        // CP1251 keys: the INI store reads the file as CP1251.
+        UiGame g(QuestionRows(1), screen, ToCp1251(QString::fromUtf8(ini)));
+        const int sw = screen.width();
+        const int sh = screen.height();
+        const QRect expected[5] = {{}, {5, sh - 112, sw / 2 - 10, 28}, {sw / 2 + 5, sh - 112, sw / 2 - 10, 28},
+                                   {5, sh - 80, sw / 2 - 10, 28}, {sw / 2 + 5, sh - 80, sw / 2 - 10, 28}};
+        for (int k = 1; k <= 4; ++k) {
+            QCOMPARE(g.faq(k)->geometry(), expected[k]);
+            QCOMPARE(g.faq(k)->font().pointSize(), answerFont);
+        }
+        QCOMPARE(g.find<QWidget>(QStringLiteral("Panel3"))->geometry(), ladder);
+        for (int level = 1; level <= 15; ++level)
+            QCOMPARE(g.ladder(level)->x(), ladderIndent);
+        auto *memo = g.find<QTextEdit>(QStringLiteral("Memo1"));
+        QCOMPARE(memo->geometry(), QRect(0, questionTop, sw, 70));
+        QCOMPARE(memo->font().pointSize(), questionFont);
+        auto *tablo = g.find<QWidget>(QStringLiteral("Tablo"));
+        QCOMPARE(tablo->height(), board);
+        QCOMPARE(tablo->width(), sw);
+        // The board lies at the bottom of the client area, on top of the status bar.
+        QCOMPARE(tablo->geometry().bottom(), tablo->parentWidget()->height() - 1);
+    }
+
+    void soundSwitchCommand()
+    {
+        UiGame g(QuestionRows(1));
+        QAction *sound = g.action("MMZwuk");
+        QVERIFY(!sound->isChecked()); // the fixture stores "Звук вкл." off
+        g.tool(6)->click();
+        QVERIFY(sound->isChecked());
+        QCOMPARE(g.tool(6)->toolTip(), QStringLiteral("Выключить звук!"));
+        QCOMPARE(SettingReadFlag(KvizorSection(), QStringLiteral("Звук вкл."), false), true);
+        sound->trigger();
+        QVERIFY(!sound->isChecked());
+        QCOMPARE(g.tool(6)->toolTip(), QStringLiteral("Включить звук!"));
+        QCOMPARE(SettingReadFlag(KvizorSection(), QStringLiteral("Звук вкл."), true), false);
+    }
+
+    void idleExitAndExitCommand()
+    {
+        UiGame g(QuestionRows(1));
+        QSignalSpy end(g.form.get(), &TForm1::ProgramEnd);
+        auto *timer = g.find<QTimer>(QStringLiteral("Timer2"));
+        timer->setInterval(5); // the five minutes, shortened
+        QTRY_VERIFY(end.count() >= 1);
+        timer->stop();
+
+        UiGame h(QuestionRows(1));
+        QSignalSpy end2(h.form.get(), &TForm1::ProgramEnd);
+        h.start(QStringLiteral("Иванов"));
+        h.tool(8)->click();
+        QCOMPARE(end2.count(), 1);
+        QVERIFY(h.result(QStringLiteral("ИВАНОВ")).isEmpty());
+    }
+
+    void statusBarMinimises()
+    {
+        UiGame g(QuestionRows(1));
+        QTest::mouseClick(g.find<QWidget>(QStringLiteral("StatusPanel")), Qt::LeftButton);
+        QTRY_VERIFY(g.form->windowState() & Qt::WindowMinimized);
+    }
+
+    void aboutBox()
+    {
+        const VersionInfo info = GameVersionInfo();
+        TAboutBox box(QStringLiteral("Kvizor"), &info);
+        QCOMPARE(box.windowTitle(), QStringLiteral("Kvizor"));
+        QCOMPARE(box.size(), QSize(349, 279));
+        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutProduct"))->text(),
+                 QStringLiteral("\"Kvizor\""));
+        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutVersion"))->text(),
+                 QStringLiteral("Версия: 1.0.0.0"));
+        const QStringList lines = box.TextLines();
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.first(), QStringLiteral("Игровой экзаменатор!"));
+        const qint64 kb = TotalMemoryKb();
+        QVERIFY(kb > 1024);
+        QCOMPARE(lines.last(), QStringLiteral("Доступная физическая память: %1 kb").arg(kb));
+
+        // Without version information only the icon and the memory line remain.
+        TAboutBox bare(QStringLiteral("Kvizor"), nullptr);
+        QCOMPARE(bare.TextLines(), QStringList{lines.last()});
+        QVERIFY(!bare.findChild<QLabel *>(QStringLiteral("AboutProduct")));
+    }
+
+    void f1OpensHelpAtContext10()
+    {
+        UiGame g(QuestionRows(1));
+        WriteBytes(g.folder + QStringLiteral("vorbal.hlp"),
+                   "<html><head><meta charset=\"utf-8\"></head><body>"
+                   "<h1 id=\"contents\">Содержание</h1>"
+                   + QByteArray(40, '\n').replace("\n", "<p>.</p>")
+                   + "<h2 id=\"ctx10\">Игра</h2><p>Текст игры</p>"
+                   + QByteArray(60, '\n').replace("\n", "<p>.</p>") + "</body></html>");
+        g.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(g.form.get()));
+        QTest::keyClick(g.form.get(), Qt::Key_F1);
+        TQnHelp *help = CurrentHelpWindow();
+        QVERIFY(help);
+        QCOMPARE(help->LoadedFile(), g.folder + QStringLiteral("vorbal.hlp"));
+        QVERIFY(help->Browser()->verticalScrollBar()->value() > 0); // scrolled to the topic
+        help->close();
+    }
+
+    // Loose cue files of the program folder go into the sound folder, and into the trash.
+    void looseCuesMoveIntoSoundFolder()
+    {
+        QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/cuesXXXXXX"));
+        const QString folder = dir.path() + QLatin1Char('/');
+        QDir(folder).mkdir(QStringLiteral("wav"));
+        WriteBytes(folder + QStringLiteral("wav/gong.wav"), "old");
+        WriteBytes(folder + QStringLiteral("gong.wav"), "new gong");
+        WriteBytes(folder + QStringLiteral("zal.wav"), "zal");
+        WriteBytes(folder + QStringLiteral("notes.txt"), "stays");
+        MoveLooseCues(folder);
+        QCOMPARE(ReadBytes(folder + QStringLiteral("wav/gong.wav")), QByteArray("new gong"));
+        QCOMPARE(ReadBytes(folder + QStringLiteral("wav/zal.wav")), QByteArray("zal"));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("gong.wav")));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("zal.wav")));
+        QVERIFY(QFile::exists(folder + QStringLiteral("notes.txt")));
+        QVERIFY(!QDir(folder + QStringLiteral("WAV")).exists()); // the existing "wav" is used
+
+        // Without a sound folder a new "WAV" is made.
+        QTemporaryDir dir2(QCoreApplication::applicationDirPath() + QStringLiteral("/cuesXXXXXX"));
+        WriteBytes(dir2.path() + QStringLiteral("/begin.wav"), "begin");
+        MoveLooseCues(dir2.path() + QLatin1Char('/'));
+        QCOMPARE(ReadBytes(dir2.path() + QStringLiteral("/WAV/begin.wav")), QByteArray("begin"));
+    }
+};
+
+QTEST_MAIN(TestGameUiWindow)
+#include "test_gameui_window.moc"

@@ -1,0 +1,114 @@
+#include "uifixture.h"
+
+#include "gamefixture.h"
+#include "gradbtn.h"
+#include "messagewindow.h"
+#include "registry.h"
+#include "results.h"
+#include "scramble.h"
+#include "settings.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+UiGame::UiGame(const QVector<QuestionRow> &rows, QSize screen, const QByteArray &layoutIni,
+               quint32 seed)
+{
+    ClearGameSettings();
+    SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
+    folder = dir.path() + QLatin1Char('/');
+    const QString questionFile = folder + QStringLiteral("lesson.faq");
+    if (!rows.isEmpty()) {
+        WriteQuestionFile(questionFile, rows);
+        Lesson entry;
+        entry.questionFile = questionFile;
+        SaveLesson(lesson(), entry, folder);
+    }
+    if (!layoutIni.isEmpty())
+        WriteBytes(folder + RegistryFileName(), ReadBytes(folder + RegistryFileName()) + layoutIni);
+
+    form = std::make_unique<TForm1>(folder, screen);
+    engine = std::make_unique<GameEngine>(*form, folder, std::mt19937(seed));
+    form->SetEngine(engine.get());
+    form->promptHook = [this](const QString &caption, const QString &label)
+        -> std::optional<QString> {
+        prompts << caption + QLatin1Char('|') + label;
+        if (answers.isEmpty())
+            return std::nullopt;
+        return answers.takeFirst();
+    };
+    form->errorHook = [this](const QString &text) { errors << text; };
+    form->waitHook = [this](int ms) {
+        Seen s;
+        s.ms = ms;
+        if (TMessageWindow *w = CurrentMessageWindow()) {
+            s.message = w->Text();
+            s.messageBackground = w->Background();
+            s.messageText = w->TextColor();
+            s.messageCaption = w->windowTitle();
+        }
+        s.boardShown = find<QWidget>(QStringLiteral("Tablo"))->isVisible();
+        s.board = find<QLabel>(QStringLiteral("Label1"))->text();
+        for (int k = 1; k <= 4; ++k)
+            s.begin[k] = faq(k)->BeginColor();
+        seen << s;
+    };
+    form->show();
+    form->FormCreate();
+}
+
+UiGame::~UiGame()
+{
+    form->SetEngine(nullptr);
+}
+
+TGradBtn *UiGame::faq(int k) const
+{
+    return find<TGradBtn>(QStringLiteral("FaqBtn%1").arg(k));
+}
+
+QLineEdit *UiGame::ladder(int level) const
+{
+    return find<QLineEdit>(QStringLiteral("Edit%1").arg(level));
+}
+
+QAction *UiGame::action(const char *name) const
+{
+    return find<QAction>(QLatin1String(name));
+}
+
+QAbstractButton *UiGame::tool(int n) const
+{
+    return find<QAbstractButton>(QStringLiteral("SL%1").arg(n));
+}
+
+void UiGame::start(const QString &name)
+{
+    answers = {lesson().toLower(), name};
+    action("N2")->trigger();
+}
+
+int UiGame::correctOnScreen() const
+{
+    for (int k = 1; k <= 4; ++k)
+        if (faq(k)->text().contains(QStringLiteral("Верно")))
+            return k;
+    return 0;
+}
+
+void UiGame::click(int button)
+{
+    const int before = level();
+    QTest::mouseClick(faq(button), Qt::LeftButton);
+    if (level() == before && faq(button)->isVisible())
+        QTest::mouseClick(faq(button), Qt::LeftButton); // the host's interjection
+}
+
+QString UiGame::result(const QString &name) const
+{
+    const QString stored = ReadResult(lesson(), name, folder);
+    return stored.isEmpty() ? QString() : ScrambleLine(stored);
+}
