@@ -311,16 +311,9 @@ void GameEngine::N50501Click()
     runCommand([this] {
         hidePollIfShown();
         Wave(QStringLiteral("50x50"), false, false);
-        int emptied = 0;
-        int last = 0;
-        while (emptied < 2) {
-            const int button = DrawInt(random_, 1, 4);
-            if (button == state_.correctButton || button == last)
-                continue;
+        for (int button : DrawFiftyFifty(state_.correctButton, random_)) {
             captions_[button - 1].clear();
             display_.setAnswerCaption(button, QString());
-            last = button;
-            ++emptied;
         }
         setCommandEnabled(GameCommand::FiftyFifty, false);
     });
@@ -441,13 +434,7 @@ void GameEngine::SetGame(int level)
         display_.openExplanation(ExplanationAddress(folder_, explanation));
 
     display_.resetAnswerColours();
-    answerOrder_.clear();
-    while (answerOrder_.size() < 4) {
-        const int drawn = DrawInt(random_, 0, 4);
-        const QChar digit(QLatin1Char(char('0' + drawn)));
-        if (drawn >= 1 && !answerOrder_.contains(digit))
-            answerOrder_ += digit;
-    }
+    answerOrder_ = DrawAnswerOrder(random_);
     static const char *const prefixes[4] = {"A. ", "B. ", "C. ", "D. "};
     for (int k = 0; k < 4; ++k) {
         const int answerNumber = answerOrder_.at(k).unicode() - '0';

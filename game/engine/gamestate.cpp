@@ -14,6 +14,32 @@ int DrawInt(std::mt19937 &random, int lo, int hi)
     return std::uniform_int_distribution<int>(lo, hi)(random);
 }
 
+QString DrawAnswerOrder(std::mt19937 &random)
+{
+    // Draws from 0..4 and keeps each digit 1..4 not yet taken.
+    QString order;
+    while (order.size() < 4) {
+        const int drawn = DrawInt(random, 0, 4);
+        const QChar digit(QLatin1Char(char('0' + drawn)));
+        if (drawn >= 1 && !order.contains(digit))
+            order += digit;
+    }
+    return order;
+}
+
+std::array<int, 2> DrawFiftyFifty(int correctButton, std::mt19937 &random)
+{
+    std::array<int, 2> emptied = {0, 0};
+    int count = 0;
+    while (count < 2) {
+        const int button = DrawInt(random, 1, 4);
+        if (button == correctButton || (count == 1 && button == emptied[0]))
+            continue;
+        emptied[std::size_t(count++)] = button;
+    }
+    return emptied;
+}
+
 QString LoadFaq(const QStringList &questionLines, int level, std::mt19937 &random)
 {
     const QStringList records = SectionRecords(questionLines, level);

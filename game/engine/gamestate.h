@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <random>
 
 struct GameState
@@ -36,3 +37,11 @@ QList<int> EmptyLevels(const QStringList &questionLines);
 
 // An integer drawn uniformly from lo..hi.
 int DrawInt(std::mt19937 &random, int lo, int hi);
+
+// AnswerOrder: four digits, a permutation of 1..4 (digit k is the answer shown on button k), each
+// of the 24 orders equally likely.
+QString DrawAnswerOrder(std::mt19937 &random);
+
+// The two buttons fifty-fifty empties: two different buttons other than `correctButton`, each of
+// the three wrong answers equally likely to stay.
+std::array<int, 2> DrawFiftyFifty(int correctButton, std::mt19937 &random);

@@ -6,6 +6,7 @@
 #include "settings.h"
 
 #include <QMap>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -40,6 +41,7 @@ private slots:
     void loadFaqFollowsStoredCursor();
     void loadFaqStartsAtRandomAmongFirst25();
     void answerOrdersAreUniform();
+    void captionsFollowAnswerOrder();
     void levelBands_data();
     void levelBands();
     void tabloV_data();
@@ -105,31 +107,48 @@ void TestGameDrawing::loadFaqStartsAtRandomAmongFirst25()
 
 void TestGameDrawing::answerOrdersAreUniform()
 {
-    GameFixture game(QuestionRows(1), 20240917);
-    QVERIFY(game.start(QStringLiteral("Петров")));
+    std::mt19937 random(20240917);
     QMap<QString, int> orders;
     int correctOn[4] = {0, 0, 0, 0};
-    const int draws = 4800;
+    const int draws = 24000;
     for (int i = 0; i < draws; ++i) {
-        game.display.calls.clear();
-        game.engine->SetGame(1);
-        const QString order = game.engine->AnswerOrder();
+        const QString order = DrawAnswerOrder(random);
         ++orders[order];
-        const int correct = game.state().correctButton;
-        QCOMPARE(order.indexOf(QLatin1Char('1')) + 1, correct);
-        QCOMPARE(game.engine->captions().at(correct - 1).mid(3), QStringLiteral("Верно 1-1"));
-        ++correctOn[correct - 1];
+        ++correctOn[order.indexOf(QLatin1Char('1'))];
     }
-    // 24 orders, 200 expected each (standard deviation about 14).
+    // 24 orders, 1000 expected each (standard deviation about 31).
     QCOMPARE(orders.size(), 24);
     for (auto it = orders.cbegin(); it != orders.cend(); ++it) {
         QVERIFY2(QRegularExpression(QStringLiteral("^[1-4]{4}$")).match(it.key()).hasMatch(),
                  qPrintable(it.key()));
-        QVERIFY2(it.value() > 130 && it.value() < 270, qPrintable(it.key()));
+        QVERIFY2(it.value() > 880 && it.value() < 1120, qPrintable(it.key()));
     }
-    // 1200 expected on each button (standard deviation 30).
+    // 6000 expected on each button (standard deviation 67).
     for (int k = 0; k < 4; ++k)
-        QVERIFY2(correctOn[k] > 1080 && correctOn[k] < 1320, qPrintable(QString::number(correctOn[k])));
+        QVERIFY2(correctOn[k] > 5750 && correctOn[k] < 6250, qPrintable(QString::number(correctOn[k])));
+}
+
+void TestGameDrawing::captionsFollowAnswerOrder()
+{
+    GameFixture game(QuestionRows(1), 99);
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    const QString prefixes[4] = {"A. ", "B. ", "C. ", "D. "};
+    QSet<int> correctButtons;
+    for (int i = 0; i < 40; ++i) {
+        game.display.calls.clear();
+        game.engine->SetGame(1);
+        const QString order = game.engine->AnswerOrder();
+        for (int k = 0; k < 4; ++k) {
+            const int answer = order.at(k).unicode() - '0';
+            const QString caption = prefixes[k] + game.state().answers.at(answer - 1);
+            QCOMPARE(game.engine->captions().at(k), caption);
+            QVERIFY(game.display.calls.contains(QStringLiteral("caption %1 %2").arg(k + 1).arg(caption)));
+        }
+        QCOMPARE(game.state().correctButton, order.indexOf(QLatin1Char('1')) + 1);
+        QCOMPARE(game.state().answers.at(0), QStringLiteral("Верно 1-1"));
+        correctButtons.insert(game.state().correctButton);
+    }
+    QCOMPARE(correctButtons.size(), 4);
 }
 
 void TestGameDrawing::levelBands_data()

@@ -32,6 +32,7 @@ private slots:
     void init() { ClearGameSettings(); }
 
     void fiftyFiftyKeepsEachWrongAnswerAThird();
+    void fiftyFiftyEmptiesTwoWrongCaptions();
     void pollVotesLeanToCorrectAnswer();
     void pollAfterFiftyFiftyShowsRemainingBars();
     void pollChartHidesAfterTenTicks();
@@ -50,37 +51,52 @@ private slots:
 
 void TestGameLifelines::fiftyFiftyKeepsEachWrongAnswerAThird()
 {
+    std::mt19937 random(77);
+    const int draws = 3000;
+    for (int correct = 1; correct <= 4; ++correct) {
+        int kept[5] = {};
+        for (int i = 0; i < draws; ++i) {
+            const std::array<int, 2> emptied = DrawFiftyFifty(correct, random);
+            QVERIFY(emptied[0] != emptied[1]);
+            int stays = 10 - correct; // the button neither correct nor emptied
+            for (int button : emptied) {
+                QVERIFY(button >= 1 && button <= 4 && button != correct);
+                stays -= button;
+            }
+            ++kept[stays];
+        }
+        // A third each (1000, standard deviation 26).
+        for (int button = 1; button <= 4; ++button) {
+            if (button == correct)
+                continue;
+            QVERIFY2(kept[button] > 900 && kept[button] < 1100,
+                     qPrintable(QStringLiteral("correct %1, kept %2: %3").arg(correct).arg(button).arg(kept[button])));
+        }
+    }
+}
+
+void TestGameLifelines::fiftyFiftyEmptiesTwoWrongCaptions()
+{
     GameFixture game(QuestionRows(1), 77);
     QVERIFY(game.start(QStringLiteral("Петров")));
-    // kept[correct button - 1][wrong answer 2..4 - 2]
-    int kept[4][3] = {};
-    int uses[4] = {};
-    for (int i = 0; i < 3600; ++i) {
+    for (int i = 0; i < 12; ++i) {
         game.engine->SetGame(1);
         game.engine->GameEnable(true);
         game.display.calls.clear();
         game.engine->N50501Click();
-        QVERIFY(!game.engine->commandEnabled(GameCommand::FiftyFifty));
 
         const QStringList captions = game.engine->captions();
-        const int correct = game.state().correctButton;
         QCOMPARE(captions.count(QString()), 2);
-        QVERIFY(!captions.at(correct - 1).isEmpty());
-        for (const QString &caption : captions) {
-            if (!caption.isEmpty() && !caption.contains(QStringLiteral("Верно")))
-                ++kept[correct - 1][caption.right(1).toInt() - 2];
-        }
-        ++uses[correct - 1];
+        QVERIFY(!captions.at(game.state().correctButton - 1).isEmpty());
+        QCOMPARE(game.display.only({QStringLiteral("caption")}).size(), 2);
         QCOMPARE(game.display.only({QStringLiteral("cue")}), QStringList{QStringLiteral("cue 50x50 async")});
+        QCOMPARE(game.display.calls.last(), QStringLiteral("disable FiftyFifty"));
+        QVERIFY(!game.engine->commandEnabled(GameCommand::FiftyFifty));
     }
-    // About 900 uses per position, a third (300, standard deviation 14) keeps each wrong answer.
-    for (int c = 0; c < 4; ++c) {
-        for (int w = 0; w < 3; ++w) {
-            const double share = double(kept[c][w]) / uses[c];
-            QVERIFY2(share > 0.28 && share < 0.39,
-                     qPrintable(QStringLiteral("correct on %1, wrong %2: %3").arg(c + 1).arg(w + 2).arg(share)));
-        }
-    }
+    // Used up: a second use on the same question does nothing.
+    game.display.calls.clear();
+    game.engine->N50501Click();
+    QVERIFY(game.display.calls.isEmpty());
 }
 
 void TestGameLifelines::pollVotesLeanToCorrectAnswer()
