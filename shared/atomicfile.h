@@ -27,3 +27,19 @@ void ReplaceFile(const QString &path, const QByteArray &bytes);
 
 // A decimal whole number: optional sign and digits only, within the range of int.
 bool ParseDecimal(const QString &text, int &value);
+
+// The text without the blanks and control characters (codes up to 0x20) at its ends, as the
+// readers of the program's text files trim lines and values.
+inline uint CharCode(QChar c) { return c.unicode(); }
+inline uint CharCode(char c) { return uchar(c); }
+template <typename Text>
+Text TrimControls(const Text &text)
+{
+    int begin = 0;
+    int end = int(text.size());
+    while (begin < end && CharCode(text.at(begin)) <= 0x20)
+        ++begin;
+    while (end > begin && CharCode(text.at(end - 1)) <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}

@@ -35,22 +35,6 @@ struct Parsed
     QByteArray value; // entry value, blanks removed, quotes still on
 };
 
-bool IsBlank(char c)
-{
-    return uchar(c) <= 0x20;
-}
-
-QByteArray Trim(const QByteArray &bytes)
-{
-    int begin = 0;
-    int end = bytes.size();
-    while (begin < end && IsBlank(bytes.at(begin)))
-        ++begin;
-    while (end > begin && IsBlank(bytes.at(end - 1)))
-        --end;
-    return bytes.mid(begin, end - begin);
-}
-
 IniLines SplitLines(const QByteArray &bytes)
 {
     IniLines lines;
@@ -80,29 +64,29 @@ QByteArray JoinLines(const IniLines &lines)
 Parsed Parse(const QByteArray &line)
 {
     Parsed p;
-    const QByteArray text = Trim(line);
+    const QByteArray text = TrimControls(line);
     if (text.startsWith('[')) {
         const int close = text.lastIndexOf(']');
         if (close > 0) {
             p.kind = Kind::Header;
-            p.name = Trim(text.mid(1, close - 1));
+            p.name = TrimControls(text.mid(1, close - 1));
         }
         return p;
     }
     const int eq = text.indexOf('=');
     if (eq <= 0)
         return p;
-    p.name = Trim(text.left(eq));
+    p.name = TrimControls(text.left(eq));
     if (p.name.isEmpty())
         return p;
     p.kind = Kind::Entry;
-    p.value = Trim(text.mid(eq + 1));
+    p.value = TrimControls(text.mid(eq + 1));
     return p;
 }
 
 QByteArray NameKey(const QString &name)
 {
-    return UpperCp1251Bytes(Trim(ToCp1251(name)));
+    return UpperCp1251Bytes(TrimControls(ToCp1251(name)));
 }
 
 bool SameName(const QByteArray &stored, const QByteArray &wanted)
@@ -205,8 +189,8 @@ QVector<IniEntry> IniReadSection(const QString &file, const QString &section)
 void IniWriteText(const QString &file, const QString &section, const QString &key,
                   const QString &value)
 {
-    const QByteArray sectionBytes = Trim(ToCp1251(section));
-    const QByteArray keyBytes = Trim(ToCp1251(key));
+    const QByteArray sectionBytes = TrimControls(ToCp1251(section));
+    const QByteArray keyBytes = TrimControls(ToCp1251(key));
     const QByteArray valueBytes = ToCp1251(value);
     if (HasLineBreak(sectionBytes))
         RefuseName(file, QStringLiteral("имя раздела содержит управляющие знаки."));

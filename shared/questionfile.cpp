@@ -11,23 +11,6 @@ namespace {
 
 const QChar Bar = QLatin1Char('|');
 
-// Blanks and control characters, as the editor trims them from a line's ends.
-bool IsTrimmable(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
-QString TrimControls(const QString &line)
-{
-    int begin = 0;
-    int end = line.size();
-    while (begin < end && IsTrimmable(line.at(begin)))
-        ++begin;
-    while (end > begin && IsTrimmable(line.at(end - 1)))
-        --end;
-    return line.mid(begin, end - begin);
-}
-
 QString StripTrailingBlanks(const QString &field)
 {
     int end = field.size();

@@ -27,9 +27,14 @@ struct QuestionRow
 // a last line without a break is still a line (an empty tail after a final break is not).
 QStringList SplitFileLines(const QByteArray &bytes);
 
-// Writer. Rows must come in ascending order of level. Throws QnError naming the question when a
-// record would not read back with the same six fields, and "Unable to write to %s" when the file
-// cannot be written; the file is replaced atomically, so on failure the old file stays.
+// Writer. Rows must come in ascending order of level, levels 0..15 (else QnError). Fields are
+// written without trailing blanks. Throws QnError naming the question when a record would not
+// read back with the same six fields on both readers (apart from the editor's capital first
+// letters): a "|" or a character outside CP1251 in a field, a byte that scrambles to CR, LF or
+// NUL, a scrambled line that would begin with "[" or a blank or control character, or end with
+// "]" or one, and a record whose fields are all empty. Throws "Unable to write to %s" when the
+// file cannot be written. The file is replaced atomically under a lock file, so on any failure
+// the old file stays as it was.
 void WriteQuestionFile(const QString &path, const QVector<QuestionRow> &rows);
 QByteArray QuestionFileBytes(const QVector<QuestionRow> &rows); // what the writer writes
 

@@ -15,6 +15,11 @@ QString ResultsPath(const QString &folder = ProgramFolder());
 QString checks(const QString &name);
 
 // Writes name (upper-cased)|count|grade, scrambled, replacing an earlier record of the name.
+// The lesson code is upper-cased here too. A scrambled record that the INI reader would give back
+// altered is stored in a form that it gives back whole: between double quotes when blanks,
+// control characters or a pair of quotes stand at its ends; as "~" + the record with CR, LF, NUL,
+// blanks, '%', quotes and DEL written as "%XX" when it holds a byte no INI line can carry.
+// ReadResult and ReadLessonResults undo both forms and apply no length limit.
 void WriteResult(const QString &lesson, const QString &name, int count, const QString &grade,
                  const QString &folder = ProgramFolder());
 // The stored (scrambled) value, or the empty text.

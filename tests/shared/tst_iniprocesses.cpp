@@ -85,7 +85,13 @@ void TestIniProcesses::killedWriterLeavesTheFileWhole()
     IniWriteText(file, "A", "after", "1");
     QVERIFY(timer.elapsed() < 10000);
     QCOMPARE(IniReadText(file, "A", "after", ""), QStringLiteral("1"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"vorbal.ini"});
+    // A writer killed between writing and renaming may leave its temporary "vorbal.ini.XXXXXX"
+    // behind; the file itself and its lock are all that matter.
+    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    files.removeIf([](const QString &name) {
+        return QRegularExpression(QStringLiteral("^vorbal\\.ini\\.\\w{6}$")).match(name).hasMatch();
+    });
+    QCOMPARE(files, QStringList {"vorbal.ini"});
 }
 
 QTEST_GUILESS_MAIN(TestIniProcesses)
