@@ -115,16 +115,19 @@ GameEngine::GameEngine(Display &display, const QString &programFolder, std::mt19
 
 // --- Commands ---------------------------------------------------------------------------------
 
-bool GameEngine::runCommand(const std::function<void()> &command)
+void GameEngine::runCommand(const std::function<void()> &command)
 {
     if (busy_)
-        return false; // input that arrives while a command blocks is discarded
+        return; // input that arrives while a command blocks is discarded
     busy_ = true;
     tickPending_ = false;
     try {
         command();
     } catch (const QnError &error) {
         errorBox(error.message());
+    } catch (...) {
+        busy_ = false;
+        throw;
     }
     busy_ = false;
     if (tickPending_ && timerEnabled_) {
@@ -132,7 +135,6 @@ bool GameEngine::runCommand(const std::function<void()> &command)
         Timer2Timer();
     }
     tickPending_ = false;
-    return true;
 }
 
 void GameEngine::FormCreate()

@@ -90,7 +90,7 @@ public:
     QString programFolder() const { return folder_; }
 
 private:
-    bool runCommand(const std::function<void()> &command);
+    void runCommand(const std::function<void()> &command);
     void answer(int button);
     void startGame();
     void setTimerInterval(int ms);
