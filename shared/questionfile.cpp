@@ -160,7 +160,11 @@ void ReadQuestionRows(const QStringList &lines, QVector<QuestionRow> &rows)
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))
             && line.size() >= 2) {
             const QString inner = line.mid(1, line.size() - 2);
-            if (inner.size() <= 2 && !ParseDecimal(inner, level))
+            // Blanks before the number are allowed, as the editor's number conversion allows them.
+            int digits = 0;
+            while (digits < inner.size() && inner.at(digits) == QLatin1Char(' '))
+                ++digits;
+            if (inner.size() <= 2 && !ParseDecimal(inner.mid(digits), level))
                 throw QnError(QStringLiteral("'%1' is not a valid integer value").arg(inner));
         }
         if (line.size() <= 5)

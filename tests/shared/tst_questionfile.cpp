@@ -138,6 +138,8 @@ void TestQuestionFile::threeSides_data()
         << QStringList {" [4] ", "R:q|a|b|c|d|"} << 4 << QStringList() << QStringList {"4:Q|A|B|C|D|"};
     QTest::newRow("section with a leading zero")
         << QStringList {"[01]", "R:q|a|b|c|d|"} << 1 << QStringList() << QStringList {"1:Q|A|B|C|D|"};
+    QTest::newRow("blank before the level number")
+        << QStringList {"[ 3]", "R:q|a|b|c|d|"} << 3 << QStringList() << QStringList {"3:Q|A|B|C|D|"};
     QTest::newRow("two-digit level")
         << QStringList {"[15]", "R:q|a|b|c|d|"} << 15 << QStringList {"q|a|b|c|d|"}
         << QStringList {"15:Q|A|B|C|D|"};
@@ -199,6 +201,8 @@ void TestQuestionFile::editorReaderStopsAtBadSection_data()
     QTest::newRow("letters") << "[ab]" << "'ab' is not a valid integer value";
     QTest::newRow("nothing between") << "[]" << "'' is not a valid integer value";
     QTest::newRow("one letter") << "[x]" << "'x' is not a valid integer value";
+    QTest::newRow("blank after the number") << "[5 ]" << "'5 ' is not a valid integer value";
+    QTest::newRow("blank alone") << "[ ]" << "' ' is not a valid integer value";
 }
 
 void TestQuestionFile::editorReaderStopsAtBadSection()
