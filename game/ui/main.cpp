@@ -142,10 +142,15 @@ TForm1::TForm1(const QString &programFolder, QSize screenSize, QWidget *parent)
     auto *panel = new QLabel(QStringLiteral("Свернуть!"), m_status);
     panel->setObjectName(QStringLiteral("StatusPanel"));
     panel->setAlignment(Qt::AlignCenter);
-    panel->setFixedWidth(50);
     QFont sf(QStringLiteral("MS Sans Serif"));
     sf.setPointSize(8);
     panel->setFont(sf);
+    // 50 pixels, or the text's width where the font is wider than the original's.
+    panel->setFixedWidth(qMax(50, QFontMetrics(sf).horizontalAdvance(panel->text()) + 10));
+    m_status->setStyleSheet(QStringLiteral(
+        "QStatusBar { background: #000018; border-top: 1px solid #202850; }"
+        "QStatusBar::item { border: none; }"
+        "QLabel { color: #ffd860; border: 1px outset #4a5cb0; padding: 0 2px; }"));
     m_status->addWidget(panel);
     m_status->installEventFilter(this);
     panel->installEventFilter(this);
@@ -176,6 +181,18 @@ void TForm1::CreateMenu()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
+    // Raised-button style on the night colours of the window.
+    bar->setStyleSheet(QStringLiteral(
+        "QMenuBar { background: #000018; color: white; border-bottom: 1px solid #202850; }"
+        "QMenuBar::item { padding: 3px 10px; background: transparent;"
+        " border: 1px solid transparent; }"
+        "QMenuBar::item:selected { background: #1c2a70; border: 1px outset #5a70d0; }"
+        "QMenuBar::item:pressed { background: #101a50; border: 1px inset #5a70d0; }"
+        "QMenu { background: #0c1240; color: white; border: 1px solid #4a5cb0; }"
+        "QMenu::item { padding: 4px 24px 4px 24px; border: 1px solid transparent; }"
+        "QMenu::item:selected { background: #24389a; border: 1px outset #6a80e0; }"
+        "QMenu::item:disabled { color: #6a7098; }"
+        "QMenu::separator { height: 1px; background: #34408a; margin: 3px 6px; }"));
 
     QMenu *game = bar->addMenu(QStringLiteral("Тест-Игра"));
     game->setObjectName(QStringLiteral("N1"));

@@ -55,6 +55,8 @@ int CorrectButton(const GameEngine &engine)
 
 int main(int argc, char *argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     if (argc != 3) {
@@ -96,6 +98,10 @@ int main(int argc, char *argv[])
 
     form.showFullScreen();
     form.FormCreate();
+    QCoreApplication::processEvents();
+    std::printf("window open after %lld ms, web engine views: %d\n",
+                static_cast<long long>(sinceStart.elapsed()),
+                int(form.findChildren<QWidget *>(QStringLiteral("WebBrowser1View")).size()));
     Shot(QStringLiteral("01-idle"));
 
     engine.NewGame();
@@ -117,8 +123,16 @@ int main(int argc, char *argv[])
     });
     engine.N5Click();
 
-    while (engine.state().level >= 1 && engine.state().level < 7)
+    bool explanationTaken = false;
+    while (engine.state().level >= 1 && engine.state().level < 7) {
         engine.FaqBtn1Click(CorrectButton(engine));
+        const auto *browser = form.findChild<QWidget *>(QStringLiteral("WebBrowser1"));
+        if (!explanationTaken && browser->height() > 1) {
+            explanationTaken = true;
+            Settle(3000); // the page loads
+            Shot(QStringLiteral("02b-explanation"));
+        }
+    }
     engine.FaqBtn1Click(CorrectButton(engine) % 4 + 1);
     Settle(300);
     Shot(QStringLiteral("08-after-game"));
