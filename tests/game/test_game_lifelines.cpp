@@ -97,6 +97,13 @@ void TestGameLifelines::fiftyFiftyEmptiesTwoWrongCaptions()
     game.display.calls.clear();
     game.engine->N50501Click();
     QVERIFY(game.display.calls.isEmpty());
+
+    // An emptied button still answers, and its answer is wrong.
+    const int emptied = game.engine->captions().indexOf(QString()) + 1;
+    game.engine->FaqBtn1Click(emptied);
+    QVERIFY(game.display.calls.contains(QStringLiteral("mark %1 Red").arg(emptied)));
+    QVERIFY(game.display.calls.contains(QStringLiteral("cue false sync")));
+    QCOMPARE(game.state().level, 0);
 }
 
 void TestGameLifelines::pollVotesLeanToCorrectAnswer()
