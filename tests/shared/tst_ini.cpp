@@ -237,25 +237,18 @@ void TestIni::writeRefusesWhatOneEntryCannotCarry()
     QFETCH(QString, value);
     const QByteArray before("[A]\r\nk=1\r\n");
     WriteBytes(path(), before);
-    try {
-        IniWriteText(path(), section, key, value);
-        QFAIL("the write was not refused");
-    } catch (const QnError &e) {
-        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path())), qPrintable(e.message()));
-    }
+    const QString message = QnErrorText([&] { IniWriteText(path(), section, key, value); });
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path())), qPrintable(message));
     QCOMPARE(ReadBytes(path()), before);
 }
 
 void TestIni::writeIntoMissingFolderFails()
 {
     const QString file = m_dir->filePath(QStringLiteral("no/such/t.ini"));
-    QVERIFY_THROWS_EXCEPTION(QnError, IniWriteText(file, "A", "k", "v"));
-    try {
-        IniEraseSection(file, "A");
-        IniWriteText(file, "A", "k", "v");
-    } catch (const QnError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(file));
-    }
+    QCOMPARE(QnErrorText([&] { IniWriteText(file, "A", "k", "v"); }),
+             QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(file));
+    IniEraseSection(file, "A"); // no file: nothing to erase, nothing written
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("no"))));
 }
 
 void TestIni::failedWriteLeavesTheOldFile()
@@ -270,12 +263,8 @@ void TestIni::failedWriteLeavesTheOldFile()
     rlimit small = old;
     small.rlim_cur = 4096;
     QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-    QString message;
-    try {
-        IniWriteText(path(), "A", "k", QString(10000, QLatin1Char('x')));
-    } catch (const QnError &e) {
-        message = e.message();
-    }
+    const QString message =
+        QnErrorText([&] { IniWriteText(path(), "A", "k", QString(10000, QLatin1Char('x'))); });
     QVERIFY(setrlimit(RLIMIT_FSIZE, &old) == 0);
     QCOMPARE(message, QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path()));
     QCOMPARE(ReadBytes(path()), before);
@@ -410,12 +399,8 @@ void TestIni::countSectionLines()
 
 void TestIni::countOnMissingFileFails()
 {
-    try {
-        IniCountSectionLines(path(), "A");
-        QFAIL("no error");
-    } catch (const QnError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path()));
-    }
+    QCOMPARE(QnErrorText([&] { IniCountSectionLines(path(), "A"); }),
+             QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path()));
 }
 
 QTEST_GUILESS_MAIN(TestIni)

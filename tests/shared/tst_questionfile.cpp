@@ -210,12 +210,8 @@ void TestQuestionFile::editorReaderStopsAtBadSection()
     QFETCH(QString, section);
     QFETCH(QString, message);
     QVector<QuestionRow> rows;
-    try {
-        ReadQuestionRows(FileLines({"[1]", "R:q|a|b|c|d|", section, "R:z|a|b|c|d|"}), rows);
-        QFAIL("no error");
-    } catch (const QnError &e) {
-        QCOMPARE(e.message(), message);
-    }
+    QCOMPARE(QnErrorText([&] { ReadQuestionRows(FileLines({"[1]", "R:q|a|b|c|d|", section, "R:z|a|b|c|d|"}), rows); }),
+             message);
     QCOMPARE(RowTexts(rows), QStringList {"1:Q|A|B|C|D|"});
 }
 
@@ -282,15 +278,11 @@ void TestQuestionFile::writerRefusesWhatWouldNotReadBack()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.faq"));
     WriteBytes(path, "[End]\r\n");
-    try {
-        WriteQuestionFile(path, {Row(1, "Хороший"), row});
-        QFAIL("the row was written");
-    } catch (const QnError &e) {
-        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
-        QVERIFY2(e.message().contains(QStringLiteral("уровень %1").arg(row.level)), qPrintable(e.message()));
-        if (!row.QQ.isEmpty())
-            QVERIFY2(e.message().contains(row.QQ), qPrintable(e.message()));
-    }
+    const QString message = QnErrorText([&] { WriteQuestionFile(path, {Row(1, "Хороший"), row}); });
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("уровень %1").arg(row.level)), qPrintable(message));
+    if (!row.QQ.isEmpty())
+        QVERIFY2(message.contains(row.QQ), qPrintable(message));
     QCOMPARE(ReadBytes(path), QByteArray("[End]\r\n"));
 }
 
@@ -347,20 +339,12 @@ void TestQuestionFile::writeFailureKeepsTheOldFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing/t.faq"));
-    try {
-        WriteQuestionFile(path, {Row(1, "Вопрос")});
-        QFAIL("no error");
-    } catch (const QnError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path));
-    }
+    QCOMPARE(QnErrorText([&] { WriteQuestionFile(path, {Row(1, "Вопрос")}); }),
+             QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path));
     QVERIFY_THROWS_EXCEPTION(QnError, ReadQuestionLines(path));
     QVector<QuestionRow> rows;
-    try {
-        ReadQuestionFile(path, rows);
-        QFAIL("no error");
-    } catch (const QnError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path));
-    }
+    QCOMPARE(QnErrorText([&] { ReadQuestionFile(path, rows); }),
+             QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path));
 }
 
 void TestQuestionFile::readersSurviveAnyBytes()

@@ -145,12 +145,8 @@ void TestRegistry::layout()
 void TestRegistry::saveIntoMissingFolderFails()
 {
     const QString missing = folder() + QStringLiteral("no/");
-    try {
-        SaveLesson("A", Sample(), missing);
-        QFAIL("no error");
-    } catch (const QnError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(RegistryPath(missing)));
-    }
+    QCOMPARE(QnErrorText([&] { SaveLesson("A", Sample(), missing); }),
+             QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(RegistryPath(missing)));
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)

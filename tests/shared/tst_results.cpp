@@ -178,12 +178,8 @@ void TestResults::countOnMissingRegisterFails()
     QVERIFY(ReadResult("A", "X", folder()).isEmpty());
     QVERIFY(ReadLessonResults("A", folder()).isEmpty());
     EraseLesson("A", folder());
-    try {
-        CountLessonLines("A", folder());
-        QFAIL("no error");
-    } catch (const QnError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(ResultsPath(folder())));
-    }
+    QCOMPARE(QnErrorText([&] { CountLessonLines("A", folder()); }),
+             QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(ResultsPath(folder())));
 }
 
 QTEST_GUILESS_MAIN(TestResults)

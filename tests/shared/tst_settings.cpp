@@ -1,6 +1,8 @@
 #include "qnerror.h"
 #include "settings.h"
 
+#include "testsupport.h"
+
 #include <QtTest>
 
 // Runs with a private XDG_CONFIG_HOME (see kv_add_test), so the store is a file of this test.
@@ -82,24 +84,16 @@ void TestSettings::valueOfAnotherTypeIsAnError()
         QSettings raw(StoreFile(QStringLiteral("Список")), QSettings::IniFormat);
         raw.setValue(QStringLiteral("Фраза"), QStringList {"1", "2"});
     }
-    try {
-        SettingReadNumber(QStringLiteral("Список"), QStringLiteral("Фраза"), 0);
-        QFAIL("no error");
-    } catch (const QnError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Invalid data type for 'Фраза'"));
-    }
+    QCOMPARE(QnErrorText([&] { SettingReadNumber(QStringLiteral("Список"), QStringLiteral("Фраза"), 0); }),
+             QStringLiteral("Invalid data type for 'Фраза'"));
 }
 
 void TestSettings::writeThatCannotBeStoredIsAnError()
 {
     // A folder where the section's file belongs makes the store unwritable.
     QVERIFY(QDir().mkpath(StoreFile(QStringLiteral("Сломан"))));
-    try {
-        SettingWriteNumber(QStringLiteral("Сломан"), QStringLiteral("1"), 1);
-        QFAIL("no error");
-    } catch (const QnError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Failed to create key Сломан"));
-    }
+    QCOMPARE(QnErrorText([&] { SettingWriteNumber(QStringLiteral("Сломан"), QStringLiteral("1"), 1); }),
+             QStringLiteral("Failed to create key Сломан"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

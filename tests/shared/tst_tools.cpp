@@ -218,12 +218,8 @@ void TestTools::appendText()
 
 void TestTools::appendToUnopenableFileFails()
 {
-    try {
-        AppendText("x", at("no/VORB1.SPR"), false);
-        QFAIL("no error");
-    } catch (const QnError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(at("no/VORB1.SPR")));
-    }
+    QCOMPARE(QnErrorText([&] { AppendText("x", at("no/VORB1.SPR"), false); }),
+             QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(at("no/VORB1.SPR")));
 }
 
 void TestTools::lineBufferRoundTrip()
@@ -241,18 +237,10 @@ void TestTools::lineBufferRoundTrip()
 void TestTools::lineBufferFailures()
 {
     TQnStr buffer;
-    try {
-        buffer.LoadFromFile(at("missing.txt"));
-        QFAIL("no error");
-    } catch (const QnError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(at("missing.txt")));
-    }
-    try {
-        buffer.SaveToFile(at("no/lines.txt"));
-        QFAIL("no error");
-    } catch (const QnError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(at("no/lines.txt")));
-    }
+    QCOMPARE(QnErrorText([&] { buffer.LoadFromFile(at("missing.txt")); }),
+             QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(at("missing.txt")));
+    QCOMPARE(QnErrorText([&] { buffer.SaveToFile(at("no/lines.txt")); }),
+             QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(at("no/lines.txt")));
 }
 
 QTEST_GUILESS_MAIN(TestTools)

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "qnerror.h"
+
 #include <QFile>
 #include <QtTest>
 
@@ -16,4 +18,14 @@ QByteArray ReadBytes(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QString QnErrorText(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const QnError &e) {
+        return e.message();
+    }
+    return QString();
 }
