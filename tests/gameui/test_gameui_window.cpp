@@ -3,6 +3,7 @@
 #include "uifixture.h"
 
 #include "aboutbox.h"
+#include "balloonhint.h"
 #include "cp1251.h"
 #include "gamefixture.h"
 #include "gradbtn.h"
@@ -11,6 +12,11 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QSettings>
+#include <QUrlQuery>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -22,6 +28,15 @@
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QtTest>
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
 
 class TestGameUiWindow : public QObject
 {
@@ -53,6 +68,9 @@ private slots:
         const auto *status = g.find<QStatusBar>(QStringLiteral("StatusBar1"));
         QCOMPARE(g.find<QLabel>(QStringLiteral("StatusPanel"))->text(), QStringLiteral("Свернуть!"));
         QVERIFY(status->isVisible());
+        // The built-in cursors replace the arrow and the hand.
+        QCOMPARE(f.cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(g.tool(7)->cursor().shape(), Qt::BitmapCursor);
     }
 
     void menuAndToolBar_data()
@@ -121,6 +139,23 @@ private slots:
         QVERIFY(!on.isNull());
         QVERIFY(on != off);
         QCOMPARE(g.find<QWidget>(QStringLiteral("SpeedBar1"))->height(), 38);
+    }
+
+    void hintsAreYellowBalloons()
+    {
+        UiGame g(QuestionRows(1));
+        QWidget *sl4 = g.tool(4);
+        QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), sl4->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(sl4, &help);
+        THintWindow *hint = CurrentHint();
+        QVERIFY(hint && hint->isVisible());
+        QCOMPARE(hint->Text(), QStringLiteral("Стоп, хватит мне и этой оценки!"));
+        // Yellow inside the balloon, transparent outside its ellipse.
+        const QImage shot = hint->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(shot.width() / 2, 12 + 4)), QColor(Qt::yellow)); // above the text
+        QCOMPARE(qAlpha(shot.pixel(0, shot.height() - 1)), 0);
+        QTest::mouseClick(sl4, Qt::LeftButton);
+        QVERIFY(!hint->isVisible());
     }
 
     void layoutBySize_data()
@@ -239,6 +274,32 @@ private slots:
         TAboutBox bare(QStringLiteral("Kvizor"), nullptr);
         QCOMPARE(bare.TextLines(), QStringList{lines.last()});
         QVERIFY(!bare.findChild<QLabel *>(QStringLiteral("AboutProduct")));
+    }
+
+    // The web page and the mail link go to the desktop's handlers; both addresses are settings.
+    void homePageAndMail()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+        {
+            UiGame g(QuestionRows(1));
+            g.action("N18")->trigger();
+            g.action("N19")->trigger();
+        }
+        QCOMPARE(catcher.urls.size(), 2);
+        QCOMPARE(catcher.urls[0].scheme(), QStringLiteral("https"));
+        QCOMPARE(catcher.urls[1].scheme(), QStringLiteral("mailto"));
+        QCOMPARE(QUrlQuery(catcher.urls[1]).queryItemValue(QStringLiteral("subject")), QStringLiteral("Kvizor"));
+
+        UiGame g(QuestionRows(1)); // clears the settings first
+        QSettings store(QStringLiteral("Tarnel"), QStringLiteral("Kvizor"));
+        store.setValue(QStringLiteral("HomePage"), QStringLiteral("https://school.example/kvizor"));
+        store.sync();
+        g.action("N18")->trigger();
+        QCOMPARE(catcher.urls.last(), QUrl(QStringLiteral("https://school.example/kvizor")));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     }
 
     void f1OpensHelpAtContext10()
