@@ -79,6 +79,26 @@ QString TakeField(QString &rest)
     return field;
 }
 
+// name|count|grade. Count and grade never hold a "|", so the last two bars end the name and a
+// name with bars of its own comes back whole. With fewer than two bars each missing field in
+// front of a bar is empty and the remaining text passes on: no bar at all gives only a grade.
+ResultRecord SplitRecord(QString rest)
+{
+    ResultRecord record;
+    const int last = rest.lastIndexOf(QLatin1Char('|'));
+    const int before = last > 0 ? rest.lastIndexOf(QLatin1Char('|'), last - 1) : -1;
+    if (before >= 0) {
+        record.name = rest.left(before);
+        record.count = rest.mid(before + 1, last - before - 1);
+        record.grade = rest.mid(last + 1);
+        return record;
+    }
+    record.name = TakeField(rest);
+    record.count = TakeField(rest);
+    record.grade = rest;
+    return record;
+}
+
 } // namespace
 
 QString ResultsPath(const QString &folder)
@@ -123,12 +143,7 @@ QVector<ResultRecord> ReadLessonResults(const QString &lesson, const QString &fo
 {
     QVector<ResultRecord> records;
     for (const IniEntry &entry : IniReadSection(ResultsPath(folder), UpperCp1251(lesson))) {
-        QString rest = ScrambleLine(StoredRecord(entry.value));
-        ResultRecord record;
-        record.name = TakeField(rest);
-        record.count = TakeField(rest);
-        record.grade = rest;
-        records << record;
+        records << SplitRecord(ScrambleLine(StoredRecord(entry.value)));
     }
     return records;
 }

@@ -34,7 +34,9 @@ struct ResultRecord
     QString count;
     QString grade;
 };
-// The lesson's records in file order, unscrambled and split; reads the register once.
+// The lesson's records in file order, unscrambled and split; reads the register once and lists
+// every key. The last two "|" of a record end the name, so a name holding "|" comes back whole;
+// a record with one "|" gives name and grade, one without any gives only the grade.
 QVector<ResultRecord> ReadLessonResults(const QString &lesson,
                                         const QString &folder = ProgramFolder());
 void EraseLesson(const QString &lesson, const QString &folder = ProgramFolder());

@@ -85,12 +85,12 @@ void TestResults::everyNameRoundTrips_data()
     QTest::newRow("scrambles to a leading blank") << QStringLiteral("&Co") << QStringLiteral("Хорошо");
     QTest::newRow("scrambles to a pair of quotes") << QStringLiteral("$X") << QStringLiteral("Y$");
     QTest::newRow("scrambles to CR, LF and NUL") << QStringLiteral("А\x0B\x0C\x06Б") << QStringLiteral("Хорошо");
+    QTest::newRow("bars in the name") << QStringLiteral("|Иванов|2|") << QStringLiteral("Хорошо");
     QTest::newRow("percent and tilde") << QStringLiteral("%41~\x0B") << QStringLiteral("~");
     QTest::newRow("every CP1251 character") << FromCp1251([] {
         QByteArray b;
         for (int i = 0; i < 256; ++i)
-            if (i != '|')
-                b += char(i);
+            b += char(i);
         return UpperCp1251Bytes(b);
     }()) << QStringLiteral("Хорошо");
     QTest::newRow("longer than an INI value") << QString(3000, QChar(0x0416)) << QStringLiteral("Отлично");
@@ -142,7 +142,8 @@ void TestResults::recordsSplitAtTheFirstBars_data()
     QTest::addColumn<QString>("record");
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("three fields") << "A|1|B" << QStringList {"A", "1", "B"};
-    QTest::newRow("name with a bar shifts the fields") << "A|B|5|Хорошо" << QStringList {"A", "B", "5|Хорошо"};
+    QTest::newRow("name with bars of its own") << "A|B||5|Хорошо" << QStringList {"A|B|", "5", "Хорошо"};
+    QTest::newRow("empty fields") << "||" << QStringList {"", "", ""};
     QTest::newRow("one bar") << "A|B" << QStringList {"A", "", "B"};
     QTest::newRow("no bar") << "AB" << QStringList {"", "", "AB"};
     QTest::newRow("empty") << "" << QStringList {"", "", ""};
