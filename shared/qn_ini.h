@@ -4,7 +4,9 @@
 // does one read or write and closes it. Every write replaces the file atomically under a lock
 // file beside it, so concurrent writers from several processes lose nothing and a crash never
 // leaves a torn file. Failed writes throw QnError("Unable to write to <full path>") and leave the
-// file as it was.
+// file as it was. Names and values are stored as CP1251; a character outside it is stored as '?'.
+// Lines that are neither a header nor an entry (comments, junk, a "[" without "]") are never read
+// and are kept as they are when the file is rewritten.
 
 #include <QString>
 #include <QStringList>

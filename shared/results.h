@@ -12,6 +12,8 @@ QString ResultsPath(const QString &folder = ProgramFolder());
 
 // The register key of a name: unique for every distinct upper-cased name, made only of
 // characters an INI key carries safely; the same name in other letter case gives the same key.
+// It is the upper-cased name's CP1251 bytes in hexadecimal ("C0C1C2" for АБВ), "0" for the empty
+// name; characters outside CP1251 count as '?', as they are stored.
 QString checks(const QString &name);
 
 // Writes name (upper-cased)|count|grade, scrambled, replacing an earlier record of the name.
