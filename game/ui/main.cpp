@@ -260,20 +260,21 @@ void TForm1::CreateSpeedBar()
     pal.setColor(QPalette::Window, Qt::black);
     m_speedBar->setPalette(pal);
 
+    // Each button carries out the menu item of its command.
     struct Spec
     {
         int number;
         const char *hint;
-        std::function<void()> handler;
+        QAction *item;
     };
     const Spec specs[] = {
-        {7, "Новая тест-игра", [this] { Forward([](GameEngine &e) { e.NewGame(); }); }},
-        {8, "Выход", [this] { SpeedItem1Click(); }},
-        {6, "Выключить звук!", [this] { Forward([](GameEngine &e) { e.MMZwukClick(); }); }},
-        {4, "Стоп, хватит мне и этой оценки!", [this] { Forward([](GameEngine &e) { e.N6Click(); }); }},
-        {1, "Пятьдесят на пятдесят", [this] { Forward([](GameEngine &e) { e.N50501Click(); }); }},
-        {2, "Звонок другу", [this] { Forward([](GameEngine &e) { e.N5Click(); }); }},
-        {3, "Помощь аудитории", [this] { Forward([](GameEngine &e) { e.N4Click(); }); }},
+        {7, "Новая тест-игра", m_newGame},
+        {8, "Выход", m_exit},
+        {6, "Выключить звук!", m_sound},
+        {4, "Стоп, хватит мне и этой оценки!", m_stop},
+        {1, "Пятьдесят на пятдесят", m_fifty},
+        {2, "Звонок другу", m_phone},
+        {3, "Помощь аудитории", m_poll3},
     };
     const QCursor hand = BuiltInCursor(QStringLiteral("myhand"), Qt::PointingHandCursor);
     for (const Spec &s : specs) {
@@ -300,8 +301,7 @@ void TForm1::CreateSpeedBar()
             "QToolButton { background: transparent; border: none; color: white; }"
             "QToolButton:hover { border: 1px solid #4060c0; border-radius: 3px; }"
             "QToolButton:pressed { background: #202050; }"));
-        const auto handler = s.handler;
-        connect(b, &QToolButton::clicked, this, [handler] { handler(); });
+        connect(b, &QToolButton::clicked, s.item, &QAction::trigger);
         m_sl[s.number] = b;
     }
     for (int n : {1, 2, 3, 4})
@@ -640,24 +640,11 @@ void TForm1::setPartVisible(GamePart part, bool visible)
 
 void TForm1::setCommandEnabled(GameCommand command, bool enabled)
 {
-    switch (command) {
-    case GameCommand::FiftyFifty:
-        m_fifty->setEnabled(enabled);
-        m_sl[1]->setEnabled(enabled);
-        break;
-    case GameCommand::Phone:
-        m_phone->setEnabled(enabled);
-        m_sl[2]->setEnabled(enabled);
-        break;
-    case GameCommand::Poll:
-        m_poll3->setEnabled(enabled);
-        m_sl[3]->setEnabled(enabled);
-        break;
-    case GameCommand::Stop:
-        m_stop->setEnabled(enabled);
-        m_sl[4]->setEnabled(enabled);
-        break;
-    }
+    // In the order of GameCommand; the tool buttons are SL1..SL4 in the same order.
+    QAction *const items[] = {m_fifty, m_phone, m_poll3, m_stop};
+    const int i = int(command);
+    items[i]->setEnabled(enabled);
+    m_sl[i + 1]->setEnabled(enabled);
 }
 
 void TForm1::repaintNow()
