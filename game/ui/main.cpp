@@ -722,7 +722,10 @@ bool TForm1::playCue(const QString &path, CueMode mode)
 {
     if (mode == CueMode::Sync) {
         InputBlocker block;
-        return PlaySoundFile(path, true, true);
+        const bool played = PlaySoundFile(path, true, true);
+        // The player's wait holds user input back; let it arrive now, while it is discarded.
+        QCoreApplication::processEvents();
+        return played;
     }
     return PlaySoundFile(path, true, false);
 }

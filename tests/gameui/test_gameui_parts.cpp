@@ -2,15 +2,28 @@
 // window's size, the help window.
 #include "x11safe.h" // first: see there
 
+#include "blocking.h"
 #include "messagewindow.h"
 #include "qn_help.h"
 #include "qngradient.h"
 #include "testsupport.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
+
+class KeyCounter : public QWidget
+{
+public:
+    int inputs = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *) override { ++inputs; }
+    void mousePressEvent(QMouseEvent *) override { ++inputs; }
+};
 
 class TestGameUiParts : public QObject
 {
@@ -72,6 +85,26 @@ private slots:
         CloseMessageWindow();
         QVERIFY(!CurrentMessageWindow());
         CloseMessageWindow(); // closing twice is harmless
+    }
+
+    // Input that arrives during a blocking wait is thrown away, not handled afterwards.
+    void blockingWaitDiscardsInput()
+    {
+        KeyCounter w;
+        w.show();
+        const auto post = [&w] {
+            QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1")));
+            QCoreApplication::postEvent(&w, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        };
+        post();
+        BlockingWait(30);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.inputs, 0);
+        QVERIFY(!InputBlocker::Active());
+        post();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.inputs, 2);
     }
 
     void helpWindow()
