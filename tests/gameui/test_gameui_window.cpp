@@ -17,6 +17,8 @@
 #include <QUrlQuery>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -302,6 +304,40 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     }
 
+    // Without the test hooks the prompt is an input box and the error a message box.
+    void promptAndErrorBoxAreDialogs()
+    {
+        UiGame g(QuestionRows(1));
+        g.form->promptHook = nullptr;
+        g.form->errorHook = nullptr;
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            seen = dlg->windowTitle() + QLatin1Char('|') + dlg->labelText() + QLatin1Char('|') + dlg->textValue();
+            dlg->setTextValue(QStringLiteral("инф-1"));
+            dlg->accept();
+        });
+        QCOMPARE(g.form->prompt(QStringLiteral("Тест-игра"), QStringLiteral("Введите код занятия:")),
+                 std::optional<QString>(QStringLiteral("инф-1")));
+        QCOMPARE(seen, QStringLiteral("Тест-игра|Введите код занятия:|"));
+        QTimer::singleShot(0, [] {
+            if (auto *dlg = qobject_cast<QInputDialog *>(QApplication::activeModalWidget()))
+                dlg->reject();
+        });
+        QCOMPARE(g.form->prompt(QStringLiteral("Представьтесь"), QStringLiteral("Фамилия:")), std::nullopt);
+
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            seen = box ? box->windowTitle() + QLatin1Char('|') + box->text() : QString();
+            if (box)
+                box->accept();
+        });
+        g.form->errorBox(QStringLiteral("Нельзя дважды отвечать на вопросы теста!"));
+        QCOMPARE(seen, QStringLiteral("Ошибка|Нельзя дважды отвечать на вопросы теста!"));
+    }
+
     void f1OpensHelpAtContext10()
     {
         UiGame g(QuestionRows(1));
@@ -331,7 +367,8 @@ private slots:
         WriteBytes(folder + QStringLiteral("gong.wav"), "new gong");
         WriteBytes(folder + QStringLiteral("zal.wav"), "zal");
         WriteBytes(folder + QStringLiteral("notes.txt"), "stays");
-        MoveLooseCues(folder);
+        TForm1 form(folder, QSize(1024, 768)); // at window creation, before the engine's part
+        form.FormCreate();
         QCOMPARE(ReadBytes(folder + QStringLiteral("wav/gong.wav")), QByteArray("new gong"));
         QCOMPARE(ReadBytes(folder + QStringLiteral("wav/zal.wav")), QByteArray("zal"));
         QVERIFY(!QFile::exists(folder + QStringLiteral("gong.wav")));
