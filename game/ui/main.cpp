@@ -96,9 +96,8 @@ void MoveLooseCues(const QString &folder)
     const QDir target(dir.filePath(sound));
 
     QStringList copied;
-    for (const QString &name : dir.entryList({QStringLiteral("*.wav")},
-                                             QDir::Files | QDir::CaseSensitive)) {
-        // Both names differ only in case on a case-blind file system: nothing to move then.
+    // "*.wav" in any letter case, as the pattern matches on Windows.
+    for (const QString &name : dir.entryList({QStringLiteral("*.wav")}, QDir::Files)) {
         const QString from = dir.filePath(name);
         const QString to = target.filePath(name);
         QFile::remove(to);

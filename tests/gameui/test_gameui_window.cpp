@@ -365,14 +365,14 @@ private slots:
         QDir(folder).mkdir(QStringLiteral("wav"));
         WriteBytes(folder + QStringLiteral("wav/gong.wav"), "old");
         WriteBytes(folder + QStringLiteral("gong.wav"), "new gong");
-        WriteBytes(folder + QStringLiteral("zal.wav"), "zal");
+        WriteBytes(folder + QStringLiteral("zal.WAV"), "zal");
         WriteBytes(folder + QStringLiteral("notes.txt"), "stays");
         TForm1 form(folder, QSize(1024, 768)); // at window creation, before the engine's part
         form.FormCreate();
         QCOMPARE(ReadBytes(folder + QStringLiteral("wav/gong.wav")), QByteArray("new gong"));
-        QCOMPARE(ReadBytes(folder + QStringLiteral("wav/zal.wav")), QByteArray("zal"));
+        QCOMPARE(ReadBytes(folder + QStringLiteral("wav/zal.WAV")), QByteArray("zal"));
         QVERIFY(!QFile::exists(folder + QStringLiteral("gong.wav")));
-        QVERIFY(!QFile::exists(folder + QStringLiteral("zal.wav")));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("zal.WAV")));
         QVERIFY(QFile::exists(folder + QStringLiteral("notes.txt")));
         QVERIFY(!QDir(folder + QStringLiteral("WAV")).exists()); // the existing "wav" is used
 
