@@ -514,16 +514,18 @@ void TForm1::N10Click()
     box.exec();
 }
 
+// The author's web page and mail link are the settings "HomePage" and "MailTo" (section "Kvizor"
+// of the settings store); the defaults stand in until the school sets its own.
 void TForm1::N18Click()
 {
     QDesktopServices::openUrl(
-        QUrl(SettingText(QStringLiteral("HomePage"), QStringLiteral("https://kvizor.tarnel.ru/"))));
+        QUrl(SettingText(QStringLiteral("HomePage"), QStringLiteral("https://www.example.org/kvizor/"))));
 }
 
 void TForm1::N19Click()
 {
     QDesktopServices::openUrl(QUrl(SettingText(
-        QStringLiteral("MailTo"), QStringLiteral("mailto:author@kvizor.tarnel.ru?subject=Kvizor"))));
+        QStringLiteral("MailTo"), QStringLiteral("mailto:kvizor@example.org?subject=Kvizor"))));
 }
 
 void TForm1::HelpF1()
