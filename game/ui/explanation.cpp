@@ -8,7 +8,7 @@ TExplanationBrowser::TExplanationBrowser(QWidget *parent)
     setObjectName(QStringLiteral("WebBrowser1"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, Qt::black); // the collapsed one-pixel strip
     setPalette(pal);
 }
 
@@ -26,6 +26,8 @@ void TExplanationBrowser::Open(const QUrl &address)
 
 void TExplanationBrowser::resizeEvent(QResizeEvent *)
 {
-    if (m_view)
+    if (m_view) {
         m_view->setGeometry(rect());
+        m_view->setVisible(height() > 1); // collapsed: the page stays loaded but out of sight
+    }
 }
