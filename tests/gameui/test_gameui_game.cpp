@@ -149,7 +149,9 @@ private slots:
         QVERIFY(marked);
         bool consoled = false;
         for (const Seen &s : g.seen)
-            consoled = consoled || (s.messageBackground == C(Colour::LightBlue) && !s.message.isEmpty());
+            // Silent, the cue "false" becomes a two-second pause with the message on screen.
+            consoled = consoled || (s.messageBackground == C(Colour::LightBlue) && !s.message.isEmpty()
+                                    && s.ms == 2000);
         QVERIFY(consoled);
         QCOMPARE(g.find<QLabel>(QStringLiteral("Label1"))->text(), QStringLiteral("Оценка: Неудовлетворительно"));
         VerifyGameControls(g, false);

@@ -8,6 +8,7 @@
 #include "qngradient.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -98,7 +99,10 @@ private slots:
                                                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
         };
         post();
+        QElapsedTimer waited;
+        waited.start();
         BlockingWait(30);
+        QVERIFY(waited.elapsed() >= 30);
         QCoreApplication::processEvents();
         QCOMPARE(w.inputs, 0);
         QVERIFY(!InputBlocker::Active());
