@@ -37,7 +37,6 @@ public:
 
 int g_depth = 0;
 InputFilter *g_filter = nullptr;
-double g_scale = 1.0;
 
 } // namespace
 
@@ -67,13 +66,7 @@ bool InputBlocker::Active()
 void BlockingWait(int ms)
 {
     InputBlocker block;
-    const int scaled = int(ms * g_scale);
     QEventLoop loop;
-    QTimer::singleShot(scaled, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-void SetWaitScale(double scale)
-{
-    g_scale = scale;
 }

@@ -19,8 +19,5 @@ public:
     static bool Active();
 };
 
-// Waits `ms` milliseconds in a local event loop under an InputBlocker. With the environment of
-// a test the wait can be shortened by SetWaitScale (0 makes every wait return at once after one
-// round of events).
+// Waits `ms` milliseconds in a local event loop under an InputBlocker.
 void BlockingWait(int ms);
-void SetWaitScale(double scale);
