@@ -1,15 +1,18 @@
 #include "pictures.h"
 
 #include <QFile>
+#include <QStringList>
 
 QPixmap BuiltInPicture(const QString &name)
 {
     // The resources are named in capitals ("GAME", "DR7", "SL1_disabled") or in small letters
     // ("myhand", "kvizor32").
     const QString base = QStringLiteral(":/pictures/");
-    for (const QString &candidate : {name, name.toUpper(), name.toLower(),
-                                     name.section(QLatin1Char('_'), 0, 0).toUpper()
-                                         + name.mid(name.indexOf(QLatin1Char('_')))}) {
+    QStringList candidates{name, name.toUpper(), name.toLower()};
+    const int bar = name.indexOf(QLatin1Char('_'));
+    if (bar > 0) // "sl1_disabled" is "SL1_disabled"
+        candidates << name.left(bar).toUpper() + name.mid(bar).toLower();
+    for (const QString &candidate : candidates) {
         const QString path = base + candidate + QStringLiteral(".png");
         if (QFile::exists(path))
             return QPixmap(path);
