@@ -10,8 +10,11 @@
 
 namespace {
 
-// Long enough to wait out a burst of writers; a lock whose owner has died is taken over at once.
+// Long enough to wait out a burst of writers. A lock whose owner has died is taken over at once
+// when it names that owner, and after StaleLockMs when the owner died before it could write its
+// name into it; no live writer holds the lock for more than a moment.
 constexpr int LockWaitMs = 30000;
+constexpr int StaleLockMs = 10000;
 
 [[noreturn]] void ThrowUnableToWrite(const QString &path)
 {
@@ -29,6 +32,7 @@ void RewriteFile(const QString &path,
                  const std::function<std::optional<QByteArray>(const QByteArray &, bool)> &change)
 {
     QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(StaleLockMs);
     if (!lock.tryLock(LockWaitMs))
         ThrowUnableToWrite(path);
 

@@ -11,6 +11,7 @@ class TestIniProcesses : public QObject
 private slots:
     void concurrentWritersLoseNothing();
     void killedWriterLeavesTheFileWhole();
+    void emptyLockOfADeadWriterIsTakenOver();
 };
 
 static QString Helper()
@@ -79,11 +80,12 @@ void TestIniProcesses::killedWriterLeavesTheFileWhole()
         QVERIFY(value.mid(colon + 1) == letters);
         QVERIFY(ReadBytes(file).endsWith("\r\n"));
     }
-    // The lock of the killed writer does not stand in the way of the next write.
+    // The lock of the killed writer does not stand in the way of the next write for long, even
+    // when the writer died before it could put its process number into the lock file.
     QElapsedTimer timer;
     timer.start();
     IniWriteText(file, "A", "after", "1");
-    QVERIFY(timer.elapsed() < 10000);
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(IniReadText(file, "A", "after", ""), QStringLiteral("1"));
     // A writer killed between writing and renaming may leave its temporary "vorbal.ini.XXXXXX"
     // behind; the file itself and its lock are all that matter.
@@ -92,6 +94,25 @@ void TestIniProcesses::killedWriterLeavesTheFileWhole()
         return QRegularExpression(QStringLiteral("^vorbal\\.ini\\.\\w{6}$")).match(name).hasMatch();
     });
     QCOMPARE(files, QStringList {"vorbal.ini"});
+}
+
+void TestIniProcesses::emptyLockOfADeadWriterIsTakenOver()
+{
+    // What a writer killed between creating its lock file and naming itself in it leaves behind.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vorbal.rez"));
+    const QString lockPath = file + QStringLiteral(".lock");
+    WriteBytes(lockPath, QByteArray());
+    QFile lock(lockPath);
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-20), QFileDevice::FileModificationTime));
+    lock.close();
+    QElapsedTimer timer;
+    timer.start();
+    IniWriteText(file, "A", "k", "v");
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(IniReadText(file, "A", "k", ""), QStringLiteral("v"));
+    QVERIFY(!QFile::exists(lockPath));
 }
 
 QTEST_GUILESS_MAIN(TestIniProcesses)
