@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QStackedBarSeries>
 #include <QValueAxis>
@@ -59,8 +60,9 @@ void TPollPanel::SetBars(const QVector<PollBar> &bars)
     m_chart->removeAllSeries();
     for (QAbstractAxis *axis : m_chart->axes())
         m_chart->removeAxis(axis), delete axis;
-    qDeleteAll(m_marks);
+    qDeleteAll(m_boxes); // and the marks inside them
     qDeleteAll(m_lines);
+    m_boxes.clear();
     m_marks.clear();
     m_lines.clear();
 
@@ -110,6 +112,11 @@ void TPollPanel::SetBars(const QVector<PollBar> &bars)
         mark->setFont(mf);
         mark->setBrush(Qt::black);
         m_marks.append(mark);
+        auto *box = new QGraphicsRectItem(m_chart);
+        box->setBrush(QColor(255, 255, 225)); // the pale yellow of a mark
+        box->setPen(QPen(Qt::black, 1));
+        m_boxes.append(box);
+        mark->setParentItem(box);
         auto *line = new QGraphicsLineItem(m_chart);
         line->setPen(QPen(Qt::black, 1));
         m_lines.append(line);
@@ -136,8 +143,11 @@ void TPollPanel::PlaceMarks()
         const QRectF r = m_marks[i]->boundingRect();
         const double lineTop = barTop.y() - 8;
         m_lines[i]->setLine(barTop.x(), barTop.y(), barTop.x(), lineTop);
-        double x = barTop.x() - r.width() / 2;
-        x = qBound(m_chart->plotArea().left(), x, m_chart->plotArea().right() - r.width());
-        m_marks[i]->setPos(x, lineTop - r.height());
+        const QRectF box(0, 0, r.width() + 4, r.height() + 2);
+        double x = barTop.x() - box.width() / 2;
+        x = qBound(m_chart->plotArea().left(), x, m_chart->plotArea().right() - box.width());
+        m_boxes[i]->setRect(box);
+        m_boxes[i]->setPos(x, lineTop - box.height());
+        m_marks[i]->setPos(2, 1);
     }
 }

@@ -10,6 +10,7 @@
 class QChart;
 class QChartView;
 class QGraphicsLineItem;
+class QGraphicsRectItem;
 class QGraphicsSimpleTextItem;
 
 class TPollPanel : public QFrame
@@ -30,7 +31,8 @@ private:
     QChart *m_chart;
     QChartView *m_view;
     QVector<PollBar> m_bars;
-    QList<QGraphicsSimpleTextItem *> m_marks;
+    QList<QGraphicsRectItem *> m_boxes;
+    QList<QGraphicsSimpleTextItem *> m_marks; // each inside its box
     QList<QGraphicsLineItem *> m_lines;
 };
 
