@@ -333,6 +333,26 @@ private slots:
         QCOMPARE(g.level(), 1); // the question goes on
     }
 
+    // The countdown ends the call by itself; the lifeline is used up all the same.
+    void phoneCountdownEndsTheCall()
+    {
+        UiGame g(QuestionRows(1));
+        g.start(QStringLiteral("Орлов"));
+        TTelform *tel = g.form->Telform();
+        QString lastCaption;
+        QTimer::singleShot(0, tel, [&] {
+            auto *timer = tel->findChild<QTimer *>(QStringLiteral("Timer1"));
+            auto *timeBtn = tel->findChild<TGradBtn *>(QStringLiteral("TimeBtn"));
+            connect(timer, &QTimer::timeout, tel, [&lastCaption, timeBtn] { lastCaption = timeBtn->text(); });
+            timer->setInterval(1); // thirty seconds, shortened
+        });
+        g.action("N5")->trigger();
+        QVERIFY(!tel->isVisible());
+        QCOMPARE(lastCaption, QStringLiteral("0"));
+        QVERIFY(!g.action("N5")->isEnabled());
+        QCOMPARE(g.level(), 1);
+    }
+
     void explanationOpensAndCollapses()
     {
         QVector<QuestionRow> rows = QuestionRows(1);
