@@ -1,6 +1,5 @@
 // vorbal: the game program. Creates the main window and the engine, wires them together and
 // runs until the exit command or the idle exit.
-#include "x11safe.h" // first: see there
 
 #include "gameengine.h"
 #include "main.h"

@@ -87,10 +87,10 @@ struct PollBar
     Colour colour = Colour::Red;
 };
 
-class Display
+class GameDisplay
 {
 public:
-    virtual ~Display() = default;
+    virtual ~GameDisplay() = default;
 
     // Modal input box with OK and Cancel and an empty entry; nullopt on Cancel.
     virtual std::optional<QString> prompt(const QString &caption, const QString &label) = 0;
@@ -151,7 +151,7 @@ public:
     virtual void wait(int ms) = 0;
 
     // Plays a cue file (an existing file, the path already resolved); Sync returns when it has
-    // ended, never later than its own length (WavLengthMs, sound.h) plus a small margin.
+    // ended, never later than its own length (WavDurationMs, wavfile.h) plus a small margin.
     // Returns whether it really started playing. Starting a cue stops the one still playing.
     virtual bool playCue(const QString &path, CueMode mode) = 0;
     virtual void stopSound() = 0;

@@ -105,7 +105,7 @@ QUrl ExplanationAddress(const QString &programFolder, const QString &explanation
     return QUrl::fromLocalFile(WithSeparator(programFolder) + explanation);
 }
 
-GameEngine::GameEngine(Display &display, const QString &programFolder, std::mt19937 random)
+GameEngine::GameEngine(GameDisplay &display, const QString &programFolder, std::mt19937 random)
     : display_(display),
       folder_(WithSeparator(programFolder)),
       random_(random),

@@ -1,12 +1,12 @@
 #pragma once
 // The game engine: the whole course of a game (start, questions, answers, lifelines, grading,
 // cues and the game timer's tick) without a window. The main window forwards its commands,
-// clicks, keys and timer ticks to the handlers below and implements Display; the tests drive the
+// clicks, keys and timer ticks to the handlers below and implements GameDisplay; the tests drive the
 // same object with a recording display.
 //
 // Handlers never throw: a failing step (a question file that cannot be read, a results register
 // that cannot be written, ...) stops the command there and its message goes to
-// Display::errorBox. Input that arrives while a handler runs (through the display's blocking
+// GameDisplay::errorBox. Input that arrives while a handler runs (through the display's blocking
 // waits) is discarded; a timer tick that arrives then is kept and handled when the handler has
 // finished, unless the handler re-armed or stopped the timer meanwhile.
 
@@ -35,7 +35,7 @@ public:
     // `programFolder` is the folder of the lesson registry, the results register, the sound
     // folder "wav" and the picture folder "FOTO" (with or without a trailing separator). The
     // display must outlive the engine.
-    GameEngine(Display &display, const QString &programFolder,
+    GameEngine(GameDisplay &display, const QString &programFolder,
                std::mt19937 random = ClockSeededRandom());
 
     // --- Handlers of the main window ---
@@ -55,7 +55,7 @@ public:
     void N50501Click();
     // "Помощь аудитории" (F3, SL3).
     void N4Click();
-    // "Звонок другу" (F4, SL2); runs the phone dialog through Display::runPhoneDialog.
+    // "Звонок другу" (F4, SL2); runs the phone dialog through GameDisplay::runPhoneDialog.
     void N5Click();
     // The sound switch command ("Звук", SL6).
     void MMZwukClick();
@@ -103,7 +103,7 @@ private:
     std::optional<QString> prompt(const QString &caption, const QString &label);
     QString hostPictureFile(const QString &name) const;
 
-    Display &display_;
+    GameDisplay &display_;
     QString folder_;
     std::mt19937 random_;
     SoundCues sound_;

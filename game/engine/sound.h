@@ -9,15 +9,12 @@
 // without regard to letter case (an exact match first). Empty when there is none.
 QString FindCueFile(const QString &programFolder, const QString &cue);
 
-// The playing time of a PCM WAV file in milliseconds (data size / byte rate), or -1 when the
-// file cannot be read or is not a WAV file.
-int WavLengthMs(const QString &path);
 
 // Wave and the sound switch "Звук вкл." (settings store, section "Kvizor", default on).
 class SoundCues
 {
 public:
-    SoundCues(Display &display, const QString &programFolder);
+    SoundCues(GameDisplay &display, const QString &programFolder);
 
     // Plays a cue when sound is on and its file exists; when it did not play and
     // `pauseWhenSilent`, waits 2000 ms instead.
@@ -29,7 +26,7 @@ public:
     bool soundOn() const { return soundOn_; }
 
 private:
-    Display &display_;
+    GameDisplay &display_;
     QString folder_;
     bool soundOn_ = true;
 };

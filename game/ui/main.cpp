@@ -1,4 +1,3 @@
-#include "x11safe.h" // first: see there
 #include "main.h"
 
 #include "aboutbox.h"
@@ -538,7 +537,7 @@ QUrl TForm1::ExplanationUrl() const
     return m_browser->Address();
 }
 
-// --- Display ---
+// --- GameDisplay ---
 
 std::optional<QString> TForm1::prompt(const QString &caption, const QString &label)
 {

@@ -32,7 +32,7 @@ class TTelform;
 // copy failed stays. Nothing is reported.
 void MoveLooseCues(const QString &folder);
 
-class TForm1 : public QMainWindow, public Display
+class TForm1 : public QMainWindow, public GameDisplay
 {
     Q_OBJECT
 public:
@@ -60,7 +60,7 @@ public:
     QUrl ExplanationUrl() const;
     TTelform *Telform() const { return m_telform; }
 
-    // --- Display ---
+    // --- GameDisplay ---
     std::optional<QString> prompt(const QString &caption, const QString &label) override;
     void errorBox(const QString &text) override;
     void showQuestion(const QString &text) override;

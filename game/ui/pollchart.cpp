@@ -1,4 +1,3 @@
-#include "x11safe.h" // first: see there
 #include "pollchart.h"
 
 #include <QBarCategoryAxis>

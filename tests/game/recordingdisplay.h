@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class RecordingDisplay : public Display
+class RecordingDisplay : public GameDisplay
 {
 public:
     QStringList calls;                            // one line per operation, in order

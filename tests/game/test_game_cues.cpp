@@ -3,6 +3,7 @@
 #include "gamefixture.h"
 #include "sound.h"
 #include "testsupport.h"
+#include "wavfile.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -91,8 +92,8 @@ void TestGameCues::wavLength()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cue.wav"));
     WriteBytes(path, bytes);
-    QCOMPARE(WavLengthMs(path), ms);
-    QCOMPARE(WavLengthMs(dir.filePath(QStringLiteral("missing.wav"))), -1);
+    QCOMPARE(WavDurationMs(path), ms);
+    QCOMPARE(WavDurationMs(dir.filePath(QStringLiteral("missing.wav"))), -1);
 }
 
 void TestGameCues::missingSoundFolderActsLikeSilence()

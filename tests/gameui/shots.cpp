@@ -4,7 +4,6 @@
 //   gameui_shots <program folder> <output folder>
 //
 // The program folder must hold the demo lesson "ДЕМО" registered in its "vorbal.ini".
-#include "x11safe.h" // first: see there
 
 #include "gameengine.h"
 #include "main.h"

@@ -1,6 +1,5 @@
 // The painted parts of the game window on their own: the gradient background, the message
 // window's size, the help window.
-#include "x11safe.h" // first: see there
 
 #include "blocking.h"
 #include "messagewindow.h"

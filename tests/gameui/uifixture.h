@@ -3,7 +3,6 @@
 // (see GameFixture), driven like an examinee drives it: prompts are answered from a queue, error
 // boxes are collected, and every blocking wait takes no time but records what was on screen.
 
-#include "x11safe.h" // first: see there
 
 #include "gameengine.h"
 #include "main.h"
