@@ -3,7 +3,6 @@
 #include "atomicfile.h"
 #include "cp1251.h"
 #include "qnerror.h"
-#include "questionfile.h"
 
 #include <QFile>
 
@@ -240,15 +239,19 @@ int IniReadNumber(const QString &file, const QString &section, const QString &ke
     if (text.size() > 2 && (text.startsWith(QLatin1String("0x")) || text.startsWith(QLatin1String("0X")))) {
         const QString digits = text.mid(2);
         for (QChar c : digits) {
-            if (!isxdigit(c.toLatin1()) || c.unicode() > 0x7F)
+            if (c.unicode() > 0x7F || !isxdigit(c.unicode()))
                 return def;
         }
         bool ok = false;
         const uint value = digits.toUInt(&ok, 16);
         return ok ? int(value) : def;
     }
+    // Blanks before the sign are allowed; they can only be left inside a pair of quotes.
+    int blanks = 0;
+    while (blanks < text.size() && text.at(blanks) == QLatin1Char(' '))
+        ++blanks;
     int value = 0;
-    return ParseDecimal(text, value) ? value : def;
+    return ParseDecimal(text.mid(blanks), value) ? value : def;
 }
 
 void IniEraseSection(const QString &file, const QString &section)
@@ -305,10 +308,13 @@ int IniCountSectionLines(const QString &file, const QString &section)
     QByteArray bytes;
     if (!ReadFile(file, bytes))
         throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(file)));
+    // The whole file, as every other INI access sees it: a NUL byte is a character of its line
+    // and does not end the scan.
     const QString header = QLatin1Char('[') + section + QLatin1Char(']');
     bool inside = false;
     int count = 0;
-    for (const QString &line : SplitFileLines(bytes)) {
+    for (const IniLine &raw : SplitLines(bytes)) {
+        const QString line = FromCp1251(raw.text);
         if (line.startsWith(QLatin1Char('['))) {
             if (inside)
                 break;

@@ -36,6 +36,7 @@ void IniEraseSection(const QString &file, const QString &section);
 // Empties `list`, then adds the keys of `section` in file order, or with an empty section name
 // the names of all sections; limited to 16384 characters in all (each name counts one more).
 void IniListSection(const QString &file, const QString &section, QStringList &list);
-// Plain case-sensitive text scan: lines after the exact line "[section]" up to the next line
-// that begins with "[". Throws "Cannot open file %s" when the file cannot be read.
+// Plain case-sensitive text scan of the whole file (lines end at CR LF, CR or LF; a NUL byte is
+// an ordinary character): lines after the exact line "[section]" up to the next line that begins
+// with "[". Throws "Cannot open file %s" when the file cannot be read.
 int IniCountSectionLines(const QString &file, const QString &section);

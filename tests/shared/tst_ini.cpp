@@ -149,6 +149,10 @@ void TestIni::readNumber_data()
     QTest::newRow("empty") << QByteArray("") << 777;
     QTest::newRow("overflow") << QByteArray("99999999999") << 777;
     QTest::newRow("quoted") << QByteArray("\"5\"") << 5;
+    QTest::newRow("quoted, blanks before the sign") << QByteArray("\"  -5\"") << -5;
+    QTest::newRow("quoted, blank after the digits") << QByteArray("\"5 \"") << 777;
+    QTest::newRow("quoted hex") << QByteArray("'0x1A'") << 26;
+    QTest::newRow("hex with a letter outside ASCII") << QByteArray("0x1\xB5") << 777;
 }
 
 void TestIni::readNumber()
@@ -385,7 +389,12 @@ void TestIni::countSectionLines_data()
     QTest::newRow("only the first section") << QByteArray("[A]\r\nk\r\n[A]\r\nj\r\nl\r\n") << "A" << 1;
     QTest::newRow("empty section") << QByteArray("[A]\r\n[B]\r\nx=1\r\n") << "A" << 0;
     QTest::newRow("lone CR lines") << QByteArray("[A]\rk=1\rj=2") << "A" << 2;
-    QTest::newRow("NUL ends the text") << QByteArray("[A]\r\nk=1\0\r\nj=2\r\n", 16) << "A" << 1;
+    QTest::newRow("NUL inside the section is part of its line")
+        << QByteArray("[A]\r\nk=1\0\r\nj=2\r\n", 16) << "A" << 2;
+    QTest::newRow("NUL before the header does not hide it")
+        << QByteArray("[B]\r\nx=\0\r\n[A]\r\nk=1\r\n", 20) << "A" << 1;
+    QTest::newRow("header with a NUL is another header")
+        << QByteArray("[A\0]\r\nk=1\r\n", 11) << "A" << 0;
 }
 
 void TestIni::countSectionLines()
