@@ -4,8 +4,12 @@
 #include "gamefixture.h"
 #include "globals.h"
 #include "results.h"
+#include "qn_ini.h"
+#include "registry.h"
 #include "settings.h"
+#include "testsupport.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -21,12 +25,16 @@ private slots:
     void wholeGameStoresGradeAndCount();
     void stopAtFirstQuestionDoesNothing();
     void secondAttemptRefusedUntilErased();
+    void abandonedGameLeavesNoResult();
+    void blankNameIsAName();
     void startRefusals_data();
     void startRefusals();
     void levelWithoutRecordsRefusedBeforeNamePrompt();
     void startSetsUpLadderAndControls();
     void rightAnswerRevealsInOrder();
     void wrongAnswerConsolesAndCloses();
+    void hostPictureFromRegistry_data();
+    void hostPictureFromRegistry();
     void fifteenRightAnswersShowMessagesInRotation();
     void rotationsReadBackAtStart_data();
     void rotationsReadBackAtStart();
@@ -52,9 +60,11 @@ void TestGameCourse::wholeGameStoresGradeAndCount_data()
     QTest::newRow("wrong at 1") << 0 << "wrong" << "0" << "Неудовлетворительно";
     QTest::newRow("stop at 2") << 1 << "stop" << "1" << "Неудовлетворительно";
     QTest::newRow("wrong at 6") << 5 << "wrong" << "5" << "Удовлетворительно";
+    QTest::newRow("wrong at 5") << 4 << "wrong" << "4" << "Неудовлетворительно";
     QTest::newRow("stop at 6") << 5 << "stop" << "5" << "Удовлетворительно";
     QTest::newRow("wrong at 10") << 9 << "wrong" << "9" << "Удовлетворительно";
     QTest::newRow("wrong at 11") << 10 << "wrong" << "10" << "Хорошо";
+    QTest::newRow("stop at 11") << 10 << "stop" << "10" << "Хорошо";
 }
 
 void TestGameCourse::wholeGameStoresGradeAndCount()
@@ -107,6 +117,33 @@ void TestGameCourse::secondAttemptRefusedUntilErased()
 
     EraseLesson(GameFixture::lesson(), game.folder);
     QVERIFY(game.start(QStringLiteral("сидорова А.Б.")));
+}
+
+// NewGame during a game abandons it without a grade: the same examinee starts again at level 1
+// with nothing won, so Stop does nothing there.
+void TestGameCourse::abandonedGameLeavesNoResult()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.reach(9);
+    QVERIFY(game.state().currentSum > 0);
+
+    QVERIFY(game.start(QStringLiteral("ПЕТРОВ")));
+    QCOMPARE(game.state().currentSum, 0);
+    QVERIFY(ReadResult(GameFixture::lesson(), QStringLiteral("Петров"), game.folder).isEmpty());
+    QCOMPARE(game.display.only({QStringLiteral("board Оценка")}), QStringList());
+    game.engine->N6Click();
+    QCOMPARE(game.state().level, 1);
+    QVERIFY(ReadLessonResults(GameFixture::lesson(), game.folder).isEmpty());
+}
+
+// Only the empty name is refused; blanks are a name.
+void TestGameCourse::blankNameIsAName()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("   ")));
+    game.answerWrong();
+    QVERIFY(!ReadResult(GameFixture::lesson(), QStringLiteral("   "), game.folder).isEmpty());
 }
 
 void TestGameCourse::startRefusals_data()
@@ -276,6 +313,38 @@ void TestGameCourse::wrongAnswerConsolesAndCloses()
     QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("Звук"), -1), 1);
 }
 
+void TestGameCourse::hostPictureFromRegistry_data()
+{
+    QTest::addColumn<QString>("setting"); // "Ведущий" in "настройки"; empty: not set
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("not set") << QString() << false << "picture VEDOK ";
+    QTest::newRow("file in FOTO") << "host.bmp" << true << "picture VEDOK host.bmp";
+    QTest::newRow("file missing") << "host.bmp" << false << "picture VEDOK ";
+}
+
+// The host shown while an answer is revealed: the registry's picture file from the folder FOTO,
+// else the built-in one.
+void TestGameCourse::hostPictureFromRegistry()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, fileExists);
+    QFETCH(QString, shown);
+
+    GameFixture game;
+    if (!setting.isEmpty())
+        IniWriteText(RegistryPath(game.folder), QStringLiteral("настройки"), QStringLiteral("Ведущий"), setting);
+    if (fileExists) {
+        QVERIFY(QDir(game.folder).mkdir(QStringLiteral("FOTO")));
+        WriteBytes(game.folder + QStringLiteral("FOTO/") + setting, "BM");
+    }
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.display.calls.clear();
+    game.engine->FaqBtn1Click(game.state().correctButton);
+    QCOMPARE(game.display.only({QStringLiteral("picture")}),
+             (QStringList{shown, QStringLiteral("picture GAME ")}));
+}
+
 void TestGameCourse::fifteenRightAnswersShowMessagesInRotation()
 {
     GameFixture game;
@@ -313,6 +382,22 @@ void TestGameCourse::fifteenRightAnswersShowMessagesInRotation()
                                 "million"}));
     QCOMPARE(game.display.count(QStringLiteral("cue pause sync")), 1); // the interjection
     QCOMPARE(game.state().level, 0);
+
+    // The fifteenth answer: prize, praise, then the final message, then the grade.
+    const QStringList &calls = game.display.calls;
+    QStringList last;
+    for (const QString &line : calls.mid(calls.lastIndexOf(QStringLiteral("board * 1000000 *")))) {
+        if (line.startsWith(QLatin1String("message")) || line.startsWith(QLatin1String("closeMessage"))
+            || line.startsWith(QLatin1String("cue")) || line.startsWith(QLatin1String("board")))
+            last << line;
+    }
+    QCOMPARE(last, (QStringList{QStringLiteral("board * 1000000 *"),
+                                QStringLiteral("message Kvizor Red White ") + PraiseText(7),
+                                QStringLiteral("cue winner sync"), QStringLiteral("cue change sync"),
+                                QStringLiteral("closeMessage"),
+                                QStringLiteral("message Kvizor Maroon White Это фантастика! Поздравляем! Вы получили ПЯТЕРКУ!"),
+                                QStringLiteral("cue million sync"), QStringLiteral("closeMessage"),
+                                QStringLiteral("board Оценка: Отлично"), QStringLiteral("cue begin async")}));
 }
 
 void TestGameCourse::rotationsReadBackAtStart_data()
@@ -436,8 +521,15 @@ void TestGameCourse::finishedGameArmsIdleExit()
     game.engine->Timer2Timer();
     QCOMPARE(game.display.count(QStringLiteral("quit")), 0); // a game runs
 
+    // A tick that arrives while the grade is on the board belongs to the game's one-second timer:
+    // it must not end the program as soon as the game is over.
+    game.display.onWait = [&](int ms) {
+        if (ms == 3000)
+            game.engine->Timer2Timer();
+    };
     game.answerWrong();
     QVERIFY(game.engine->timerEnabled());
+    QCOMPARE(game.display.count(QStringLiteral("quit")), 0);
     QCOMPARE(game.display.calls.last(), QStringLiteral("interval 300000"));
     game.engine->Timer2Timer();
     QCOMPARE(game.display.calls.last(), QStringLiteral("quit"));

@@ -37,6 +37,8 @@ private slots:
     void pollAfterFiftyFiftyShowsRemainingBars();
     void pollChartHidesAfterTenTicks();
     void answerHidesPollAndStopsTimer();
+    void pollHiddenByOtherCommands_data();
+    void pollHiddenByOtherCommands();
     void phoneNumber_data();
     void phoneNumber();
     void friendReply_data();
@@ -205,6 +207,33 @@ void TestGameLifelines::answerHidesPollAndStopsTimer()
     // The next question switches the timer on again with its own band.
     QCOMPARE(game.display.calls.last(), QStringLiteral("timer on"));
     QCOMPARE(game.state().tickPeriod, 13);
+}
+
+void TestGameLifelines::pollHiddenByOtherCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("fifty-fifty") << "50x50";
+    QTest::newRow("new game") << "new";
+}
+
+// Fifty-fifty and a new game take the chart away at once; fifty-fifty leaves the timer alone.
+void TestGameLifelines::pollHiddenByOtherCommands()
+{
+    QFETCH(QString, command);
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.engine->N4Click();
+    game.display.calls.clear();
+    if (command == QLatin1String("50x50")) {
+        game.engine->N50501Click();
+        QCOMPARE(game.display.only({QStringLiteral("timer"), QStringLiteral("interval")}), QStringList());
+    } else {
+        game.display.promptAnswers = {QStringLiteral("инф-1"), QStringLiteral("Сидоров")};
+        game.engine->NewGame();
+    }
+    QCOMPARE(game.display.calls.value(0), QStringLiteral("hidePoll"));
+    QCOMPARE(game.display.count(QStringLiteral("hidePoll")), 1);
+    QVERIFY(!game.engine->pollShown());
 }
 
 void TestGameLifelines::phoneNumber_data()
