@@ -28,7 +28,9 @@ QStringList MatchingFiles(const QString &pattern, QString &folder)
     folder = IncludeTrailingSeparator(QDir::toNativeSeparators(info.path()));
     QDir dir(info.path());
     QStringList names;
-    const QStringList entries = dir.entryList({info.fileName()}, QDir::Files, QDir::Name);
+    // Hidden files count (the system's own search finds them); only names beginning with "." are
+    // passed over.
+    const QStringList entries = dir.entryList({info.fileName()}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString &name : entries) {
         if (!name.startsWith(QLatin1Char('.')))
             names << name;
@@ -40,6 +42,12 @@ QStringList MatchingFiles(const QString &pattern, QString &folder)
 
 void CopyOneFile(const QString &source, const QString &target)
 {
+    // A file copied onto itself (the same path, or a folder reached twice through a link) would
+    // be emptied by opening the target.
+    const QFileInfo from(source);
+    const QFileInfo to(target);
+    if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
+        return;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return;
@@ -103,8 +111,11 @@ void MakeFolders(const QString &path)
 void AppendText(const QString &text, const QString &file, bool breakFirst)
 {
     QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(file)));
+    const bool exists = out.exists();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        throw QnError((exists ? QStringLiteral("Cannot open file %1") : QStringLiteral("Cannot create file %1"))
+                          .arg(DisplayPath(file)));
+    }
     QByteArray bytes = ToCp1251(text);
     if (breakFirst && out.size() > 0)
         bytes.prepend("\r\n");

@@ -5,7 +5,8 @@
 #include <QStringList>
 #include <QTime>
 
-// Silently copies all bytes; any failure leaves the target missing or incomplete.
+// Silently copies all bytes; any failure leaves the target missing or incomplete. A file is never
+// copied onto itself.
 void CopyOneFile(const QString &source, const QString &target);
 // Copies every file matching the wildcard pattern (folder + mask) into `targetFolder`, passing
 // over names that begin with "." and folders.
@@ -17,7 +18,8 @@ bool RecycleMatchingFiles(const QString &pattern);
 // Creates every folder of the path; existing or impossible folders are passed over silently.
 void MakeFolders(const QString &path);
 // Appends text (CP1251), with CR LF first when `breakFirst` and the file is not empty; throws
-// "Cannot open file %s" when the file can be neither opened nor created.
+// "Cannot open file %s" when an existing file cannot be opened, "Cannot create file %s" when a
+// missing one cannot be created.
 void AppendText(const QString &text, const QString &file, bool breakFirst);
 // prefix + five digits of the seconds of the day + extension ("Qz32703.dbf" at 09:05:03).
 QString TempFileName(const QString &prefix, const QString &extension,

@@ -24,6 +24,7 @@ private slots:
     void recycleFiles();
     void appendText_data();
     void appendText();
+    void appendToUnopenableFileFails_data();
     void appendToUnopenableFileFails();
     void lineBufferRoundTrip();
     void lineBufferFailures();
@@ -143,6 +144,11 @@ void TestTools::copyOneFile()
     QVERIFY(!QFile::exists(at("dst2")));
     CopyOneFile(at("src"), at("no/such/dst"));
     QVERIFY(!QFile::exists(at("no/such/dst")));
+    // Onto itself, by the same path or another spelling of it: the file stays whole.
+    QVERIFY(QDir(m_dir->path()).mkpath("sub"));
+    CopyOneFile(at("src"), at("src"));
+    CopyOneFile(at("src"), at("sub/../src"));
+    QCOMPARE(ReadBytes(at("src")), bytes);
 }
 
 void TestTools::copyMatchingFiles()
@@ -157,6 +163,12 @@ void TestTools::copyMatchingFiles()
     QCOMPARE(QDir(at("to")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              (QStringList {"begin.WAV", "final.wav"}));
     QCOMPARE(ReadBytes(at("to/final.wav")), QByteArray("2"));
+    QCOMPARE(ReadBytes(at("from/final.wav")), QByteArray("2"));
+
+    // Into the pattern's own folder, here reached through a link: nothing is emptied.
+    QVERIFY(QFile::link(at("from"), at("same")));
+    CopyMatchingFiles(at("from/*.wav"), at("same"));
+    QCOMPARE(ReadBytes(at("from/begin.WAV")), QByteArray("1"));
     QCOMPARE(ReadBytes(at("from/final.wav")), QByteArray("2"));
 }
 
@@ -216,10 +228,21 @@ void TestTools::appendText()
     QCOMPARE(ReadBytes(at("VORB1.SPR")), after);
 }
 
+void TestTools::appendToUnopenableFileFails_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file in a missing folder") << "no/VORB1.SPR" << "Cannot create file ";
+    QTest::newRow("existing name that is no file") << "folder" << "Cannot open file ";
+}
+
 void TestTools::appendToUnopenableFileFails()
 {
-    QCOMPARE(QnErrorText([&] { AppendText("x", at("no/VORB1.SPR"), false); }),
-             QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(at("no/VORB1.SPR")));
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QVERIFY(QDir(m_dir->path()).mkpath("folder"));
+    QCOMPARE(QnErrorText([&] { AppendText("x", at(file), false); }),
+             message + QDir::toNativeSeparators(at(file)));
 }
 
 void TestTools::lineBufferRoundTrip()
