@@ -152,6 +152,9 @@ void TestQuestionFile::threeSides_data()
     QTest::newRow("record that scrambles to a leading [")
         << QStringList {"[1]", "R:]q|a|b|c|d|", "R:ok|a|b|c|d|", "[End]"} << 1
         << QStringList {"ok|a|b|c|d|"} << QStringList {"1:]q|A|B|C|D|", "1:Ok|A|B|C|D|"};
+    QTest::newRow("record that scrambles to a trailing ]")
+        << QStringList {"[1]", "R:q|a|b|c|d|x[", "R:ok|a|b|c|d|", "[End]"} << 1
+        << QStringList {"ok|a|b|c|d|"} << QStringList {"1:Q|A|B|C|D|x[", "1:Ok|A|B|C|D|"};
     QTest::newRow("record that scrambles to [...] ends the game's section")
         << QStringList {"[1]", "R:]q|a|b|c|d|x[", "R:ok|a|b|c|d|", "[End]"} << 1 << QStringList()
         << QStringList {"1:]q|A|B|C|D|x[", "1:Ok|A|B|C|D|"};

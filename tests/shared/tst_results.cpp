@@ -21,8 +21,8 @@ private slots:
     void everyNameRoundTrips();
     void secondWriteReplacesTheFirst();
     void lessonCodeIgnoresLetterCase();
-    void recordsSplitAtTheFirstBars_data();
-    void recordsSplitAtTheFirstBars();
+    void recordsSplitAtTheLastTwoBars_data();
+    void recordsSplitAtTheLastTwoBars();
     void countAndErase();
     void countOnMissingRegisterFails();
 
@@ -137,7 +137,7 @@ void TestResults::lessonCodeIgnoresLetterCase()
     QCOMPARE(CountLessonLines(QStringLiteral("физ-101"), folder()), 1);
 }
 
-void TestResults::recordsSplitAtTheFirstBars_data()
+void TestResults::recordsSplitAtTheLastTwoBars_data()
 {
     QTest::addColumn<QString>("record");
     QTest::addColumn<QStringList>("fields");
@@ -149,7 +149,7 @@ void TestResults::recordsSplitAtTheFirstBars_data()
     QTest::newRow("empty") << "" << QStringList {"", "", ""};
 }
 
-void TestResults::recordsSplitAtTheFirstBars()
+void TestResults::recordsSplitAtTheLastTwoBars()
 {
     // Records as another writer (or a hand) may have left them.
     QFETCH(QString, record);
