@@ -44,6 +44,8 @@ private slots:
     void finishedGameArmsIdleExit();
     void timerRestartsBackgroundCue();
     void soundOffTurnsPausedCuesIntoWaits();
+    void soundOffWaitsPerStep_data();
+    void soundOffWaitsPerStep();
     void soundSwitchToggles();
     void inputWhileBusyIsDiscarded();
     void resultWriteFailureStopsClosing();
@@ -575,6 +577,58 @@ void TestGameCourse::soundOffTurnsPausedCuesIntoWaits()
     silent.engine->FaqBtn1Click(silent.state().correctButton);
     QCOMPARE(silent.display.only({QStringLiteral("wait")}),
              (QStringList{"wait 300", "wait 250", "wait 2000"}));
+}
+
+void TestGameCourse::soundOffWaitsPerStep_data()
+{
+    QTest::addColumn<int>("level");         // the question on screen when the step is taken
+    QTest::addColumn<int>("storedRotation"); // "Ответ" at the start
+    QTest::addColumn<QString>("step");      // "right", "wrong" or "stop"
+    QTest::addColumn<QList<int>>("waits");
+
+    QTest::newRow("praise") << 3 << 0 << "right" << QList<int>{300, 250, 2000};
+    QTest::newRow("grade mark 5") << 5 << 0 << "right" << QList<int>{300, 250, 2000};
+    QTest::newRow("grade mark 10") << 10 << 0 << "right" << QList<int>{300, 250, 2000};
+    // Arrives at level 6 with answerRotation 2: the host turns the click away.
+    QTest::newRow("host interjection") << 6 << 6 << "right" << QList<int>{2000};
+    QTest::newRow("fifteenth") << 15 << 0 << "right" << QList<int>{300, 250, 2000, 2000, 3000};
+    QTest::newRow("wrong") << 4 << 0 << "wrong" << QList<int>{300, 250, 2000, 2000, 3000};
+    QTest::newRow("stop") << 4 << 0 << "stop" << QList<int>{3000};
+}
+
+// With sound off only the cues played with a pause become a 2000 ms wait: the gong, "change",
+// the Stop command's "final" and the asynchronous cues take no time.
+void TestGameCourse::soundOffWaitsPerStep()
+{
+    QFETCH(int, level);
+    QFETCH(int, storedRotation);
+    QFETCH(QString, step);
+    QFETCH(QList<int>, waits);
+
+    SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
+    GameFixture game;
+    game.engine->FormCreate();
+    game.display.onPrompt = [&](const QString &) {
+        SettingWriteNumber(KvizorSection(), QStringLiteral("Ответ"), storedRotation);
+    };
+    game.display.calls.clear();
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    QCOMPARE(game.display.only({QStringLiteral("wait")}), QStringList());
+    game.reach(level);
+
+    game.display.calls.clear();
+    if (step == QLatin1String("right"))
+        game.engine->FaqBtn1Click(game.state().correctButton);
+    else if (step == QLatin1String("wrong"))
+        game.engine->FaqBtn1Click(game.state().correctButton % 4 + 1);
+    else
+        game.engine->N6Click();
+
+    QList<int> waited;
+    for (const QString &line : game.display.only({QStringLiteral("wait ")}))
+        waited << line.mid(5).toInt();
+    QCOMPARE(waited, waits);
+    QVERIFY(game.display.only({QStringLiteral("cue")}).isEmpty());
 }
 
 void TestGameCourse::soundSwitchToggles()
