@@ -140,15 +140,20 @@ TForm1::TForm1(const QString &programFolder, QSize screenSize, QWidget *parent)
     auto *panel = new QLabel(QStringLiteral("Свернуть!"), m_status);
     panel->setObjectName(QStringLiteral("StatusPanel"));
     panel->setAlignment(Qt::AlignCenter);
-    QFont sf(QStringLiteral("MS Sans Serif"));
-    sf.setPointSize(8);
+    // The panel is 50 pixels wide; its small sans-serif font shrinks until the text fits inside
+    // the panel's frame (the substitutes of the original's font are wider).
+    constexpr int kStatusPanelWidth = 50;
+    QFont sf(QStringLiteral("Arial"));
+    sf.setPixelSize(11);
+    while (sf.pixelSize() > 8
+           && QFontMetrics(sf).horizontalAdvance(panel->text()) > kStatusPanelWidth - 4)
+        sf.setPixelSize(sf.pixelSize() - 1);
     panel->setFont(sf);
-    // 50 pixels, or the text's width where the font is wider than the original's.
-    panel->setFixedWidth(qMax(50, QFontMetrics(sf).horizontalAdvance(panel->text()) + 10));
+    panel->setFixedWidth(kStatusPanelWidth);
     m_status->setStyleSheet(QStringLiteral(
         "QStatusBar { background: #000018; border-top: 1px solid #202850; }"
         "QStatusBar::item { border: none; }"
-        "QLabel { color: #ffd860; border: 1px outset #4a5cb0; padding: 0 2px; }"));
+        "QLabel { color: #ffd860; border: 1px outset #4a5cb0; padding: 0; }"));
     m_status->addWidget(panel);
     m_status->installEventFilter(this);
     panel->installEventFilter(this);
@@ -392,8 +397,12 @@ void TForm1::CreateControls()
 
 void TForm1::FormCreate()
 {
-    // Cursors: the hand and the arrow of the whole window.
-    setCursor(BuiltInCursor(QStringLiteral("norm"), Qt::ArrowCursor));
+    // Cursors: the arrow of the whole program (this window, the phone dialog now, every other
+    // window as it is shown) and the hand of the status bar.
+    m_arrow = BuiltInCursor(QStringLiteral("norm"), Qt::ArrowCursor);
+    m_arrowInstalled = true;
+    setCursor(m_arrow);
+    m_telform->setCursor(m_arrow);
     m_status->setCursor(BuiltInCursor(QStringLiteral("myhand"), Qt::PointingHandCursor));
 
     PlaceControls();
@@ -460,6 +469,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_client && event->type() == QEvent::Resize) {
         PlaceBoard();
+        return false;
+    }
+    if (event->type() == QEvent::Show && m_arrowInstalled && watched->isWidgetType()) {
+        // A window that shows without a cursor of its own gets the program's arrow.
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow() && !w->testAttribute(Qt::WA_SetCursor))
+            w->setCursor(m_arrow);
         return false;
     }
     if ((watched == m_status || watched->parent() == m_status)

@@ -5,6 +5,7 @@
 
 #include "display.h"
 
+#include <QCursor>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
@@ -115,6 +116,8 @@ private:
     QString m_folder;
     QSize m_screen;
     GameEngine *m_engine = nullptr;
+    QCursor m_arrow;              // the built-in "norm", installed by FormCreate
+    bool m_arrowInstalled = false;
 
     QWidget *m_client = nullptr;
     TQnGradient *m_gradient = nullptr;

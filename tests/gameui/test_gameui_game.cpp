@@ -306,6 +306,8 @@ private slots:
                 fail(QStringLiteral("dialling controls"));
             if (timeBtn->text() != QStringLiteral("30"))
                 fail(QStringLiteral("countdown"));
+            if (tel->cursor().shape() != Qt::BitmapCursor)
+                fail(QStringLiteral("arrow cursor"));
             // The first digit on the keypad, a wrong digit corrected, the rest on the keyboard.
             QTest::mouseClick(keypad->Key(number.at(0)), Qt::LeftButton);
             QTest::keyClick(tel, number.at(1) == QLatin1Char('0') ? Qt::Key_1 : Qt::Key_0);

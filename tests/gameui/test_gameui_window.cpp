@@ -7,8 +7,10 @@
 #include "cp1251.h"
 #include "gamefixture.h"
 #include "gradbtn.h"
+#include "messagewindow.h"
 #include "qn_help.h"
 #include "settings.h"
+#include "telefon.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -68,11 +70,20 @@ private slots:
         QCOMPARE(timer->interval(), 300000);
 
         const auto *status = g.find<QStatusBar>(QStringLiteral("StatusBar1"));
-        QCOMPARE(g.find<QLabel>(QStringLiteral("StatusPanel"))->text(), QStringLiteral("Свернуть!"));
+        const auto *panel = g.find<QLabel>(QStringLiteral("StatusPanel"));
+        QCOMPARE(panel->text(), QStringLiteral("Свернуть!"));
+        QCOMPARE(panel->width(), 50);
+        QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
         QVERIFY(status->isVisible());
         // The built-in cursors replace the arrow and the hand.
         QCOMPARE(f.cursor().shape(), Qt::BitmapCursor);
         QCOMPARE(g.tool(7)->cursor().shape(), Qt::BitmapCursor);
+        // ... in the other windows of the program too.
+        QCOMPARE(f.Telform()->cursor().shape(), Qt::BitmapCursor);
+        f.showMessageWindow(QStringLiteral("Kvizor"), QStringLiteral("Ай!"), Colour::Blue, Colour::Yellow);
+        QVERIFY(CurrentMessageWindow());
+        QCOMPARE(CurrentMessageWindow()->cursor().shape(), Qt::BitmapCursor);
+        f.closeMessageWindow();
     }
 
     void menuAndToolBar_data()
