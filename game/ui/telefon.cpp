@@ -78,6 +78,7 @@ TTelform::TTelform(QWidget *parent)
 void TTelform::Run(PhoneCall &call)
 {
     m_call = &call;
+    m_activated = false;
     setWindowTitle(call.caption());
     m_image->setPixmap(BuiltInPicture(call.pictureName()));
     m_image->adjustSize();
@@ -101,8 +102,11 @@ void TTelform::showEvent(QShowEvent *event)
 
 void TTelform::FormActivate()
 {
-    if (!m_call)
+    // Once per call: showing the dialog again after it was minimised does not restart the
+    // countdown.
+    if (!m_call || m_activated)
         return;
+    m_activated = true;
     m_call->activate();
     m_timer->start();
     Refresh();

@@ -37,6 +37,7 @@ private:
     void Refresh();
 
     PhoneCall *m_call = nullptr;
+    bool m_activated = false; // FormActivate has run for this call
     QLabel *m_image;
     QLabel *m_label;
     TAlphaPanel *m_keypad;

@@ -11,6 +11,7 @@
 #include "telefon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
@@ -342,15 +343,25 @@ private slots:
         g.start(QStringLiteral("Орлов"));
         TTelform *tel = g.form->Telform();
         QString lastCaption;
+        int ticks = 0;
         QTimer::singleShot(0, tel, [&] {
             auto *timer = tel->findChild<QTimer *>(QStringLiteral("Timer1"));
             auto *timeBtn = tel->findChild<TGradBtn *>(QStringLiteral("TimeBtn"));
-            connect(timer, &QTimer::timeout, tel, [&lastCaption, timeBtn] { lastCaption = timeBtn->text(); });
+            connect(timer, &QTimer::timeout, tel, [&, timeBtn] {
+                if (timeBtn->text() == lastCaption)
+                    return; // a tick that came after the call ended
+                lastCaption = timeBtn->text();
+                if (++ticks == 5) { // shown again, as after a minimise: the countdown goes on
+                    QShowEvent shown;
+                    QApplication::sendEvent(tel, &shown);
+                }
+            });
             timer->setInterval(1); // thirty seconds, shortened
         });
         g.action("N5")->trigger();
         QVERIFY(!tel->isVisible());
         QCOMPARE(lastCaption, QStringLiteral("0"));
+        QCOMPARE(ticks, 30);
         QVERIFY(!g.action("N5")->isEnabled());
         QCOMPARE(g.level(), 1);
     }
