@@ -377,6 +377,8 @@ private slots:
         WriteBytes(folder + QStringLiteral("wav/gong.wav"), "old");
         WriteBytes(folder + QStringLiteral("gong.wav"), "new gong");
         WriteBytes(folder + QStringLiteral("zal.WAV"), "zal");
+        WriteBytes(folder + QStringLiteral("wav/ring.wav"), "old ring");
+        WriteBytes(folder + QStringLiteral("RING.WAV"), "new ring");
         WriteBytes(folder + QStringLiteral("notes.txt"), "stays");
         TForm1 form(folder, QSize(1024, 768)); // at window creation, before the engine's part
         form.FormCreate();
@@ -384,6 +386,11 @@ private slots:
         QCOMPARE(ReadBytes(folder + QStringLiteral("wav/zal.WAV")), QByteArray("zal"));
         QVERIFY(!QFile::exists(folder + QStringLiteral("gong.wav")));
         QVERIFY(!QFile::exists(folder + QStringLiteral("zal.WAV")));
+        // A cue of the same name in another letter case is replaced, not doubled.
+        QCOMPARE(QDir(folder + QStringLiteral("wav")).entryList({QStringLiteral("ring.wav")}, QDir::Files),
+                 QStringList{QStringLiteral("ring.wav")});
+        QCOMPARE(ReadBytes(folder + QStringLiteral("wav/ring.wav")), QByteArray("new ring"));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("RING.WAV")));
         QVERIFY(QFile::exists(folder + QStringLiteral("notes.txt")));
         QVERIFY(!QDir(folder + QStringLiteral("WAV")).exists()); // the existing "wav" is used
 
