@@ -94,11 +94,21 @@ void MoveLooseCues(const QString &folder)
     MakeFolders(dir.filePath(sound));
     const QDir target(dir.filePath(sound));
 
+    // Cues are found without regard to letter case, so a loose "GONG.wav" replaces the sound
+    // folder's "gong.wav" under that file's name instead of lying beside it.
+    const QStringList present = target.entryList(QDir::Files);
+    const auto targetName = [&present](const QString &name) {
+        for (const QString &p : present)
+            if (p.compare(name, Qt::CaseInsensitive) == 0)
+                return p;
+        return name;
+    };
+
     QStringList copied;
     // "*.wav" in any letter case, as the pattern matches on Windows.
     for (const QString &name : dir.entryList({QStringLiteral("*.wav")}, QDir::Files)) {
         const QString from = dir.filePath(name);
-        const QString to = target.filePath(name);
+        const QString to = target.filePath(targetName(name));
         QFile::remove(to);
         if (QFile::copy(from, to) && QFileInfo(to).size() == QFileInfo(from).size())
             copied << from;

@@ -181,18 +181,25 @@ private slots:
         QTest::addColumn<int>("questionTop");
         QTest::addColumn<int>("questionFont");
         QTest::addColumn<int>("board");
+        QTest::addColumn<QList<QRect>>("answers"); // FaqBtn1..FaqBtn4
+        const QList<QRect> at1024{{5, 656, 502, 28}, {517, 656, 502, 28}, {5, 688, 502, 28}, {517, 688, 502, 28}};
         // No section: the defaults.
         QTest::newRow("1024x768 defaults") << QSize(1024, 768) << QByteArray()
-            << 13 << QRect(635, 45, 160, 229) << 26 << 480 << 16 << 50;
+            << 13 << QRect(635, 45, 160, 229) << 26 << 480 << 16 << 50 << at1024;
         // A section for another screen size changes nothing.
         QTest::newRow("800x600 section on 1024x768") << QSize(1024, 768)
             << QByteArray("\r\n[800x600]\r\nОтвет=9\r\nУровень-Слева=500\r\n")
-            << 13 << QRect(635, 45, 160, 229) << 26 << 480 << 16 << 50;
+            << 13 << QRect(635, 45, 160, 229) << 26 << 480 << 16 << 50 << at1024;
         // The screen's own section; a bad number keeps its default.
         QTest::newRow("1920x1080 section") << QSize(1920, 1080)
             << QByteArray("\r\n[1920x1080]\r\nОтвет=18\r\nУровень-Ширина=200\r\nУровень-Слева=1600\r\n"
                           "Вопрос-шрифт=22\r\nВопрос-сверху=xx\r\nУровень-отступ=30\r\nТабло-высота=70\r\n")
-            << 18 << QRect(1600, 45, 200, 229) << 30 << 480 << 22 << 70;
+            << 18 << QRect(1600, 45, 200, 229) << 30 << 480 << 22 << 70
+            << QList<QRect>{{5, 968, 950, 28}, {965, 968, 950, 28}, {5, 1000, 950, 28}, {965, 1000, 950, 28}};
+        // An odd width: the halves are taken by integer division.
+        QTest::newRow("1366x768 defaults") << QSize(1366, 768) << QByteArray()
+            << 13 << QRect(635, 45, 160, 229) << 26 << 480 << 16 << 50
+            << QList<QRect>{{5, 656, 673, 28}, {688, 656, 673, 28}, {5, 688, 673, 28}, {688, 688, 673, 28}};
     }
     void layoutBySize()
     {
@@ -204,14 +211,12 @@ private slots:
         QFETCH(int, questionTop);
         QFETCH(int, questionFont);
         QFETCH(int, board);
+        QFETCH(QList<QRect>, answers);
         // CP1251 keys: the INI store reads the file as CP1251.
         UiGame g(QuestionRows(1), screen, ToCp1251(QString::fromUtf8(ini)));
         const int sw = screen.width();
-        const int sh = screen.height();
-        const QRect expected[5] = {{}, {5, sh - 112, sw / 2 - 10, 28}, {sw / 2 + 5, sh - 112, sw / 2 - 10, 28},
-                                   {5, sh - 80, sw / 2 - 10, 28}, {sw / 2 + 5, sh - 80, sw / 2 - 10, 28}};
         for (int k = 1; k <= 4; ++k) {
-            QCOMPARE(g.faq(k)->geometry(), expected[k]);
+            QCOMPARE(g.faq(k)->geometry(), answers[k - 1]);
             QCOMPARE(g.faq(k)->font().pointSize(), answerFont);
         }
         QCOMPARE(g.find<QWidget>(QStringLiteral("Panel3"))->geometry(), ladder);
