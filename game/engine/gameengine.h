@@ -86,8 +86,6 @@ public:
     bool timerEnabled() const { return timerEnabled_; }
     bool soundOn() const { return sound_.soundOn(); }
     bool busy() const { return busy_; }
-    std::mt19937 &random() { return random_; }
-    QString programFolder() const { return folder_; }
 
 private:
     void runCommand(const std::function<void()> &command);
