@@ -45,6 +45,8 @@ private slots:
     void friendReply();
     void phoneCounters_data();
     void phoneCounters();
+    void phoneUsedUpWithoutConnecting_data();
+    void phoneUsedUpWithoutConnecting();
     void dialling_data();
     void dialling();
     void diallingConnectsOnSeventhDigit();
@@ -340,6 +342,51 @@ void TestGameLifelines::phoneCounters()
              FriendReply(friendNumber, phrase, correct, game.state().answers, game.engine->captions()));
     QCOMPARE(game.display.lastPhoneLabel, game.state().friendReply);
     QVERIFY(!game.engine->commandEnabled(GameCommand::Phone));
+}
+
+void TestGameLifelines::phoneUsedUpWithoutConnecting_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QStringList>("cues");
+    QTest::newRow("time button") << "button" << QStringList{"cue ringoff async"};
+    QTest::newRow("enter") << "enter" << QStringList{"cue ringoff async"};
+    QTest::newRow("countdown") << "countdown" << QStringList();
+}
+
+// The call ends before the friend is reached: the lifeline is used up, the counters have moved
+// on and the reply was never shown.
+void TestGameLifelines::phoneUsedUpWithoutConnecting()
+{
+    QFETCH(QString, ending);
+    QFETCH(QStringList, cues);
+
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.display.phoneScript = [&](PhoneCall &call) {
+        call.keyPress(QLatin1Char('1'));
+        if (ending == QLatin1String("button"))
+            call.hangUp();
+        else if (ending == QLatin1String("enter"))
+            call.keyPress(QLatin1Char('\r'));
+        else
+            for (int tick = 0; tick < 30; ++tick)
+                call.tick();
+        QVERIFY(call.closed());
+        QVERIFY(!call.connected());
+    };
+    game.display.calls.clear();
+    game.engine->N5Click();
+
+    QCOMPARE(game.display.only({QStringLiteral("cue ring")}), cues);
+    QVERIFY(game.display.lastPhoneLabel.startsWith(QStringLiteral("Наберите номер телефона: ")));
+    QCOMPARE(game.display.calls.last(), QStringLiteral("disable Phone"));
+    QVERIFY(!game.engine->commandEnabled(GameCommand::Phone));
+    QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("Друг"), 0), 1);
+    QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("Фраза"), 0), 1);
+
+    game.display.calls.clear();
+    game.engine->N5Click();
+    QVERIFY(game.display.calls.isEmpty());
 }
 
 void TestGameLifelines::dialling_data()
