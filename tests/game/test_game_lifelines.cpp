@@ -130,6 +130,8 @@ void TestGameLifelines::pollVotesLeanToCorrectAnswer()
             total += bars.at(k).votes;
             percents += bars.at(k).percent;
             votes[k] += bars.at(k).votes;
+            // 50 votes over four bars: whole percentages, "##0.## %" shows them without decimals.
+            QCOMPARE(bars.at(k).percentText, QStringLiteral("%1 %").arg(bars.at(k).votes * 2));
         }
         QCOMPARE(total, 50);
         QVERIFY(qAbs(percents - 100.0) < 1e-9);
@@ -163,7 +165,8 @@ void TestGameLifelines::pollAfterFiftyFiftyShowsRemainingBars()
     for (const PollBar &bar : game.display.lastPoll) {
         letters << bar.letter;
         percents += bar.percent;
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,3}(,\\d{1,2})? %$")).match(bar.percentText).hasMatch(),
+        // "##0.## %": no trailing zeros after the comma.
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,3}(,\\d?[1-9])? %$")).match(bar.percentText).hasMatch(),
                  qPrintable(bar.percentText));
         QCOMPARE(bar.percentText.chopped(2).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
                  qRound(bar.percent * 100) / 100.0);
