@@ -13,8 +13,9 @@ int main(int argc, char *argv[])
     // The explanation browser's web engine shares the OpenGL contexts of the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The application title. No display name: the platform would append it to every window
+    // caption ("Звонок другу! — Kvizor", "Ошибка — Kvizor").
     QApplication::setApplicationName(QStringLiteral("Kvizor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kvizor"));
     QApplication::setWindowIcon(ProgramIcon());
     EnterProgramFolder();
 
