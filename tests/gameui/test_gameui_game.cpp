@@ -307,6 +307,16 @@ private slots:
                 fail(QStringLiteral("dialling controls"));
             if (timeBtn->text() != QStringLiteral("30"))
                 fail(QStringLiteral("countdown"));
+            if (tel->size() != QSize(451, 118) || keypad->geometry() != QRect(27, 8, 55, 72)
+                || lcd->geometry() != QRect(11, 85, 93, 21) || timeBtn->geometry() != QRect(370, 81, 73, 30)
+                || lcd->digitCount() != 7)
+                fail(QStringLiteral("dialog geometry"));
+            // The keypad's rows "123", "456", "789", "*0#".
+            if (keypad->Key(QLatin1Char('1'))->geometry().topLeft() != keypad->childrenRect().topLeft()
+                || keypad->Key(QLatin1Char('#'))->geometry().bottomRight() != keypad->childrenRect().bottomRight()
+                || keypad->Key(QLatin1Char('0'))->x() != keypad->Key(QLatin1Char('5'))->x()
+                || keypad->Key(QLatin1Char('*'))->y() <= keypad->Key(QLatin1Char('7'))->y())
+                fail(QStringLiteral("keypad rows"));
             if (tel->cursor().shape() != Qt::BitmapCursor)
                 fail(QStringLiteral("arrow cursor"));
             // The first digit on the keypad, a wrong digit corrected, the rest on the keyboard.

@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -76,6 +77,25 @@ private slots:
         const int tw = fm.horizontalAdvance(QStringLiteral("Вы уверены?"));
         QCOMPARE(w->size(), QSize(qMax(128, tw + tw / 2) + 40, 5 * fm.height()));
         QCOMPARE(w->windowTitle(), QStringLiteral("Kvizor"));
+        QCOMPARE(w->font().pointSize(), 11);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(w->pos(), QPoint(screen.x() + (screen.width() - w->width()) / 2,
+                                  screen.y() + (screen.height() - w->height()) / 2));
+        // The text in its colour on the background, one text height below the top.
+        const QImage shot = w->grab().toImage();
+        int textRows = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            bool text = false;
+            for (int x = 0; x < shot.width(); ++x) {
+                text = text || shot.pixelColor(x, y) == QColor(Qt::yellow);
+            }
+            if (text) {
+                QVERIFY2(y >= fm.height() && y < 2 * fm.height(), qPrintable(QString::number(y)));
+                ++textRows;
+            }
+        }
+        QVERIFY(textRows > 0);
+        QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(Qt::blue));
         // A short text still gets the least width.
         QCOMPARE(TMessageWindow::SizeFor(fm, QStringLiteral("Ай")).width(), 168);
         // Only one at a time.

@@ -281,6 +281,12 @@ private slots:
                  QStringLiteral("\"Kvizor\""));
         QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutVersion"))->text(),
                  QStringLiteral("Версия: 1.0.0.0"));
+        // The places of the box's parts.
+        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutIcon"))->pos(), QPoint(15, 16));
+        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutProduct"))->pos(), QPoint(70, 20));
+        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutVersion"))->pos(), QPoint(230, 5));
+        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutText"))->pos(), QPoint(70, 55));
+        QCOMPARE(box.findChild<QWidget *>(QStringLiteral("AboutOk"))->geometry(), QRect(170, 215, 77, 24));
         const QStringList lines = box.TextLines();
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.first(), QStringLiteral("Игровой экзаменатор!"));
