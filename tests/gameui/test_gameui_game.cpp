@@ -7,6 +7,10 @@
 #include "gradbtn.h"
 #include "globals.h"
 #include "messagewindow.h"
+#include "pictures.h"
+#include "qn_ini.h"
+#include "registry.h"
+#include "testsupport.h"
 #include "pollchart.h"
 #include "telefon.h"
 
@@ -374,6 +378,40 @@ private slots:
         QCOMPARE(ticks, 30);
         QVERIFY(!g.action("N5")->isEnabled());
         QCOMPARE(g.level(), 1);
+    }
+
+    // While an answer is revealed the host is the registry's picture file from "FOTO", centred
+    // 55 pixels from the top; a file that is not a picture leaves the built-in host.
+    void hostPictureDuringTheReveal_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("picture file") << QByteArray("bmp") << QSize(40, 60);
+        QTest::newRow("not a picture") << QByteArray("BM garbage") << BuiltInPicture(QStringLiteral("VEDOK")).size();
+    }
+    void hostPictureDuringTheReveal()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QSize, shown);
+        UiGame g(QuestionRows(1));
+        QVERIFY(QDir(g.folder).mkdir(QStringLiteral("FOTO")));
+        const QString path = g.folder + QStringLiteral("FOTO/host.bmp");
+        if (file == "bmp") {
+            QImage picture(40, 60, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            QVERIFY(picture.save(path, "BMP"));
+        } else {
+            WriteBytes(path, file);
+        }
+        IniWriteText(RegistryPath(g.folder), QStringLiteral("настройки"), QStringLiteral("Ведущий"),
+                     QStringLiteral("host.bmp"));
+        g.start(QStringLiteral("Лебедев"));
+        g.seen.clear();
+        g.answerWrong();
+        QVERIFY(!g.seen.isEmpty());
+        const QRect during = g.seen.first().hostPicture;
+        QCOMPARE(during.size(), shown);
+        QCOMPARE(during.topLeft(), QPoint((1024 - shown.width()) / 2, 55));
     }
 
     void explanationOpensAndCollapses()

@@ -54,6 +54,7 @@ UiGame::UiGame(const QVector<QuestionRow> &rows, QSize screen, const QByteArray 
         s.board = find<QLabel>(QStringLiteral("Label1"))->text();
         for (int k = 1; k <= 4; ++k)
             s.begin[k] = faq(k)->BeginColor();
+        s.hostPicture = find<QWidget>(QStringLiteral("Image1"))->geometry();
         seen << s;
     };
     form->show();

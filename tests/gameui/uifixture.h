@@ -31,6 +31,7 @@ struct Seen
     bool boardShown = false;
     QString board;             // Label1
     QColor begin[5];           // begin colours of FaqBtn1..FaqBtn4
+    QRect hostPicture;         // Image1
 };
 
 class UiGame
