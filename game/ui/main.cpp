@@ -373,6 +373,7 @@ void TForm1::CreateControls()
     m_memo->setWordWrapMode(QTextOption::WordWrap);
     m_memo->setContextMenuPolicy(Qt::NoContextMenu);
     m_memo->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_memo->viewport()->unsetCursor(); // no text cursor over a box that takes no input
     QPalette mp = m_memo->palette();
     mp.setColor(QPalette::Base, Qt::black);
     mp.setColor(QPalette::Text, Qt::white);

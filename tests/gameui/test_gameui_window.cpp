@@ -78,6 +78,7 @@ private slots:
         // The built-in cursors replace the arrow and the hand.
         QCOMPARE(f.cursor().shape(), Qt::BitmapCursor);
         QCOMPARE(g.tool(7)->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(g.find<QTextEdit>(QStringLiteral("Memo1"))->viewport()->cursor().shape(), Qt::BitmapCursor);
         // ... in the other windows of the program too.
         QCOMPARE(f.Telform()->cursor().shape(), Qt::BitmapCursor);
         f.showMessageWindow(QStringLiteral("Kvizor"), QStringLiteral("Ай!"), Colour::Blue, Colour::Yellow);
