@@ -325,8 +325,11 @@ void TForm1::CreateControls()
 {
     m_browser = new TExplanationBrowser(m_client);
 
+    // The controls stack in the order they are made, the last on top; the host picture lies
+    // under all of them, the explanation browser under the ladder, the chart and the board.
     m_image = new QLabel(m_client);
     m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->lower();
 
     m_ladder = new QFrame(m_client);
     m_ladder->setObjectName(QStringLiteral("Panel3"));
@@ -708,7 +711,6 @@ void TForm1::closeMessageWindow()
 void TForm1::openExplanation(const QUrl &address)
 {
     m_browser->setFixedHeight(kBrowserOpenHeight);
-    m_browser->raise();
     m_browser->Open(address);
 }
 

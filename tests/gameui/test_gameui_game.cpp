@@ -422,6 +422,19 @@ private slots:
         auto *browser = g.find<QWidget>(QStringLiteral("WebBrowser1"));
         g.start(QStringLiteral("Морозов"));
         QCOMPARE(browser->height(), 240);
+        // The page covers the host picture; the ladder and the poll chart stay on top of it.
+        const auto topAt = [&](const char *name) {
+            QWidget *w = g.find<QWidget>(QLatin1String(name));
+            QWidget *client = w->parentWidget();
+            QWidget *top = client->childAt(w->geometry().center());
+            while (top && top->parentWidget() != client)
+                top = top->parentWidget();
+            return top ? top->objectName() : QString();
+        };
+        QCOMPARE(topAt("Image1"), QStringLiteral("WebBrowser1"));
+        QCOMPARE(topAt("Panel3"), QStringLiteral("Panel3"));
+        g.action("N4")->trigger();
+        QCOMPARE(topAt("Panel2"), QStringLiteral("Panel2"));
         QCOMPARE(g.form->ExplanationUrl(), QUrl::fromLocalFile(g.folder + QStringLiteral("expl.html")));
         g.answerRight();
         QCOMPARE(browser->height(), 1);
