@@ -91,15 +91,18 @@ TQnHelp::TQnHelp(QWidget *parent)
 void TQnHelp::Load(const QString &folder)
 {
     const QString path = QDir(folder).filePath(HelpFileName());
-    if (path == m_file && !m_browser->document()->isEmpty())
+    if (path == m_file && m_loaded)
         return;
     m_file = path;
+    m_loaded = false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
+        // Tried again at the next use: the file may be put in place meanwhile.
         m_browser->setHtml(QStringLiteral("<h3>Файл справки не найден</h3><p>%1</p>")
                                .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
         return;
     }
+    m_loaded = true;
     m_browser->setSearchPaths({QFileInfo(path).absolutePath()});
     m_browser->document()->setBaseUrl(QUrl::fromLocalFile(path));
     m_browser->setHtml(DecodeHtml(f.readAll()));
@@ -109,9 +112,7 @@ void TQnHelp::ShowContext(int context)
 {
     const QString anchor = QStringLiteral("ctx%1").arg(context);
     // scrollToAnchor does nothing for a missing anchor; show the contents then.
-    const QString html = m_browser->toHtml();
-    if (html.contains(QStringLiteral("name=\"%1\"").arg(anchor))
-        || html.contains(QStringLiteral("id=\"%1\"").arg(anchor)))
+    if (HasAnchor(anchor))
         m_browser->scrollToAnchor(anchor);
     else
         ShowContents();
@@ -119,9 +120,22 @@ void TQnHelp::ShowContext(int context)
 
 void TQnHelp::ShowContents()
 {
-    // The contents open the file, so the top of the file shows them whole.
     m_browser->moveCursor(QTextCursor::Start);
-    m_browser->verticalScrollBar()->setValue(0);
+    QScrollBar *bar = m_browser->verticalScrollBar();
+    bar->setValue(0);
+    if (!HasAnchor(QStringLiteral("contents")))
+        return;
+    m_browser->scrollToAnchor(QStringLiteral("contents"));
+    // Contents on the first screen are shown with the top of the file above them.
+    if (bar->value() < m_browser->viewport()->height() / 2)
+        bar->setValue(0);
+}
+
+bool TQnHelp::HasAnchor(const QString &anchor) const
+{
+    const QString html = m_browser->toHtml();
+    return html.contains(QStringLiteral("name=\"%1\"").arg(anchor))
+        || html.contains(QStringLiteral("id=\"%1\"").arg(anchor));
 }
 
 bool TQnHelp::Search(const QString &text)

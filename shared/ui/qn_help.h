@@ -20,10 +20,13 @@ public:
     explicit TQnHelp(QWidget *parent = nullptr);
 
     // Loads the help file of `folder` (with a trailing separator) unless it is loaded already.
-    // A missing or unreadable file shows a page that names the file.
+    // A missing or unreadable file shows a page that names the file, and is tried again at the
+    // next Load.
     void Load(const QString &folder);
     // Scrolls to the topic of the context number, or to the contents when there is no such topic.
     void ShowContext(int context);
+    // Scrolls to the contents (the element with id "contents"); to the top of the file when
+    // there is none or when the contents begin in the upper half of the first screen.
     void ShowContents();
     // Selects the next occurrence of `text` after the cursor, starting over at the top after the
     // last one; false when the text does not occur.
@@ -35,10 +38,13 @@ public:
     QString LoadedFile() const { return m_file; }
 
 private:
+    bool HasAnchor(const QString &anchor) const;
+
     QTextBrowser *m_browser;
     QLineEdit *m_search;
     QLabel *m_status;
     QString m_file;
+    bool m_loaded = false; // m_file was read
 };
 
 // Shows the help window at the topic of the context number.

@@ -159,7 +159,21 @@ private slots:
         QTemporaryDir empty;
         ShowHelpMacro(QStringLiteral("Search()"), nullptr, empty.path() + QLatin1Char('/'));
         QVERIFY(CurrentHelpWindow()->Browser()->toPlainText().contains(QStringLiteral("Файл справки не найден")));
-        CurrentHelpWindow()->close();
+        // The file put in place afterwards is read at the next use; its contents, below an
+        // introduction, are where the contents command goes.
+        WriteBytes(empty.path() + QStringLiteral("/vorbal.hlp"),
+                   "<html><head><meta charset=\"utf-8\"></head><body><p>Введение</p>" + filler
+                   + "<h2 id=\"contents\">Содержание</h2>" + filler
+                   + "<h2 id=\"ctx10\">Игра</h2>" + filler + filler + "</body></html>");
+        ShowHelpContext(10, nullptr, empty.path() + QLatin1Char('/'));
+        help = CurrentHelpWindow();
+        QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("Игра")));
+        bar = help->Browser()->verticalScrollBar();
+        const int topic = bar->value();
+        help->ShowContents();
+        QVERIFY(bar->value() > 0);
+        QVERIFY(bar->value() < topic);
+        help->close();
     }
 };
 
