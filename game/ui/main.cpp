@@ -503,11 +503,14 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         QWidget *focus = QApplication::focusWidget();
         const bool first = focus ? w == focus : w == this;
         if (first && w->window() == this) {
-            const QString text = static_cast<QKeyEvent *>(event)->text();
+            const auto *keyEvent = static_cast<QKeyEvent *>(event);
+            const QString text = keyEvent->text();
             if (text.size() == 1 && text.at(0) >= QLatin1Char('1')
                 && text.at(0) <= QLatin1Char('4')) {
+                // A key held down answers once, not the next question too.
                 const QChar key = text.at(0);
-                Forward([key](GameEngine &e) { e.FormKeyPress(key); });
+                if (!keyEvent->isAutoRepeat())
+                    Forward([key](GameEngine &e) { e.FormKeyPress(key); });
                 return true; // the answer keys mean nothing to the controls
             }
         }

@@ -216,6 +216,12 @@ private slots:
         g.start(QStringLiteral("Кузнецов"));
         QTest::keyClick(g.form.get(), char('0' + g.correctOnScreen()));
         QCOMPARE(g.level(), 2);
+        // The repeats of a key held down answer nothing.
+        const char right = char('0' + g.correctOnScreen());
+        QTest::keyPress(g.form.get(), right);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key(right), Qt::NoModifier, QString(QLatin1Char(right)), true);
+        QApplication::sendEvent(g.form.get(), &repeat);
+        QCOMPARE(g.level(), 3);
     }
 
     void fiftyFiftyEmptiesTwoWrongAnswers()
