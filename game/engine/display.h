@@ -154,7 +154,6 @@ public:
     // ended, never later than its own length (WavDurationMs, wavfile.h) plus a small margin.
     // Returns whether it really started playing. Starting a cue stops the one still playing.
     virtual bool playCue(const QString &path, CueMode mode) = 0;
-    virtual void stopSound() = 0;
     // Check mark of the menu item "Звук" and the hint of SL6 ("Выключить звук!" when on,
     // "Включить звук!" when off).
     virtual void showSoundSwitch(bool on) = 0;

@@ -762,11 +762,6 @@ bool TForm1::playCue(const QString &path, CueMode mode)
     return PlaySoundFile(path, true, false);
 }
 
-void TForm1::stopSound()
-{
-    StopSound();
-}
-
 void TForm1::showSoundSwitch(bool on)
 {
     m_sound->setChecked(on);

@@ -202,11 +202,6 @@ bool RecordingDisplay::playCue(const QString &path, CueMode mode)
     return cuesPlay;
 }
 
-void RecordingDisplay::stopSound()
-{
-    calls << QStringLiteral("stopSound");
-}
-
 void RecordingDisplay::showSoundSwitch(bool on)
 {
     calls << (on ? QStringLiteral("sound on") : QStringLiteral("sound off"));

@@ -48,7 +48,6 @@ public:
     void runPhoneDialog(PhoneCall &call) override;
     void wait(int ms) override;
     bool playCue(const QString &path, CueMode mode) override;
-    void stopSound() override;
     void showSoundSwitch(bool on) override;
     void setTimerInterval(int ms) override;
     void setTimerEnabled(bool on) override;
