@@ -274,13 +274,13 @@ void TForm1::CreateSpeedBar()
     m_speedBar->setPalette(pal);
 
     // Each button carries out the menu item of its command.
-    struct Spec
+    struct ToolButton
     {
         int number;
         const char *hint;
         QAction *item;
     };
-    const Spec specs[] = {
+    const ToolButton buttons[] = {
         {7, "Новая тест-игра", m_newGame},
         {8, "Выход", m_exit},
         {6, "Выключить звук!", m_sound},
@@ -290,7 +290,7 @@ void TForm1::CreateSpeedBar()
         {3, "Помощь аудитории", m_poll3},
     };
     const QCursor hand = BuiltInCursor(QStringLiteral("myhand"), Qt::PointingHandCursor);
-    for (const Spec &s : specs) {
+    for (const ToolButton &s : buttons) {
         auto *b = new QToolButton(m_speedBar);
         const QString name = QStringLiteral("SL%1").arg(s.number);
         b->setObjectName(name);
