@@ -21,7 +21,7 @@ void WriteText(const QString &section, const QString &key, const QString &text)
 
 } // namespace
 
-int SettingReadNumber(const QString &section, const QString &key, int def)
+QString SettingReadText(const QString &section, const QString &key, const QString &def)
 {
     const QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnel"),
                           section);
@@ -30,8 +30,14 @@ int SettingReadNumber(const QString &section, const QString &key, int def)
     const QVariant value = store.value(key);
     if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray)
         throw QnError(QStringLiteral("Invalid data type for '%1'").arg(key));
+    return value.toString();
+}
+
+int SettingReadNumber(const QString &section, const QString &key, int def)
+{
+    const QString text = SettingReadText(section, key, QString());
     int number = 0;
-    return ParseDecimal(value.toString(), number) ? number : def;
+    return !text.isNull() && ParseDecimal(text, number) ? number : def;
 }
 
 void SettingWriteNumber(const QString &section, const QString &key, int value)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+// The stored text, or `def` when the section or value is missing.
+QString SettingReadText(const QString &section, const QString &key, const QString &def);
 // The stored decimal number, or `def` when the section or value is missing or not a number.
 int SettingReadNumber(const QString &section, const QString &key, int def);
 void SettingWriteNumber(const QString &section, const QString &key, int value);

@@ -15,7 +15,9 @@
 #include "qn_sound.h"
 #include "qn_tools.h"
 #include "qngradient.h"
+#include "qnerror.h"
 #include "registry.h"
+#include "settings.h"
 #include "telefon.h"
 
 #include <QAction>
@@ -29,7 +31,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -75,11 +76,16 @@ private:
     QPixmap m_picture;
 };
 
+// An empty setting counts as missing; a value that is no text is reported and the default used.
 QString SettingText(const QString &key, const QString &def)
 {
-    QSettings s(QStringLiteral("Tarnel"), QStringLiteral("Kvizor"));
-    const QString v = s.value(key).toString();
-    return v.isEmpty() ? def : v;
+    try {
+        const QString v = SettingReadText(KvizorSection(), key, def);
+        return v.isEmpty() ? def : v;
+    } catch (const QnError &e) {
+        ErrorBox(e.message());
+        return def;
+    }
 }
 
 } // namespace

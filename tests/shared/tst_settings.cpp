@@ -31,6 +31,8 @@ void TestSettings::missingValuesGiveDefaultsAndCreateNothing()
     QCOMPARE(SettingReadNumber(QStringLiteral("Пусто"), QStringLiteral("Ответ"), 3), 3);
     QCOMPARE(SettingReadFlag(QStringLiteral("Пусто"), QStringLiteral("Звук вкл."), true), true);
     QCOMPARE(SettingReadFlag(QStringLiteral("Пусто"), QStringLiteral("Звук вкл."), false), false);
+    QCOMPARE(SettingReadText(QStringLiteral("Пусто"), QStringLiteral("HomePage"), QStringLiteral("x")),
+             QStringLiteral("x"));
     QVERIFY(!QFile::exists(StoreFile(QStringLiteral("Пусто"))));
 }
 
@@ -40,6 +42,7 @@ void TestSettings::numbersAndFlagsAreStoredAsText()
     SettingWriteNumber(KvizorSection(), QStringLiteral("15"), -2);
     SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
     QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("Ответ"), 0), 7);
+    QCOMPARE(SettingReadText(KvizorSection(), QStringLiteral("Ответ"), QString()), QStringLiteral("7"));
     QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("15"), 0), -2);
     QCOMPARE(SettingReadFlag(KvizorSection(), QStringLiteral("Звук вкл."), true), false);
     SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), true);

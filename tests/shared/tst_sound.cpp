@@ -44,6 +44,8 @@ void TestSound::duration_data()
     QTest::newRow("data size beyond the file") << Wav(800, {}, 0x7FFFFFF0) << 100;
     QTest::newRow("empty data") << Wav(0) << 0;
     QTest::newRow("not RIFF") << QByteArray("ID3\x03 some mp3") << -1;
+    QTest::newRow("RIFF but not WAVE") << QByteArray("RIFF\0\0\0\0AVI LIST", 16) << -1;
+    QTest::newRow("empty file") << QByteArray() << -1;
     QTest::newRow("header cut short") << Wav(8000).left(30) << -1;
     QTest::newRow("no format chunk") << QByteArray("RIFF\x0c\0\0\0WAVEdata\0\0\0\0", 20) << -1;
 }
