@@ -90,6 +90,9 @@ TAboutBox::TAboutBox(const QString &title, const VersionInfo *info, QWidget *par
     tf.setPointSize(9);
     text->setFont(tf);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The substitute fonts run wider than the original's: a line that does not fit the block
+    // breaks instead of being cut off at the box's edge.
+    text->setWordWrap(true);
     text->setGeometry(70, 55, 270, 140);
 
     auto *line = new QFrame(this);

@@ -10,10 +10,12 @@
 #include "messagewindow.h"
 #include "phonecall.h"
 #include "pictures.h"
+#include "qn_help.h"
 #include "settings.h"
 #include "telefon.h"
 #include "alphapanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -135,6 +137,27 @@ int main(int argc, char *argv[])
     engine.FaqBtn1Click(CorrectButton(engine) % 4 + 1);
     Settle(300);
     Shot(QStringLiteral("08-after-game"));
+
+    // The windows of the help menu and an error box.
+    const auto modalShot = [](const QString &name) {
+        QTimer::singleShot(500, [name] {
+            Shot(name);
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+    };
+    modalShot(QStringLiteral("09-about"));
+    form.findChild<QAction *>(QStringLiteral("N10"))->trigger();
+    form.findChild<QAction *>(QStringLiteral("HelpF1"))->trigger();
+    Shot(QStringLiteral("10-help"));
+    if (QWidget *help = CurrentHelpWindow())
+        help->close();
+    form.errorHook = nullptr;
+    form.promptHook = [](const QString &, const QString &) -> std::optional<QString> {
+        return QStringLiteral("НЕТ-ТАКОГО");
+    };
+    modalShot(QStringLiteral("11-error"));
+    engine.NewGame();
     form.SetEngine(nullptr);
     return 0;
 }
