@@ -1,15 +1,13 @@
+#include "prepod.h"
 #include "programfolder.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     EnterProgramFolder();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Редактор тест-игры Kvizor"));
-    window.resize(800, 600);
+    TFPedro window;
     window.show();
     return app.exec();
 }

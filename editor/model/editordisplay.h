@@ -1,0 +1,53 @@
+#pragma once
+// The display operations of the editor's question base: everything the model's commands ask of
+// the screen. The main window TFPedro implements them; the tests implement them with a recorder
+// that answers from a script. All calls come from the window thread and block until answered.
+//
+// Changes after the first version are additive only.
+
+#include <QString>
+
+#include <optional>
+
+enum class YesNoCancel { Yes, No, Cancel };
+
+// One file dialog: title, filter in Qt syntax ("Вопросник (*.faq)"), default suffix without the
+// dot, starting folder, and the file name preset in it (may be empty).
+struct FileDialogSetup
+{
+    QString title;
+    QString filter;
+    QString defaultSuffix;
+    QString folder;
+    QString fileName;
+};
+
+class EditorDisplay
+{
+public:
+    virtual ~EditorDisplay() = default;
+
+    // Question box captioned "Вопрос" with Yes and No (AskYesNo); true on Yes.
+    virtual bool askYesNo(const QString &text) = 0;
+    // Warning box with OK and Cancel; true on OK.
+    virtual bool askOkCancel(const QString &text) = 0;
+    // Question box with Yes, No and Cancel.
+    virtual YesNoCancel askYesNoCancel(const QString &text) = 0;
+    // Error box captioned "Ошибка" (ErrorBox).
+    virtual void errorBox(const QString &text) = 0;
+    // Information box (reports that are no error, such as texts cut by an import).
+    virtual void infoBox(const QString &text) = 0;
+
+    // File dialogs; nullopt when the teacher cancels. The open dialog returns an existing file
+    // or a typed name; the save dialog returns the full path of the file to write.
+    virtual std::optional<QString> chooseOpenFile(const FileDialogSetup &setup) = 0;
+    virtual std::optional<QString> chooseSaveFile(const FileDialogSetup &setup) = 0;
+
+    // The wait window: shown with its caption and drawn before this returns; at most one.
+    virtual void showWait(const QString &caption) = 0;
+    // Destroys the wait window if it exists.
+    virtual void closeWait() = 0;
+
+    // The save button SpeedButton3 and the import button SpeedButton4 together.
+    virtual void setBaseCommandsEnabled(bool enabled) = 0;
+};
