@@ -14,7 +14,6 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<void(WorkTable &)>)
-Q_DECLARE_METATYPE(YesNoCancel)
 
 namespace {
 
