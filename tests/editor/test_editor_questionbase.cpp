@@ -64,6 +64,7 @@ class TestEditorQuestionBase : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -110,6 +111,7 @@ private:
     void newBaseWith(QuestionBase &base, RecordingEditorDisplay &display,
                      const QStringList &importLines);
 
+    QTemporaryDir m_home;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program;
     QString m_temp;
@@ -117,11 +119,18 @@ private:
     std::unique_ptr<QuestionBase> m_base;
 };
 
+// The clean-up moves tables to the trash: a home of the test's own, so that they land there.
+void TestEditorQuestionBase::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".local/share"))));
+    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral(".local/share/Trash"))));
+}
+
 void TestEditorQuestionBase::init()
 {
-    // Under HOME, so that the trash of the clean-up lies on the same file system.
-    QVERIFY(QDir().mkpath(QDir::homePath()));
-    m_dir = std::make_unique<QTemporaryDir>(QDir::homePath() + QStringLiteral("/qbase-XXXXXX"));
+    m_dir = std::make_unique<QTemporaryDir>(m_home.filePath(QStringLiteral("qbase-XXXXXX")));
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("prog")));
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("tmp")));
@@ -447,6 +456,7 @@ void TestEditorQuestionBase::closeWithChangedBaseAsksAndCleansUp()
     QVERIFY(QFile::exists(file(QStringLiteral("closing.faq"))));
     QCOMPARE(tables(), QStringList());
     QVERIFY(!QFile::exists(replaced));
+    QVERIFY(QFile::exists(m_home.filePath(QStringLiteral(".local/share/Trash/files/Qz00001.dbf"))));
     QCOMPARE(QDir(m_temp).entryList({"*.lock"}, QDir::Files), QStringList());
 }
 
