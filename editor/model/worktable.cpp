@@ -195,7 +195,16 @@ void WorkTable::open(const QString &path)
                           .arg(DisplayPath(path)));
     m_dbf = std::move(dbf);
     m_path = path;
-    loadRecords();
+    try {
+        loadRecords();
+    } catch (...) {
+        m_dbf.reset();
+        m_path.clear();
+        m_records.clear();
+        m_deleted.clear();
+        m_order.clear();
+        throw;
+    }
     setState(State::Browsing);
     resetTo(m_order.isEmpty() ? -1 : 0);
     m_eof = m_order.isEmpty();
