@@ -94,6 +94,7 @@ private slots:
     void importAppendsLinesInAnyEncoding();
     void importStopsAtBadLineNamingIt();
     void importReportsCutTexts();
+    void importAfterSaveFindsTableClosed();
     void attachSetsExplanation();
     void attachRefusesLongPath();
 
@@ -637,6 +638,22 @@ void TestEditorQuestionBase::importReportsCutTexts()
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(1).A1, QStringLiteral("W") + QString(29, QLatin1Char('w')));
     QCOMPARE(rows.at(3).A5.size(), 200);
+}
+
+void TestEditorQuestionBase::importAfterSaveFindsTableClosed()
+{
+    newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
+    m_display.files << file(QStringLiteral("saved.faq"));
+    QCOMPARE(m_base->Save(), Outcome::Done);
+    QVERIFY(!m_base->baseChanged());
+    m_display.files << file(QStringLiteral("in.txt"));
+    QCOMPARE(QnErrorText([&] { m_base->Import(); }), QStringLiteral("Таблица не активна"));
+    // The base counts as changed, so the next new base asks first.
+    QVERIFY(m_base->baseChanged());
+    m_display.calls.clear();
+    m_display.yesNo = {false};
+    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_display.calls.value(0), AskSave);
 }
 
 void TestEditorQuestionBase::attachSetsExplanation()
