@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <functional>
@@ -466,9 +467,16 @@ void TestEditorQuestionBase::twoEditorsKeepTheirOwnTables()
     RecordingEditorDisplay otherDisplay;
     auto other = makeBase(otherDisplay);
     // Both start in the same second; the second one must not take the first one's name.
+    while (QTime::currentTime().msec() > 500)
+        QThread::msleep(10);
+    const QTime now = QTime::currentTime();
     newBaseWith(*m_base, m_display, {"1|мой|a|b|c|d|"});
     newBaseWith(*other, otherDisplay, {"2|чужой|a|b|c|d|"});
     QVERIFY(m_base->workTablePath() != other->workTablePath());
+    if (TempFileName("Qz", "dbf") == TempFileName("Qz", "dbf", now)) { // still the same second
+        QCOMPARE(m_base->workTablePath(), m_temp + TempFileName("Qz", "dbf", now));
+        QCOMPARE(other->workTablePath(), m_temp + TempFileName("Qz", "dbf", now.addSecs(1)));
+    }
     QVERIFY(otherDisplay.allScripted()); // no "Таблица уже существует!"
 
     QVERIFY(m_base->FormClose());
