@@ -3,7 +3,9 @@
 #include "qn_tools.h"
 #include "qnerror.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -165,10 +167,12 @@ SheetCounts CountSheet(const GradeSheet &sheet)
 
 void ClearLessonResults(const QString &code, const QString &folder)
 {
-    // The copy is made beside the register, so that it goes to the trash of the register's own
-    // disk, where the desktop looks for it.
+    // The copy is staged in the user's cache folder, inside the home folder, so that it goes to
+    // the home trash that the desktop shows, wherever the program folder lies.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QDir().mkpath(cache);
+    QTemporaryDir staging(cache + QStringLiteral("/kvizor-XXXXXX"));
     const QString registerPath = ResultsPath(folder);
-    QTemporaryDir staging(folder + QStringLiteral("vorbal-XXXXXX"));
     const QString copy = staging.path() + QLatin1Char('/') + ResultsFileName();
     if (!staging.isValid() || !QFile::copy(registerPath, copy) || !RecycleFile(copy))
         throw QnError(QStringLiteral("Не удалось отправить копию файла результатов %1 в корзину.\r"

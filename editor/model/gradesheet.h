@@ -87,7 +87,7 @@ struct SheetCounts
 SheetCounts CountSheet(const GradeSheet &sheet);
 
 // Clears the lesson's results: first a copy of the whole register goes to the desktop's trash
-// under the name "vorbal.rez", so that a lesson cleared by mistake can be restored from there;
+// (the home trash) under the name "vorbal.rez", so that a lesson cleared by mistake can be restored from there;
 // then the lesson's section is erased. When the copy cannot be made or trashed, throws QnError
 // and erases nothing; a failing erase throws "Unable to write to %s".
 void ClearLessonResults(const QString &code, const QString &folder = ProgramFolder());
