@@ -126,7 +126,6 @@ GradeSheetPage::GradeSheetPage(const QString &folder, QWidget *parent)
     m_view->setObjectName(QStringLiteral("SheetView"));
     m_view->setReadOnly(true);
     m_view->setAcceptRichText(true);
-    m_view->setLineWrapMode(QTextEdit::NoWrap);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_view->setFont(SheetFont());
     m_view->document()->setDefaultFont(SheetFont());
@@ -139,8 +138,8 @@ GradeSheetPage::GradeSheetPage(const QString &folder, QWidget *parent)
     m_split->setChildrenCollapsible(false);
     m_split->addWidget(m_view);
     m_split->addWidget(m_chart);
-    m_split->setStretchFactor(0, 3);
-    m_split->setStretchFactor(1, 2);
+    m_split->setStretchFactor(0, 2);
+    m_split->setStretchFactor(1, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -198,8 +197,8 @@ void GradeSheetPage::PrintTo(QPrinter *printer) const
 {
     const std::unique_ptr<QTextDocument> document(m_view->document()->clone());
     if (m_sheet) {
-        // The chart on a page of its own after the sheet.
-        const QSize picture(1800, 1000);
+        // The chart on a page of its own after the sheet, under a heading naming the lesson.
+        const QSize picture(1860, 1080);
         const QUrl name(QStringLiteral("kvizor://chart"));
         document->addResource(QTextDocument::ImageResource, name, m_chart->Render(picture));
         QTextCursor cursor(document.get());
@@ -207,6 +206,14 @@ void GradeSheetPage::PrintTo(QPrinter *printer) const
         QTextBlockFormat block;
         block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         block.setAlignment(Qt::AlignHCenter);
+        block.setBottomMargin(12);
+        QTextCharFormat heading;
+        heading.setFontWeight(QFont::Bold);
+        heading.setFontPointSize(13);
+        heading.setForeground(QColor(0, 0, 0));
+        cursor.insertBlock(block, heading);
+        cursor.insertText(QStringLiteral("Результаты занятия %1").arg(m_sheet->code), heading);
+        block.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
         cursor.insertBlock(block);
         QTextImageFormat image;
         image.setName(name.toString());

@@ -18,7 +18,7 @@ QChartView *MakeView(const QString &objectName, QWidget *parent)
     auto *view = new QChartView(parent);
     view->setObjectName(objectName);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(170);
+    view->setMinimumHeight(150);
     return view;
 }
 
@@ -51,16 +51,33 @@ QChart *MakeBarChart(const QString &title, const QString &axisTitle, const QStri
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setBackgroundRoundness(0);
 
+    QFont small = chart->titleFont();
+    small.setPointSize(7);
+    small.setBold(false);
     auto *x = new QBarCategoryAxis;
     x->append(categories);
     x->setTitleText(axisTitle);
+    x->setLabelsFont(small);
+    x->setTruncateLabels(false);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
+    // Whole students on the scale: a step of 1, 2, 5, 10... so that at most six lines stand.
+    const int most = *std::max_element(values.cbegin(), values.cend());
+    int step = 1;
+    for (const int candidate : {1, 2, 5, 10, 20, 50, 100}) {
+        step = candidate;
+        if (most <= candidate * 5)
+            break;
+    }
+    const int top = std::max(step, (most + step - 1) / step * step);
     auto *y = new QValueAxis;
-    const int top = std::max(1, *std::max_element(values.cbegin(), values.cend()));
     y->setRange(0, top);
-    y->setTickCount(std::min(top, 5) + 1);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(step);
     y->setLabelFormat(QStringLiteral("%d"));
+    y->setLabelsFont(small);
+    y->setTruncateLabels(false);
     y->setTitleText(QStringLiteral("Учащихся"));
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
@@ -93,7 +110,7 @@ void SheetChart::SetCounts(const SheetCounts &counts)
         atLevel << counts.levels[level];
     }
     QChart *old = m_levels->chart();
-    m_levels->setChart(MakeBarChart(QStringLiteral("На каком вопросе остановились"),
+    m_levels->setChart(MakeBarChart(QStringLiteral("Где остановились учащиеся"),
                                     QStringLiteral("Верных ответов"), levels, atLevel,
                                     {QColor(33, 70, 184)}));
     delete old;
@@ -102,33 +119,34 @@ void SheetChart::SetCounts(const SheetCounts &counts)
     old = m_grades->chart();
     m_grades->setChart(MakeBarChart(
         QStringLiteral("Оценки"), QString(),
-        {QStringLiteral("Отлично"), QStringLiteral("Хорошо"), QStringLiteral("Удовл."),
+        {QStringLiteral("Отл."), QStringLiteral("Хор."), QStringLiteral("Удовл."),
          QStringLiteral("Неуд.")},
         grades, {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0), QColor(0, 0, 0)}));
     delete old;
 }
 
-QImage SheetChart::Render(const QSize &size) const
+QImage SheetChart::Render(const QSize &size, qreal scale) const
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int split = size.width() * 3 / 5;
-    // Charts laid out at a screen size and scaled into the image, so their texts keep a
-    // readable proportion to the bars.
-    const QSize screen(900, 560);
+    // The charts are laid out at size / scale, as on a screen, and drawn enlarged, so that their
+    // texts keep the proportion they have on screen and stay sharp.
+    const QSizeF layout(size.width() / scale, size.height() / scale);
+    const qreal split = layout.width() * 3 / 5;
     for (QChartView *view : {m_levels, m_grades}) {
         QChart *chart = view->chart();
-        const QRectF target = view == m_levels ? QRectF(0, 0, split, size.height())
-                                               : QRectF(split, 0, size.width() - split, size.height());
-        const QSizeF layoutSize(screen.width() * target.width() / size.width(), screen.height());
+        const bool left = view == m_levels;
+        const QSizeF part(left ? split : layout.width() - split, layout.height());
+        const QRectF target(left ? 0 : split * scale, 0, part.width() * scale, part.height() * scale);
         const QSizeF before = chart->size();
-        chart->resize(layoutSize);
-        view->scene()->setSceneRect(QRectF(QPointF(0, 0), layoutSize));
-        view->scene()->render(&painter, target, QRectF(QPointF(0, 0), layoutSize));
+        const QRectF sceneBefore = view->scene()->sceneRect();
+        chart->resize(part);
+        view->scene()->setSceneRect(QRectF(QPointF(0, 0), part));
+        view->scene()->render(&painter, target, QRectF(QPointF(0, 0), part));
         chart->resize(before);
-        view->scene()->setSceneRect(QRectF(QPointF(0, 0), before));
+        view->scene()->setSceneRect(sceneBefore);
     }
     return image;
 }

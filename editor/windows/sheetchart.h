@@ -19,8 +19,9 @@ public:
     void SetCounts(const SheetCounts &counts);
     const SheetCounts &Counts() const { return m_counts; }
 
-    // The two charts drawn side by side into an image of the given size (for printing).
-    QImage Render(const QSize &size) const;
+    // The two charts side by side in an image of the given size (for printing): laid out as on a
+    // screen of size / scale and drawn `scale` times larger.
+    QImage Render(const QSize &size, qreal scale = 3) const;
 
 private:
     SheetCounts m_counts;
