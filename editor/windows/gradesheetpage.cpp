@@ -196,6 +196,13 @@ void GradeSheetPage::ShowSheet(const GradeSheet &sheet)
 void GradeSheetPage::PrintTo(QPrinter *printer) const
 {
     const std::unique_ptr<QTextDocument> document(m_view->document()->clone());
+    // The base size is given in screen pixels, which a printer takes as its own much smaller
+    // dots; on paper it is the size those pixels have on a 96 dpi screen.
+    QFont base = document->defaultFont();
+    if (base.pixelSize() > 0) {
+        base.setPointSizeF(base.pixelSize() * 72.0 / 96.0);
+        document->setDefaultFont(base);
+    }
     if (m_sheet) {
         // The chart on a page of its own after the sheet, under a heading naming the lesson.
         const QSize picture(1860, 1080);

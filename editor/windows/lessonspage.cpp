@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QValidator>
 
 namespace {
@@ -45,7 +46,7 @@ QString Unquoted(const QString &path)
 constexpr int FieldLeft = 150;
 constexpr int FieldWidth = 450;
 constexpr int FieldHeight = 26;
-constexpr int FirstRowTop = 65;
+constexpr int FirstRowTop = 20;
 constexpr int RowStep = 38;
 
 } // namespace
@@ -62,6 +63,15 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
     connect(m_save, &QToolButton::clicked, this, &LessonsPage::TemaButton2Click);
     connect(m_help, &QToolButton::clicked, this, &LessonsPage::helpRequested);
 
+    // The fields stand at fixed places on the area under the tool bar.
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("LessonFields"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(area, 1);
+
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(16);
 
@@ -71,8 +81,9 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
         field->setObjectName(name);
         field->setFont(font);
         field->setToolTip(hint);
+        field->setStatusTip(QString(hint).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         field->setGeometry(FieldLeft, FirstRowTop + row * RowStep, FieldWidth, FieldHeight);
-        auto *caption = new QLabel(label, this);
+        auto *caption = new QLabel(label, area);
         caption->setFont(font);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         caption->setGeometry(0, FirstRowTop + row * RowStep, FieldLeft - 10, FieldHeight);
@@ -84,24 +95,24 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
         caption->setBuddy(field);
         ++row;
     };
-    const auto combo = [this]() {
-        auto *box = new QComboBox(this);
+    const auto combo = [area]() {
+        auto *box = new QComboBox(area);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMaxVisibleItems(12);
         return box;
     };
 
-    m_code = new QLineEdit(this);
+    m_code = new QLineEdit(area);
     m_code->setValidator(new UpperCaseValidator(m_code));
     place(m_code, QStringLiteral("Edit3"), QStringLiteral("Шифр занятия:"),
           QStringLiteral("Введите код для создания нового занятия,\nили редактирования существующего!"));
     m_faculty = combo();
     place(m_faculty, QStringLiteral("ComboBox1"), QStringLiteral("Факультет:"),
           QStringLiteral("Введите, или выберите из списка,\nнаименование факультета!"));
-    m_course = new QLineEdit(this);
+    m_course = new QLineEdit(area);
     place(m_course, QStringLiteral("Edit1"), QStringLiteral("Курс :"), QString());
-    m_group = new QLineEdit(this);
+    m_group = new QLineEdit(area);
     place(m_group, QStringLiteral("Edit2"), QStringLiteral("Группа :"), QString());
     m_discipline = combo();
     place(m_discipline, QStringLiteral("ComboBox2"), QStringLiteral("Дисциплина :"),
@@ -109,7 +120,7 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
     m_topic = combo();
     place(m_topic, QStringLiteral("ComboBox3"), QStringLiteral("Тема :"),
           QStringLiteral("Введите, или выберите из списка,\nтему занятия!"));
-    m_file = new QLineEdit(this);
+    m_file = new QLineEdit(area);
     place(m_file, QStringLiteral("FilenameEdit1"), QStringLiteral("Вопросы :"),
           QStringLiteral("Выберите файл с вопросами!"));
     m_browse = m_file->addAction(QIcon(QStringLiteral(":/pictures/editor/open.png")),
@@ -130,7 +141,7 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
         w->installEventFilter(this);
     connect(m_topic, &QComboBox::editTextChanged, this, &LessonsPage::ComboBox3Change);
 
-    setMinimumSize(FieldLeft + FieldWidth + 20, FirstRowTop + row * RowStep + 10);
+    area->setMinimumSize(FieldLeft + FieldWidth + 20, FirstRowTop + row * RowStep + 10);
     LoadLists();
 }
 

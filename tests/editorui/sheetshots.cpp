@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -107,6 +108,15 @@ int main(int argc, char *argv[])
     Save(&sheet, out.filePath(QStringLiteral("sheet-page-large.png")));
     sheet.Chart()->Render(QSize(1800, 1000)).save(out.filePath(QStringLiteral("sheet-chart.png")));
     std::printf("%s\n", qPrintable(out.filePath(QStringLiteral("sheet-chart.png"))));
+
+    // The print preview, taken once it has drawn its pages, then closed.
+    QTimer::singleShot(1500, [&out] {
+        if (QWidget *preview = QApplication::activeModalWidget()) {
+            Save(preview, out.filePath(QStringLiteral("sheet-preview.png")));
+            preview->close();
+        }
+    });
+    sheet.PreviewClick();
 
     const QString pdf = out.filePath(QStringLiteral("sheet.pdf"));
     sheet.printDialogHook = [&pdf](QPrinter &printer) {

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -202,6 +203,21 @@ void TestEditorUiSheet::printsOneJobWithTheSheetAndTheChartToPdf()
           QStringLiteral(": СИДОРОВ И.                   :    5    : Удовлетворительно    :"),
           QStringLiteral("16.12.2026")})
         QVERIFY2(firstPage.contains(expected), qPrintable(expected + QStringLiteral("\n") + firstPage));
+
+    // Every ruler is printed across the table, about 430 points at 11 points a line (the first
+    // one too, in the base size that the view gives in screen pixels).
+    const QString words = Run(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                               QStringLiteral("-")});
+    const QRegularExpression ruler(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>_{65}<"));
+    QVector<double> widths;
+    for (auto it = ruler.globalMatch(words); it.hasNext();) {
+        const auto m = it.next();
+        widths << m.captured(2).toDouble() - m.captured(1).toDouble();
+    }
+    QCOMPARE(widths.size(), 4);
+    for (const double width : widths)
+        QVERIFY2(width > 400 && width < 460, qPrintable(QString::number(width)));
 }
 
 void TestEditorUiSheet::cancelledPrintDialogPrintsNothing()
