@@ -101,7 +101,7 @@ GradeSheetPage::GradeSheetPage(const QString &folder, QWidget *parent)
     : QWidget(parent), m_folder(folder)
 {
     setObjectName(QStringLiteral("GradeSheetPage"));
-    m_bar = MakePageToolBar(QStringLiteral("ToolBar4"), this);
+    m_bar = MakePageToolBar(QStringLiteral("SheetToolBar"), this);
     m_build = AddPageButton(m_bar, QStringLiteral("SpeedButton8"), QStringLiteral("sheet"),
                             QStringLiteral("Сформировать ведомость оценок"));
     m_print = AddPageButton(m_bar, QStringLiteral("SpeedButton10"), QStringLiteral("print"),

@@ -31,6 +31,9 @@ class GradeSheetPage : public QWidget
 {
     Q_OBJECT
 public:
+    // The help topic of the page "Оценки" in "vorbal.hlp".
+    static constexpr int HelpContext = 70;
+
     // `folder` (with a trailing separator) holds "vorbal.rez" and "vorbal.ini".
     explicit GradeSheetPage(const QString &folder = ProgramFolder(), QWidget *parent = nullptr);
 

@@ -55,7 +55,7 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
     : QWidget(parent), m_folder(folder)
 {
     setObjectName(QStringLiteral("LessonsPage"));
-    m_bar = MakePageToolBar(QStringLiteral("ToolBar3"), this);
+    m_bar = MakePageToolBar(QStringLiteral("LessonsToolBar"), this);
     m_save = AddPageButton(m_bar, QStringLiteral("TemaButton11"), QStringLiteral("save"),
                            QStringLiteral("Сохранить тему!"));
     m_help = AddPageButton(m_bar, QStringLiteral("SpeedButton12"), QStringLiteral("hint"),

@@ -23,6 +23,9 @@ class LessonsPage : public QWidget
 {
     Q_OBJECT
 public:
+    // The help topic of the page "Темы" in "vorbal.hlp".
+    static constexpr int HelpContext = 60;
+
     // `folder` (with a trailing separator) holds "vorbal.ini" and "dremix.ini"; the lists are
     // loaded at once, as at the editor's start.
     explicit LessonsPage(const QString &folder = ProgramFolder(), QWidget *parent = nullptr);
