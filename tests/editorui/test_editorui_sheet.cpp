@@ -9,7 +9,11 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -58,6 +62,7 @@ private slots:
     void lessonWithoutResultsKeepsThePreviousSheet();
     void printsOneJobWithTheSheetAndTheChartToPdf();
     void cancelledPrintDialogPrintsNothing();
+    void previewShowsTheSheetAndTheChartPage();
     void exportsTheSheetAsCsv();
     void clearingAsksFirstAndLeavesTheViewAlone();
     void helpButtonAsksForThePageHelp();
@@ -231,6 +236,25 @@ void TestEditorUiSheet::cancelledPrintDialogPrintsNothing()
     };
     QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("SpeedButton10")), Qt::LeftButton);
     QVERIFY(!QFile::exists(pdf));
+}
+
+void TestEditorUiSheet::previewShowsTheSheetAndTheChartPage()
+{
+    build(QStringLiteral("ФИЗ-1"));
+    int pages = -1;
+    QString title;
+    QTimer::singleShot(0, this, [&] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        title = preview->windowTitle();
+        if (auto *widget = preview->findChild<QPrintPreviewWidget *>())
+            pages = widget->pageCount();
+        preview->reject();
+    });
+    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("PreviewButton")), Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Предварительный просмотр: Ведомость"));
+    QCOMPARE(pages, 2);
 }
 
 void TestEditorUiSheet::exportsTheSheetAsCsv()
