@@ -18,6 +18,7 @@ private slots:
     void confirmReferenceEntry();
     void referenceEntryThatCannotBeOneLineIsRefused_data();
     void referenceEntryThatCannotBeOneLineIsRefused();
+    void unwritableListKeepsTheCapitalsAndAddsNothing();
     void referenceListKeepsEmptyLines();
     void savedLessonReadsBackAndFillsTheTopicMap();
     void topicWithoutTextStaysOutOfTheMap();
@@ -106,6 +107,17 @@ void TestEditorLessons::referenceEntryThatCannotBeOneLineIsRefused()
     QCOMPARE(box, typed);
     QCOMPARE(items, QStringList{QStringLiteral("ХИМФАК")});
     QVERIFY(!QFile::exists(list()));
+}
+
+void TestEditorLessons::unwritableListKeepsTheCapitalsAndAddsNothing()
+{
+    const QString missing = m_folder + QStringLiteral("нет/") + FacultyListName();
+    QString box = QStringLiteral("физмат");
+    QStringList items;
+    const QString message = QnErrorText([&] { SaveSpr(box, items, missing); });
+    QVERIFY2(message.startsWith(QStringLiteral("Cannot create file")), qPrintable(message));
+    QCOMPARE(box, QStringLiteral("ФИЗМАТ"));
+    QCOMPARE(items, QStringList{});
 }
 
 void TestEditorLessons::referenceListKeepsEmptyLines()

@@ -44,7 +44,7 @@ private slots:
     void leavingTheCodeLoadsARegisteredLessonAndKeepsTheFieldsOtherwise();
     void topicLooksUpItsQuestionFileAsTyped();
     void browseButtonOpensTheDialogWhereTheFileIs();
-    void refusalsReachTheErrorBoxAndKeepTheFields();
+    void refusalsAndWriteErrorsReachTheErrorBoxAndKeepTheFields();
     void helpButtonAsksForThePageHelp();
 
 private:
@@ -282,7 +282,7 @@ void TestEditorUiLessons::browseButtonOpensTheDialogWhereTheFileIs()
     QCOMPARE(find<QLineEdit>("FilenameEdit1")->text(), QStringLiteral("/нет/такой/папки/a.faq"));
 }
 
-void TestEditorUiLessons::refusalsReachTheErrorBoxAndKeepTheFields()
+void TestEditorUiLessons::refusalsAndWriteErrorsReachTheErrorBoxAndKeepTheFields()
 {
     auto *code = find<QLineEdit>("Edit3");
     code->setText(QStringLiteral("Ф]1"));
@@ -294,10 +294,19 @@ void TestEditorUiLessons::refusalsReachTheErrorBoxAndKeepTheFields()
     QCOMPARE(find<QComboBox>("ComboBox3")->currentText(), QStringLiteral("Оптика"));
     QVERIFY(!QFile::exists(m_folder + QStringLiteral("vorbal.ini")));
 
+    // A registry that cannot be written: the save stops with the file's error, the fields stay.
+    QVERIFY(QDir(m_folder).mkdir(QStringLiteral("vorbal.ini")));
+    code->setText(QStringLiteral("Ф1"));
+    QTest::mouseClick(find<QToolButton>("TemaButton11"), Qt::LeftButton);
+    QCOMPARE(m_errors.size(), 2);
+    QVERIFY2(m_errors[1].startsWith(QStringLiteral("Unable to write to")), qPrintable(m_errors[1]));
+    QCOMPARE(code->text(), QStringLiteral("Ф1"));
+    QCOMPARE(find<QComboBox>("ComboBox3")->currentText(), QStringLiteral("Оптика"));
+
     auto *faculty = find<QComboBox>("ComboBox1");
     faculty->setEditText(QStringLiteral("физмат ✓"));
     leave(faculty, find<QLineEdit>("Edit2"));
-    QCOMPARE(m_errors.size(), 2);
+    QCOMPARE(m_errors.size(), 3);
     QCOMPARE(faculty->currentText(), QStringLiteral("физмат ✓"));
     QCOMPARE(faculty->count(), 3);
 }
