@@ -35,7 +35,7 @@ void TestPictures::pictureLoadsAtItsSize_data()
     QTest::newRow("kvizor32") << QSize(32, 32);
     QTest::newRow("kvizor256") << QSize(256, 256);
     for (const char *glyph : {"exit", "help", "about", "web", "mail", "open", "import", "new", "save",
-                              "hint", "sheet", "print", "clear"})
+                              "hint", "sheet", "print", "preview", "csv", "clear"})
         QTest::newRow(QByteArray("editor/").append(glyph).constData()) << QSize(32, 32);
     QTest::newRow("editor/attach") << QSize(16, 16);
 }

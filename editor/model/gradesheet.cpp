@@ -1,0 +1,182 @@
+#include "gradesheet.h"
+
+#include "qn_tools.h"
+#include "qnerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+QString Ruler()
+{
+    return QString(65, QLatin1Char('_'));
+}
+
+SheetColour ColourOf(Grade grade)
+{
+    switch (grade) {
+    case Grade::Excellent: return SheetColour::Red;
+    case Grade::Good: return SheetColour::Blue;
+    case Grade::Satisfactory: return SheetColour::Green;
+    case Grade::Failed: return SheetColour::Black;
+    }
+    return SheetColour::Black;
+}
+
+// Adds lines that start from the format of the line above, as a rich-text view does.
+class SheetWriter
+{
+public:
+    SheetFormat format;
+    QVector<SheetLine> lines;
+
+    void add(const QString &text) { lines.append({QLatin1Char(' ') + text, format}); }
+    void addIfValue(const QString &label, const QString &value)
+    {
+        if (!value.isEmpty())
+            add(label + value);
+    }
+};
+
+QString CsvField(const QString &text)
+{
+    const bool quote = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"'))
+        || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
+        || text != text.trimmed();
+    if (!quote)
+        return text;
+    QString doubled = text;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+QString CsvLine(const QStringList &fields)
+{
+    QStringList quoted;
+    for (const QString &field : fields)
+        quoted << CsvField(field);
+    return quoted.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+std::optional<Grade> GradeOf(const QString &grade)
+{
+    if (grade.isEmpty())
+        return std::nullopt;
+    switch (grade.front().unicode()) {
+    case u'О': return Grade::Excellent;
+    case u'Х': return Grade::Good;
+    case u'У': return Grade::Satisfactory;
+    case u'Н': return Grade::Failed;
+    default: return std::nullopt;
+    }
+}
+
+void CheckLessonHasResults(const QString &code, const QString &folder)
+{
+    if (CountLessonLines(code, folder) == 0)
+        throw QnError(NoResultsMessage());
+}
+
+GradeSheet ReadGradeSheet(const QString &code, const QDate &date, const QString &folder)
+{
+    CheckLessonHasResults(code, folder);
+    GradeSheet sheet;
+    sheet.code = code;
+    sheet.titles = ReadLessonTitles(code, folder);
+    sheet.records = ReadLessonResults(code, folder);
+    sheet.date = date;
+    return sheet;
+}
+
+QString SheetRow(const QString &name, const QString &count, const QString &grade)
+{
+    return QStringLiteral(": ") + PadRight(name, 28) + QStringLiteral(" : ") + PadCenter(count, 7)
+        + QStringLiteral(" : ") + PadRight(grade, 20) + QStringLiteral(" : ");
+}
+
+QVector<SheetLine> SheetLines(const GradeSheet &sheet)
+{
+    SheetWriter w;
+    w.format = {SheetAlign::Centre, true, 0, SheetColour::Base};
+    w.add(Ruler());
+    w.format.pointSize = 15;
+    w.add(QStringLiteral("ВЕДОМОСТЬ"));
+    w.format.bold = false;
+    w.add(QStringLiteral("оценки знаний"));
+    w.add(QStringLiteral("(проведенная в игровой форме)"));
+    w.format.align = SheetAlign::Left;
+    w.add(QString());
+    w.format.pointSize = 11;
+    const Lesson &t = sheet.titles;
+    w.addIfValue(QStringLiteral("   Факультет: "), t.faculty);
+    w.addIfValue(QStringLiteral("        Курс: "), t.course);
+    w.addIfValue(QStringLiteral("      Группа: "), t.group);
+    w.addIfValue(QStringLiteral("  Дисциплина: "), t.discipline);
+    w.addIfValue(QStringLiteral("        Тема: "), t.topic);
+    w.add(QString());
+    w.add(Ruler());
+    w.add(SheetRow(QStringLiteral("Фамилия И.О."), QStringLiteral("Вопросы"),
+                   QStringLiteral("Оценка")));
+    w.add(Ruler());
+    w.format.colour = SheetColour::Black;
+    for (const ResultRecord &r : sheet.records) {
+        if (const auto grade = GradeOf(r.grade))
+            w.format.colour = ColourOf(*grade);
+        w.add(SheetRow(r.name, r.count, r.grade));
+    }
+    w.format.colour = SheetColour::Black;
+    w.add(Ruler());
+    w.format.pointSize = 7;
+    w.add(QString());
+    w.format.pointSize = 11;
+    w.add(QStringLiteral("Преподаватель: ________________(________________)"));
+    w.add(sheet.date.toString(QStringLiteral("dd.MM.yyyy")));
+    // The sheet opens with a line that holds nothing at all, in the format of the first line.
+    w.lines.prepend({QString(), w.lines.front().format});
+    return w.lines;
+}
+
+QByteArray SheetCsv(const GradeSheet &sheet)
+{
+    QString text = CsvLine({QStringLiteral("№"), QStringLiteral("Фамилия И.О."),
+                            QStringLiteral("Вопросы"), QStringLiteral("Оценка")});
+    int number = 0;
+    for (const ResultRecord &r : sheet.records)
+        text += CsvLine({QString::number(++number), r.name, r.count, r.grade});
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+SheetCounts CountSheet(const GradeSheet &sheet)
+{
+    SheetCounts counts;
+    for (const ResultRecord &r : sheet.records) {
+        bool ok = false;
+        const int level = r.count.toInt(&ok);
+        if (ok && level >= 0 && level <= 15 && r.count == QString::number(level))
+            ++counts.levels[level];
+        if (const auto grade = GradeOf(r.grade))
+            ++counts.grades[int(*grade)];
+    }
+    return counts;
+}
+
+void ClearLessonResults(const QString &code, const QString &folder)
+{
+    // The copy is staged in the user's cache folder, inside the home folder, so that it goes to
+    // the home trash that the desktop shows, wherever the program folder lies.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QDir().mkpath(cache);
+    QTemporaryDir staging(cache + QStringLiteral("/kvizor-XXXXXX"));
+    const QString registerPath = ResultsPath(folder);
+    const QString copy = staging.path() + QLatin1Char('/') + ResultsFileName();
+    if (!staging.isValid() || !QFile::copy(registerPath, copy) || !RecycleFile(copy))
+        throw QnError(QStringLiteral("Не удалось отправить копию файла результатов %1 в корзину.\r"
+                                     "Результаты занятия не удалены.")
+                          .arg(registerPath));
+    EraseLesson(code, folder);
+}

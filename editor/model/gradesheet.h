@@ -1,0 +1,93 @@
+#pragma once
+// The grade sheet of one lesson without widgets: the results of the register "vorbal.rez" with
+// the titles of the registry "vorbal.ini", turned into the formatted lines the page shows and
+// prints, the CSV text of the table, and the counts that the page charts.
+
+#include "programfolder.h"
+#include "registry.h"
+#include "results.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <optional>
+
+// The four grades, best first, by the first letter of the grade word.
+enum class Grade { Excellent, Good, Satisfactory, Failed };
+// "Отлично" О, "Хорошо" Х, "Удовлетворительно" У, "Неудовлетворительно" Н (capital letters);
+// nullopt for any other first letter and for an empty grade.
+std::optional<Grade> GradeOf(const QString &grade);
+
+enum class SheetAlign { Left, Centre };
+// Base is the view's own text colour; the rest are fixed: Black 0,0,0, Red 255,0,0 ("Отлично"),
+// Blue 0,0,255 ("Хорошо"), Green 0,128,0 ("Удовлетворительно").
+enum class SheetColour { Base, Black, Red, Blue, Green };
+
+struct SheetFormat
+{
+    SheetAlign align = SheetAlign::Left;
+    bool bold = false;
+    int pointSize = 0; // 0: the view's base size (15 pixels)
+    SheetColour colour = SheetColour::Base;
+
+    bool operator==(const SheetFormat &o) const
+    {
+        return align == o.align && bold == o.bold && pointSize == o.pointSize && colour == o.colour;
+    }
+};
+
+struct SheetLine
+{
+    QString text;
+    SheetFormat format;
+};
+
+// One lesson's results and titles as read at one moment.
+struct GradeSheet
+{
+    QString code;
+    Lesson titles; // questionFile unused
+    QVector<ResultRecord> records;
+    QDate date;
+};
+
+inline QString NoResultsMessage() { return QStringLiteral("По этому занятию данных нет!"); }
+
+// Throws "Cannot open file %s" when the register does not exist and NoResultsMessage() when
+// the lesson has no lines in it (a section without entries, a missing section).
+void CheckLessonHasResults(const QString &code, const QString &folder = ProgramFolder());
+
+// Reads the lesson's results (one read of the register) and titles. Throws "Cannot open file %s"
+// when the register does not exist and NoResultsMessage() when the lesson has no lines in it.
+// `code` is used as given (the page upper-cases the prompt's answer).
+GradeSheet ReadGradeSheet(const QString &code, const QDate &date = QDate::currentDate(),
+                          const QString &folder = ProgramFolder());
+
+// A table row: ": " name (28, left) " : " count (7, centred) " : " grade (20, left) " : ";
+// longer texts are not cut and push the rest of the row to the right.
+QString SheetRow(const QString &name, const QString &count, const QString &grade);
+
+// The sheet's lines in order: the first line empty, then every line with its leading blank.
+QVector<SheetLine> SheetLines(const GradeSheet &sheet);
+
+// The table as CSV for spreadsheets: UTF-8 with a byte-order mark, ";" between fields, CR LF
+// after every line; a header line "№;Фамилия И.О.;Вопросы;Оценка", then number (from 1), name,
+// count and grade per record in file order. A field with ";", a quotation mark, a line break or
+// blanks at its ends is enclosed in quotation marks, its own marks doubled.
+QByteArray SheetCsv(const GradeSheet &sheet);
+
+struct SheetCounts
+{
+    std::array<int, 16> levels{}; // records by answered count 0..15; other counts are not counted
+    std::array<int, 4> grades{};  // records by Grade; other grades are not counted
+};
+SheetCounts CountSheet(const GradeSheet &sheet);
+
+// Clears the lesson's results: first a copy of the whole register goes to the desktop's trash
+// (the home trash) under the name "vorbal.rez", so that a lesson cleared by mistake can be restored from there;
+// then the lesson's section is erased. When the copy cannot be made or trashed, throws QnError
+// and erases nothing; a failing erase throws "Unable to write to %s".
+void ClearLessonResults(const QString &code, const QString &folder = ProgramFolder());

@@ -1,0 +1,48 @@
+#pragma once
+// The lessons page's logic without widgets: the reference lists of faculties ("VORB1.SPR") and
+// disciplines ("VORB2.SPR"), the topic map in "dremix.ini" (section "Тема": topic = question
+// file), and the checks that keep out of the files what the INI format cannot carry.
+//
+// The reference lists are addressed by their bare names, that is in the current directory (the
+// program folder while the editor runs); "dremix.ini" and "vorbal.ini" live in the folder given.
+
+#include "programfolder.h"
+#include "registry.h"
+
+#include <QString>
+#include <QStringList>
+
+inline QString FacultyListName() { return QStringLiteral("VORB1.SPR"); }
+inline QString DisciplineListName() { return QStringLiteral("VORB2.SPR"); }
+inline QString TopicMapFileName() { return QStringLiteral("dremix.ini"); }
+inline QString TopicSection() { return QStringLiteral("Тема"); }
+QString TopicMapPath(const QString &folder = ProgramFolder());
+
+// The entries of a reference list, one per line, empty lines kept; empty when the file is missing.
+QStringList LoadReferenceList(const QString &listFile);
+// The topics of the map in file order; empty when file or section are missing.
+QStringList LoadTopics(const QString &folder = ProgramFolder());
+// The question file remembered for the topic, empty when the topic is not in the map.
+QString TopicQuestionFile(const QString &topic, const QString &folder = ProgramFolder());
+
+// Confirms the text of a faculty or discipline box (SaveSpr). A text that is blank after trimming
+// changes nothing. Otherwise `text` is upper-cased in place (blanks at its ends kept); when no
+// item of `items` equals it exactly, it is appended to `listFile` (CR LF before it when the file
+// is not empty) and then to `items`. Returns true when it was added.
+// Throws QnError, changing nothing, for a text that cannot stand as one line of the CP1251 list
+// (a line break, a character outside CP1251); throws the file error of AppendText when the list
+// cannot be written, with `text` upper-cased and `items` unchanged.
+bool SaveSpr(QString &text, QStringList &items, const QString &listFile);
+
+// Saves the lesson as the page does: the six registry keys under `code`, then the topic's
+// question file into the map. A topic that is blank after trimming is not put into the map (an
+// INI key cannot be empty). Throws QnError before writing anything when the code, the topic or a
+// value cannot be stored so that it reads back as it is (see CheckStorableLesson); a failing
+// write throws "Unable to write to %s" and leaves what was written before.
+void SaveLessonPage(const QString &code, const Lesson &lesson,
+                    const QString &folder = ProgramFolder());
+// The refusal message for a lesson that the INI files cannot carry, or the empty text when it
+// can be stored: an empty code; a code with "]", a line break or a character outside CP1251; a
+// topic with "=", beginning with "[" or ";", with a line break or outside CP1251; a value with a
+// line break or a character outside CP1251.
+QString CheckStorableLesson(const QString &code, const Lesson &lesson);

@@ -1,0 +1,307 @@
+#include "gradesheetpage.h"
+
+#include "atomicfile.h"
+#include "cp1251.h"
+#include "pageparts.h"
+#include "qn_msg.h"
+#include "qnerror.h"
+#include "sheetchart.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+std::optional<QColor> SheetColourValue(SheetColour colour)
+{
+    switch (colour) {
+    case SheetColour::Base: return std::nullopt;
+    case SheetColour::Black: return QColor(0, 0, 0);
+    case SheetColour::Red: return QColor(255, 0, 0);
+    case SheetColour::Blue: return QColor(0, 0, 255);
+    case SheetColour::Green: return QColor(0, 128, 0);
+    }
+    return std::nullopt;
+}
+
+QString DocName()
+{
+    return QStringLiteral("Ведомость");
+}
+
+// A file name made of the lesson code: characters that file systems refuse become "_".
+QString CsvFileName(const QString &code)
+{
+    QString name = QStringLiteral("Ведомость %1.csv").arg(code.trimmed());
+    for (QChar &c : name) {
+        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
+    return name;
+}
+
+} // namespace
+
+QFont SheetFont()
+{
+    const QString courier = QStringLiteral("Courier New");
+    QFont font(QFontDatabase::hasFamily(courier) ? courier : QStringLiteral("Liberation Mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(15);
+    return font;
+}
+
+void FillSheetDocument(QTextDocument *document, const QVector<SheetLine> &lines)
+{
+    document->clear();
+    document->setDefaultFont(SheetFont());
+    QTextCursor cursor(document);
+    bool first = true;
+    for (const SheetLine &line : lines) {
+        QTextBlockFormat block;
+        block.setAlignment(line.format.align == SheetAlign::Centre ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft);
+        QTextCharFormat chars;
+        chars.setFontFamilies({document->defaultFont().family()});
+        chars.setFontFixedPitch(true);
+        chars.setFontWeight(line.format.bold ? QFont::Bold : QFont::Normal);
+        if (line.format.pointSize > 0)
+            chars.setFontPointSize(line.format.pointSize);
+        if (const auto colour = SheetColourValue(line.format.colour))
+            chars.setForeground(*colour);
+        if (first) {
+            cursor.setBlockFormat(block);
+            cursor.setBlockCharFormat(chars);
+            first = false;
+        } else {
+            cursor.insertBlock(block, chars);
+        }
+        cursor.insertText(line.text, chars);
+    }
+}
+
+GradeSheetPage::GradeSheetPage(const QString &folder, QWidget *parent)
+    : QWidget(parent), m_folder(folder)
+{
+    setObjectName(QStringLiteral("GradeSheetPage"));
+    m_bar = MakePageToolBar(QStringLiteral("SheetToolBar"), this);
+    m_build = AddPageButton(m_bar, QStringLiteral("SpeedButton8"), QStringLiteral("sheet"),
+                            QStringLiteral("Сформировать ведомость оценок"));
+    m_print = AddPageButton(m_bar, QStringLiteral("SpeedButton10"), QStringLiteral("print"),
+                            QStringLiteral("Напечатать ведомость"));
+    m_preview = AddPageButton(m_bar, QStringLiteral("PreviewButton"), QStringLiteral("preview"),
+                              QStringLiteral("Предварительный просмотр ведомости"));
+    m_export = AddPageButton(m_bar, QStringLiteral("CsvButton"), QStringLiteral("csv"),
+                             QStringLiteral("Сохранить ведомость как таблицу (CSV)"));
+    m_clear = AddPageButton(m_bar, QStringLiteral("SpeedButton16"), QStringLiteral("clear"),
+                            QStringLiteral("Очистить файл результатов"));
+    m_help = AddPageButton(m_bar, QStringLiteral("SpeedButton9"), QStringLiteral("hint"),
+                           QStringLiteral("Подсказка"));
+    m_export->setEnabled(false);
+    connect(m_build, &QToolButton::clicked, this, &GradeSheetPage::BallButton1Click);
+    connect(m_print, &QToolButton::clicked, this, &GradeSheetPage::PrintClick);
+    connect(m_preview, &QToolButton::clicked, this, &GradeSheetPage::PreviewClick);
+    connect(m_export, &QToolButton::clicked, this, &GradeSheetPage::ExportClick);
+    connect(m_clear, &QToolButton::clicked, this, &GradeSheetPage::SpeedButton16Click);
+    connect(m_help, &QToolButton::clicked, this, &GradeSheetPage::helpRequested);
+
+    m_view = new QTextEdit(this);
+    m_view->setObjectName(QStringLiteral("SheetView"));
+    m_view->setReadOnly(true);
+    m_view->setAcceptRichText(true);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_view->setFont(SheetFont());
+    m_view->document()->setDefaultFont(SheetFont());
+
+    m_chart = new SheetChart(this);
+    m_chart->hide();
+
+    m_split = new QSplitter(Qt::Vertical, this);
+    m_split->setObjectName(QStringLiteral("SheetSplitter"));
+    m_split->setChildrenCollapsible(false);
+    m_split->addWidget(m_view);
+    m_split->addWidget(m_chart);
+    m_split->setStretchFactor(0, 2);
+    m_split->setStretchFactor(1, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_split, 1);
+}
+
+QString GradeSheetPage::PromptCode()
+{
+    const QString caption = QStringLiteral("Тест-игра");
+    const QString label = QStringLiteral("Введите код занятия:");
+    std::optional<QString> answer;
+    if (promptHook) {
+        answer = promptHook(caption, label);
+    } else {
+        QInputDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("Prompt"));
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(label);
+        dialog.setTextValue(QString());
+        dialog.setOkButtonText(QStringLiteral("OK"));
+        dialog.setCancelButtonText(QStringLiteral("Отмена"));
+        if (dialog.exec() == QDialog::Accepted)
+            answer = dialog.textValue();
+    }
+    return answer ? UpperCp1251(*answer) : QString();
+}
+
+bool GradeSheetPage::Ask(const QString &text)
+{
+    return askYesNoHook ? askYesNoHook(text) : AskYesNo(text, this);
+}
+
+void GradeSheetPage::BallButton1Click()
+{
+    const QString code = PromptCode();
+    try {
+        ShowSheet(ReadGradeSheet(code, todayHook ? todayHook() : QDate::currentDate(), m_folder));
+    } catch (const QnError &e) {
+        ShowPageError(errorHook, e.message(), this);
+    }
+}
+
+void GradeSheetPage::ShowSheet(const GradeSheet &sheet)
+{
+    FillSheetDocument(m_view->document(), SheetLines(sheet));
+    m_sheet = sheet;
+    m_chart->SetCounts(CountSheet(sheet));
+    m_chart->show();
+    m_export->setEnabled(true);
+}
+
+void GradeSheetPage::PrintTo(QPrinter *printer) const
+{
+    const std::unique_ptr<QTextDocument> document(m_view->document()->clone());
+    // The base size is given in screen pixels, which a printer takes as its own much smaller
+    // dots; on paper it is the size those pixels have on a 96 dpi screen.
+    QFont base = document->defaultFont();
+    if (base.pixelSize() > 0) {
+        base.setPointSizeF(base.pixelSize() * 72.0 / 96.0);
+        document->setDefaultFont(base);
+    }
+    if (m_sheet) {
+        // The chart on a page of its own after the sheet, under a heading naming the lesson.
+        const QSize picture(1860, 1080);
+        const QUrl name(QStringLiteral("kvizor://chart"));
+        document->addResource(QTextDocument::ImageResource, name, m_chart->Render(picture));
+        QTextCursor cursor(document.get());
+        cursor.movePosition(QTextCursor::End);
+        QTextBlockFormat block;
+        block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        block.setAlignment(Qt::AlignHCenter);
+        block.setBottomMargin(12);
+        QTextCharFormat heading;
+        heading.setFontWeight(QFont::Bold);
+        heading.setFontPointSize(13);
+        heading.setForeground(QColor(0, 0, 0));
+        cursor.insertBlock(block, heading);
+        cursor.insertText(QStringLiteral("Результаты занятия %1").arg(m_sheet->code), heading);
+        block.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        cursor.insertBlock(block);
+        QTextImageFormat image;
+        image.setName(name.toString());
+        image.setWidth(620);
+        image.setHeight(620.0 * picture.height() / picture.width());
+        cursor.insertImage(image);
+    }
+    document->print(printer);
+}
+
+void GradeSheetPage::PrintClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(DocName());
+    bool accepted = false;
+    if (printDialogHook) {
+        accepted = printDialogHook(printer);
+    } else {
+        QPrintDialog dialog(&printer, this);
+        dialog.setObjectName(QStringLiteral("PrintDialog"));
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (accepted)
+        PrintTo(&printer);
+}
+
+void GradeSheetPage::PreviewClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(DocName());
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setWindowTitle(QStringLiteral("Предварительный просмотр: ") + DocName());
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter *target) { PrintTo(target); });
+    preview.resize(800, 700);
+    preview.exec();
+}
+
+void GradeSheetPage::ExportClick()
+{
+    if (!m_sheet)
+        return;
+    FileDialogSetup setup;
+    setup.title = QStringLiteral("Сохранить ведомость как таблицу");
+    setup.filter = QStringLiteral("Таблица CSV (*.csv)");
+    setup.defaultSuffix = QStringLiteral("csv");
+    setup.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(setup.folder).exists())
+        setup.folder = QDir::homePath();
+    setup.fileName = CsvFileName(m_sheet->code);
+    std::optional<QString> path;
+    if (saveFileHook) {
+        path = saveFileHook(setup);
+    } else {
+        QFileDialog dialog(this, setup.title, setup.folder, setup.filter);
+        dialog.setObjectName(QStringLiteral("CsvDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(setup.defaultSuffix);
+        dialog.selectFile(setup.fileName);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    if (!path || path->isEmpty())
+        return;
+    try {
+        ReplaceFile(*path, SheetCsv(*m_sheet));
+    } catch (const QnError &e) {
+        ShowPageError(errorHook, e.message(), this);
+    }
+}
+
+void GradeSheetPage::SpeedButton16Click()
+{
+    const QString code = PromptCode();
+    try {
+        CheckLessonHasResults(code, m_folder);
+        if (!Ask(QStringLiteral("Очистить файл результатов?")))
+            return;
+        ClearLessonResults(code, m_folder);
+    } catch (const QnError &e) {
+        ShowPageError(errorHook, e.message(), this);
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The grade sheet page "Оценки": builds the sheet of a lesson from the results register and the
+// lesson registry, shows it in a read-only rich-text view with a chart of the results under it,
+// prints it (with a preview), exports it as CSV, and clears a lesson's results.
+
+#include "editordisplay.h"
+#include "gradesheet.h"
+#include "programfolder.h"
+
+#include <QDate>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QPrinter;
+class QSplitter;
+class QTextDocument;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+class SheetChart;
+
+// The sheet's base font: "Courier New" 15 pixels, or the metric-compatible "Liberation Mono"
+// where Courier New is not installed, so that the columns line up either way.
+QFont SheetFont();
+// The sheet's lines as rich text in `document` (emptied first).
+void FillSheetDocument(QTextDocument *document, const QVector<SheetLine> &lines);
+
+class GradeSheetPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // The help topic of the page "Оценки" in "vorbal.hlp".
+    static constexpr int HelpContext = 70;
+
+    // `folder` (with a trailing separator) holds "vorbal.rez" and "vorbal.ini".
+    explicit GradeSheetPage(const QString &folder = ProgramFolder(), QWidget *parent = nullptr);
+
+    // Handlers.
+    void BallButton1Click();   // SpeedButton8: prompt for the code, build the sheet
+    void PrintClick();         // SpeedButton10: print dialog, then one job "Ведомость"
+    void PreviewClick();       // the print preview
+    void ExportClick();        // the CSV export
+    void SpeedButton16Click(); // clear a lesson's results
+
+    // Prints the view's content, and the chart on a page of its own when a sheet is built.
+    void PrintTo(QPrinter *printer) const;
+
+    QTextEdit *View() const { return m_view; }
+    SheetChart *Chart() const { return m_chart; }
+    // The sheet in the view, if one was built.
+    const std::optional<GradeSheet> &Sheet() const { return m_sheet; }
+    // The help button SpeedButton9; the main window connects it to the page help.
+    QToolButton *HelpButton() const { return m_help; }
+
+    // Test hooks: when set, they replace the dialogs and today's date.
+    std::function<std::optional<QString>(const QString &caption, const QString &label)> promptHook;
+    std::function<void(const QString &text)> errorHook;
+    std::function<bool(const QString &text)> askYesNoHook;
+    std::function<bool(QPrinter &printer)> printDialogHook; // true: print on the set-up printer
+    std::function<std::optional<QString>(const FileDialogSetup &setup)> saveFileHook;
+    std::function<QDate()> todayHook;
+
+signals:
+    void helpRequested();
+
+private:
+    // The code typed at the prompt "Тест-игра", upper-cased; the empty text on Cancel.
+    QString PromptCode();
+    bool Ask(const QString &text);
+    void ShowSheet(const GradeSheet &sheet);
+
+    QString m_folder;
+    QToolBar *m_bar;
+    QToolButton *m_build;
+    QToolButton *m_print;
+    QToolButton *m_preview;
+    QToolButton *m_export;
+    QToolButton *m_clear;
+    QToolButton *m_help;
+    QSplitter *m_split;
+    QTextEdit *m_view;
+    SheetChart *m_chart;
+    std::optional<GradeSheet> m_sheet;
+};

@@ -1,0 +1,285 @@
+#include "lessonspage.h"
+
+#include "cp1251.h"
+#include "lessons.h"
+#include "pageparts.h"
+#include "qnerror.h"
+#include "registry.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValidator>
+
+namespace {
+
+// Turns the letters of the code field into capitals as they are typed or pasted.
+class UpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = UpperCp1251(input);
+        return Acceptable;
+    }
+};
+
+QString Unquoted(const QString &path)
+{
+    if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
+        return path.mid(1, path.size() - 2);
+    return path;
+}
+
+// Field geometry: labels right-aligned before the fields, fields 450 wide at x 150.
+constexpr int FieldLeft = 150;
+constexpr int FieldWidth = 450;
+constexpr int FieldHeight = 26;
+constexpr int FirstRowTop = 20;
+constexpr int RowStep = 38;
+
+} // namespace
+
+LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
+    : QWidget(parent), m_folder(folder)
+{
+    setObjectName(QStringLiteral("LessonsPage"));
+    m_bar = MakePageToolBar(QStringLiteral("LessonsToolBar"), this);
+    m_save = AddPageButton(m_bar, QStringLiteral("TemaButton11"), QStringLiteral("save"),
+                           QStringLiteral("Сохранить тему!"));
+    m_help = AddPageButton(m_bar, QStringLiteral("SpeedButton12"), QStringLiteral("hint"),
+                           QStringLiteral("Подсказка"));
+    connect(m_save, &QToolButton::clicked, this, &LessonsPage::TemaButton2Click);
+    connect(m_help, &QToolButton::clicked, this, &LessonsPage::helpRequested);
+
+    // The fields stand at fixed places on the area under the tool bar.
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("LessonFields"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(area, 1);
+
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(16);
+
+    int row = 0;
+    const auto place = [&](QWidget *field, const QString &name, const QString &label,
+                           const QString &hint) {
+        field->setObjectName(name);
+        field->setFont(font);
+        field->setToolTip(hint);
+        field->setStatusTip(QString(hint).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        field->setGeometry(FieldLeft, FirstRowTop + row * RowStep, FieldWidth, FieldHeight);
+        auto *caption = new QLabel(label, area);
+        caption->setFont(font);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        caption->setGeometry(0, FirstRowTop + row * RowStep, FieldLeft - 10, FieldHeight);
+        auto *shadow = new QGraphicsDropShadowEffect(caption);
+        shadow->setBlurRadius(0);
+        shadow->setOffset(1, 1);
+        shadow->setColor(QColor(160, 160, 160));
+        caption->setGraphicsEffect(shadow);
+        caption->setBuddy(field);
+        ++row;
+    };
+    const auto combo = [area]() {
+        auto *box = new QComboBox(area);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMaxVisibleItems(12);
+        return box;
+    };
+
+    m_code = new QLineEdit(area);
+    m_code->setValidator(new UpperCaseValidator(m_code));
+    place(m_code, QStringLiteral("Edit3"), QStringLiteral("Шифр занятия:"),
+          QStringLiteral("Введите код для создания нового занятия,\nили редактирования существующего!"));
+    m_faculty = combo();
+    place(m_faculty, QStringLiteral("ComboBox1"), QStringLiteral("Факультет:"),
+          QStringLiteral("Введите, или выберите из списка,\nнаименование факультета!"));
+    m_course = new QLineEdit(area);
+    place(m_course, QStringLiteral("Edit1"), QStringLiteral("Курс :"), QString());
+    m_group = new QLineEdit(area);
+    place(m_group, QStringLiteral("Edit2"), QStringLiteral("Группа :"), QString());
+    m_discipline = combo();
+    place(m_discipline, QStringLiteral("ComboBox2"), QStringLiteral("Дисциплина :"),
+          QStringLiteral("Введите, или выберите из списка,\nнаименование дисциплины!"));
+    m_topic = combo();
+    place(m_topic, QStringLiteral("ComboBox3"), QStringLiteral("Тема :"),
+          QStringLiteral("Введите, или выберите из списка,\nтему занятия!"));
+    m_file = new QLineEdit(area);
+    place(m_file, QStringLiteral("FilenameEdit1"), QStringLiteral("Вопросы :"),
+          QStringLiteral("Выберите файл с вопросами!"));
+    m_browse = m_file->addAction(QIcon(QStringLiteral(":/pictures/editor/open.png")),
+                                 QLineEdit::TrailingPosition);
+    m_browse->setObjectName(QStringLiteral("FilenameEdit1Browse"));
+    m_browse->setToolTip(QStringLiteral("Подклеить файл!"));
+    connect(m_browse, &QAction::triggered, this, &LessonsPage::BrowseQuestionFile);
+
+    setTabOrder(m_code, m_faculty);
+    setTabOrder(m_faculty, m_course);
+    setTabOrder(m_course, m_group);
+    setTabOrder(m_group, m_discipline);
+    setTabOrder(m_discipline, m_topic);
+    setTabOrder(m_topic, m_file);
+
+    for (QWidget *w : {static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_faculty),
+                       static_cast<QWidget *>(m_discipline)})
+        w->installEventFilter(this);
+    connect(m_topic, &QComboBox::editTextChanged, this, &LessonsPage::ComboBox3Change);
+
+    area->setMinimumSize(FieldLeft + FieldWidth + 20, FirstRowTop + row * RowStep + 10);
+    LoadLists();
+}
+
+void LessonsPage::LoadLists()
+{
+    // The boxes keep their texts; a list never puts its first item into the box by itself.
+    const auto fill = [](QComboBox *box, const QStringList &items) {
+        const QString text = box->currentText();
+        const QSignalBlocker quiet(box);
+        box->clear();
+        box->addItems(items);
+        box->setEditText(text);
+    };
+    try {
+        fill(m_faculty, LoadReferenceList(FacultyListName()));
+        fill(m_discipline, LoadReferenceList(DisciplineListName()));
+    } catch (const QnError &e) {
+        ShowPageError(errorHook, e.message(), this);
+    }
+    fill(m_topic, LoadTopics(m_folder));
+    m_lastFolder = m_folder;
+}
+
+bool LessonsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving the field for another control of the window; not a switch to another window
+        // nor the opening of the field's own drop-down list.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == m_code)
+                Edit3Exit();
+            else if (watched == m_faculty)
+                ComboBox1Exit();
+            else if (watched == m_discipline)
+                ComboBox2Exit();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LessonsPage::ConfirmEntry(QComboBox *box, const QString &listFile)
+{
+    QString text = box->currentText();
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    const int before = items.size();
+    try {
+        SaveSpr(text, items, listFile);
+    } catch (const QnError &e) {
+        box->setEditText(text);
+        ShowPageError(errorHook, e.message(), this);
+        return;
+    }
+    box->setEditText(text);
+    if (items.size() > before)
+        box->addItem(items.constLast());
+}
+
+void LessonsPage::ComboBox1Exit()
+{
+    ConfirmEntry(m_faculty, FacultyListName());
+}
+
+void LessonsPage::ComboBox2Exit()
+{
+    ConfirmEntry(m_discipline, DisciplineListName());
+}
+
+void LessonsPage::ComboBox3Change(const QString &topic)
+{
+    m_file->setText(TopicQuestionFile(topic, m_folder));
+}
+
+void LessonsPage::Edit3Exit()
+{
+    const Lesson current{m_faculty->currentText(), m_course->text(), m_group->text(),
+                         m_discipline->currentText(), m_topic->currentText(), m_file->text()};
+    const Lesson read = LoadLesson(m_code->text(), current, m_folder);
+    m_faculty->setEditText(read.faculty);
+    m_discipline->setEditText(read.discipline);
+    m_course->setText(read.course);
+    m_group->setText(read.group);
+    m_topic->setEditText(read.topic);
+    m_file->setText(read.questionFile);
+}
+
+void LessonsPage::TemaButton2Click()
+{
+    const Lesson lesson{m_faculty->currentText(), m_course->text(), m_group->text(),
+                        m_discipline->currentText(), m_topic->currentText(), m_file->text()};
+    try {
+        SaveLessonPage(m_code->text(), lesson, m_folder);
+    } catch (const QnError &e) {
+        ShowPageError(errorHook, e.message(), this);
+        return;
+    }
+    m_faculty->setEditText(QString());
+    m_discipline->setEditText(QString());
+    m_course->clear();
+    m_group->clear();
+    m_code->clear();
+    m_topic->setEditText(QString());
+    m_file->clear();
+}
+
+void LessonsPage::BrowseQuestionFile()
+{
+    const QString current = Unquoted(m_file->text());
+    const QFileInfo info(current);
+    FileDialogSetup setup;
+    setup.title = QStringLiteral("Подклеить файл");
+    setup.filter = QStringLiteral("файлы вопросв (*.faq)");
+    setup.defaultSuffix = QStringLiteral("faq");
+    setup.folder = !current.isEmpty() && info.dir().exists() ? info.absolutePath() : m_lastFolder;
+    setup.fileName = current.isEmpty() ? QString() : info.fileName();
+    const std::optional<QString> chosen = ChooseFile(setup);
+    if (!chosen || chosen->isEmpty())
+        return;
+    const QString path = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
+    m_lastFolder = QFileInfo(*chosen).absolutePath();
+    m_file->setText(path.contains(QLatin1Char(' ')) ? QLatin1Char('"') + path + QLatin1Char('"')
+                                                    : path);
+}
+
+std::optional<QString> LessonsPage::ChooseFile(const FileDialogSetup &setup)
+{
+    if (chooseFileHook)
+        return chooseFileHook(setup);
+    QFileDialog dialog(this, setup.title, setup.folder, setup.filter);
+    dialog.setObjectName(QStringLiteral("FilenameEdit1Dialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(setup.defaultSuffix);
+    if (!setup.fileName.isEmpty())
+        dialog.selectFile(setup.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}

@@ -1,0 +1,130 @@
+// editorui_sheet_shots: pictures of the lessons page and the grade sheet page with a group of 25,
+// the chart, and the printed sheet as PDF, for people to look at (scripts/editor-sheet-screenshots
+// runs it). Not a test and not part of the program.
+//
+//   editorui_sheet_shots <output folder>
+
+#include "gradesheetpage.h"
+#include "lessons.h"
+#include "lessonspage.h"
+#include "qn_ini.h"
+#include "registry.h"
+#include "results.h"
+#include "sheetchart.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+QString GradeFor(int count)
+{
+    if (count == 15)
+        return QStringLiteral("Отлично");
+    if (count >= 10)
+        return QStringLiteral("Хорошо");
+    if (count >= 5)
+        return QStringLiteral("Удовлетворительно");
+    return QStringLiteral("Неудовлетворительно");
+}
+
+void Save(QWidget *widget, const QString &path)
+{
+    QTest::qWait(200);
+    widget->grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: editorui_sheet_shots <output folder>\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    QDir::setCurrent(dir.path());
+
+    const QString faculty = QStringLiteral("ФИЗИКО-МАТЕМАТИЧЕСКИЙ");
+    QStringList faculties;
+    for (QString name : {QStringLiteral("ФИЗИКО-МАТЕМАТИЧЕСКИЙ"), QStringLiteral("ХИМИЧЕСКИЙ"),
+                         QStringLiteral("ИСТОРИЧЕСКИЙ")})
+        SaveSpr(name, faculties, FacultyListName());
+    QStringList disciplines;
+    for (QString name : {QStringLiteral("ФИЗИКА"), QStringLiteral("ИНФОРМАТИКА")})
+        SaveSpr(name, disciplines, DisciplineListName());
+    const Lesson lesson{faculty, QStringLiteral("2"), QStringLiteral("ФМ-21"), QStringLiteral("ФИЗИКА"),
+                        QStringLiteral("Геометрическая оптика"),
+                        QStringLiteral("\"/home/teacher/Вопросы по физике/оптика.faq\"")};
+    SaveLessonPage(QStringLiteral("ОПТ-21"), lesson, folder);
+    SaveLessonPage(QStringLiteral("МЕХ-11"),
+                   {faculty, QStringLiteral("1"), QStringLiteral("ФМ-11"), QStringLiteral("ФИЗИКА"),
+                    QStringLiteral("Механика"), QStringLiteral("/home/teacher/механика.faq")},
+                   folder);
+
+    const QStringList names = {
+        "Абрамова Е.С.", "Белов Д.А.", "Васильева О.Н.", "Григорьев П.И.", "Данилова М.В.",
+        "Егоров С.С.", "Жукова А.П.", "Зайцев И.Г.", "Ильина Т.К.", "Козлов В.М.",
+        "Лебедева Н.Ю.", "Морозов А.А.", "Никитина Е.В.", "Орлов К.Д.", "Павлова И.С.",
+        "Романов Г.Е.", "Семёнова Л.А.", "Тихонов М.П.", "Устинова Д.О.", "Фёдоров Р.Н.",
+        "Харитонова В.И.", "Цветков А.Л.", "Чернова С.М.", "Шестаков Ю.В.", "Яковлева А.Р."};
+    const int counts[] = {15, 7, 12, 3, 10, 5, 15, 9, 11, 0, 13, 6, 14, 4, 12,
+                          8, 10, 2, 15, 5, 11, 7, 9, 1, 12};
+    for (int i = 0; i < names.size(); ++i)
+        WriteResult(QStringLiteral("ОПТ-21"), names.at(i), counts[i], GradeFor(counts[i]), folder);
+
+    // The lessons page with a registered lesson loaded, at the size of the editor's page.
+    LessonsPage lessons(folder);
+    lessons.resize(641, 390);
+    lessons.show();
+    auto *code = lessons.findChild<QLineEdit *>(QStringLiteral("Edit3"));
+    code->setText(QStringLiteral("ОПТ-21"));
+    lessons.Edit3Exit();
+    Save(&lessons, out.filePath(QStringLiteral("lessons-page.png")));
+
+    // The grade sheet page: the editor's size, and a large window with the chart in full.
+    GradeSheetPage sheet(folder);
+    sheet.promptHook = [](const QString &, const QString &) -> std::optional<QString> {
+        return QStringLiteral("опт-21");
+    };
+    sheet.resize(641, 390);
+    sheet.show();
+    sheet.BallButton1Click();
+    Save(&sheet, out.filePath(QStringLiteral("sheet-page.png")));
+    sheet.resize(1000, 740);
+    Save(&sheet, out.filePath(QStringLiteral("sheet-page-large.png")));
+    sheet.Chart()->Render(QSize(1800, 1000)).save(out.filePath(QStringLiteral("sheet-chart.png")));
+    std::printf("%s\n", qPrintable(out.filePath(QStringLiteral("sheet-chart.png"))));
+
+    // The print preview, taken once it has drawn its pages, then closed.
+    QTimer::singleShot(1500, [&out] {
+        if (QWidget *preview = QApplication::activeModalWidget()) {
+            Save(preview, out.filePath(QStringLiteral("sheet-preview.png")));
+            preview->close();
+        }
+    });
+    sheet.PreviewClick();
+
+    const QString pdf = out.filePath(QStringLiteral("sheet.pdf"));
+    sheet.printDialogHook = [&pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    sheet.PrintClick();
+    std::printf("%s\n", qPrintable(pdf));
+    return 0;
+}

@@ -1,0 +1,95 @@
+// From the teacher's lessons page through a game played in the engine to the grade sheet, and
+// back: clearing the lesson lets the same student play again, the trash keeps the old result.
+
+#include "gamefixture.h"
+#include "gradesheetpage.h"
+#include "lessonspage.h"
+
+#include "results.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+class TestEditorUiEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lessonSavedOnThePageIsPlayedGradedAndCleared();
+};
+
+void TestEditorUiEndToEnd::lessonSavedOnThePageIsPlayedGradedAndCleared()
+{
+    ClearGameSettings();
+    const QDir trash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                     + QStringLiteral("/Trash/files"));
+    QVERIFY(trash.mkpath(QStringLiteral(".")));
+    const QStringList trashedBefore = trash.entryList(QDir::Files);
+
+    GameFixture game;
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(game.folder);
+    QStringList errors;
+    const auto collect = [&errors](const QString &text) { errors << text; };
+
+    // The teacher registers the lesson.
+    LessonsPage lessons(game.folder);
+    lessons.errorHook = collect;
+    lessons.findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(QStringLiteral("ЭКЗ-7"));
+    lessons.findChild<QComboBox *>(QStringLiteral("ComboBox2"))->setEditText(QStringLiteral("ИНФОРМАТИКА"));
+    lessons.findChild<QComboBox *>(QStringLiteral("ComboBox3"))->setEditText(QStringLiteral("Алгоритмы"));
+    lessons.findChild<QLineEdit *>(QStringLiteral("FilenameEdit1"))->setText(game.questionFile);
+    QTest::mouseClick(lessons.findChild<QToolButton *>(QStringLiteral("TemaButton11")), Qt::LeftButton);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+
+    // A student plays it: five right answers, then a wrong one.
+    const auto start = [&game](const QString &name) {
+        game.display.promptAnswers = {QStringLiteral("экз-7"), name};
+        game.engine->NewGame();
+        return game.state().level == 1 && game.engine->questionShown();
+    };
+    QVERIFY(start(QStringLiteral("Петров П.П.")));
+    game.reach(6);
+    game.answerWrong();
+    QVERIFY(!start(QStringLiteral("Петров П.П."))); // one attempt per lesson
+
+    // The sheet shows the result.
+    GradeSheetPage sheet(game.folder);
+    sheet.errorHook = collect;
+    sheet.promptHook = [](const QString &, const QString &) -> std::optional<QString> {
+        return QStringLiteral("экз-7");
+    };
+    sheet.askYesNoHook = [](const QString &) { return true; };
+    QTest::mouseClick(sheet.findChild<QToolButton *>(QStringLiteral("SpeedButton8")), Qt::LeftButton);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    const QString text = sheet.View()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral(" : ПЕТРОВ П.П.                  :    5    : Удовлетворительно    : ")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("  Дисциплина: ИНФОРМАТИКА")));
+    QVERIFY(text.contains(QStringLiteral("        Тема: Алгоритмы")));
+
+    // Cleared: the student may play again; the trash still holds the old result.
+    QTest::mouseClick(sheet.findChild<QToolButton *>(QStringLiteral("SpeedButton16")), Qt::LeftButton);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    QVERIFY(start(QStringLiteral("Петров П.П.")));
+
+    QStringList trashed = trash.entryList(QDir::Files);
+    for (const QString &old : trashedBefore)
+        trashed.removeOne(old);
+    QCOMPARE(trashed.size(), 1);
+    QTemporaryDir restored;
+    QVERIFY(QFile::copy(trash.filePath(trashed.front()), restored.filePath(ResultsFileName())));
+    const auto old = ReadLessonResults(QStringLiteral("ЭКЗ-7"), restored.path() + QLatin1Char('/'));
+    QCOMPARE(old.size(), 1);
+    QCOMPARE(old[0].name, QStringLiteral("ПЕТРОВ П.П."));
+    QCOMPARE(old[0].count, QStringLiteral("5"));
+    QDir::setCurrent(oldCurrent);
+}
+
+QTEST_MAIN(TestEditorUiEndToEnd)
+#include "test_editorui_endtoend.moc"
