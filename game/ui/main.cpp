@@ -301,6 +301,7 @@ void TForm1::CreateSpeedBar()
         const QString name = QStringLiteral("SL%1").arg(s.number);
         b->setObjectName(name);
         b->setToolTip(QString::fromUtf8(s.hint));
+        b->setAccessibleName(b->toolTip()); // a picture alone says nothing to a screen reader
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(58, 32);
@@ -772,6 +773,7 @@ void TForm1::showSoundSwitch(bool on)
 {
     m_sound->setChecked(on);
     m_sl[6]->setToolTip(on ? QStringLiteral("Выключить звук!") : QStringLiteral("Включить звук!"));
+    m_sl[6]->setAccessibleName(m_sl[6]->toolTip());
 }
 
 void TForm1::setTimerInterval(int ms)

@@ -143,6 +143,7 @@ private slots:
         auto *b = qobject_cast<QToolButton *>(g.tool(n));
         QVERIFY(b);
         QCOMPARE(b->toolTip(), hint);
+        QCOMPARE(b->accessibleName(), hint);
         QCOMPARE(b->x(), left);
         QCOMPARE(b->size(), QSize(58, 32));
         QCOMPARE(b->isEnabled(), enabled);
