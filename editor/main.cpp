@@ -6,6 +6,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    SetUpEditorApplication();
     EnterProgramFolder();
     TFPedro window;
     window.show();

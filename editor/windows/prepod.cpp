@@ -1,9 +1,408 @@
 #include "prepod.h"
 
+#include "dbnavigator.h"
+#include "levelselector.h"
+#include "qn_help.h"
+#include "qn_msg.h"
+#include "qnerror.h"
+#include "questiongrid.h"
+#include "toolbars.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Help contexts of the window as a whole and of its pages.
+constexpr int WindowHelpContext = 10;
+const char *const HelpContextProperty = "helpContext";
+
+QString Icon(const char *name)
+{
+    return QStringLiteral(":/pictures/editor/%1.png").arg(QLatin1String(name));
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/pictures/kvizor32.png"));
+    icon.addFile(QStringLiteral(":/pictures/kvizor256.png"));
+    return icon;
+}
+
+} // namespace
+
+QString EditorApplicationTitle()
+{
+    return QStringLiteral("Kvizor Модуль преподавателя.");
+}
+
+void SetUpEditorApplication()
+{
+    // The application name is what the task bar and the window manager know the program by.
+    // No display name: the platform would append it to every window caption.
+    QApplication::setApplicationName(EditorApplicationTitle());
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
 TFPedro::TFPedro(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FPedro"));
     setWindowTitle(QStringLiteral("Kvizor"));
-    resize(649, 486);
+    setWindowIcon(ProgramIcon());
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setProperty(HelpContextProperty, WindowHelpContext);
+    setAccessibleName(windowTitle());
+
+    auto *client = new QWidget(this);
+    auto *column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(client);
+    createToolBar();
+    column->addWidget(m_toolBar1);
+    createPages();
+    column->addWidget(m_pages, 1);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setFixedHeight(19);
+
+    auto *f1 = new QAction(this);
+    f1->setShortcut(Qt::Key_F1);
+    f1->setShortcutContext(Qt::WindowShortcut);
+    connect(f1, &QAction::triggered, this,
+            [this] { showHelpTopic(helpContextOf(QApplication::focusWidget())); });
+    addAction(f1);
+
+    // The outer frame at (139, 88), 649 x 486; the platform adds its frame to the client size.
+    setGeometry(139, 88, 649, 486);
+    setBaseCommandsEnabled(false);
+}
+
+TFPedro::~TFPedro() = default;
+
+void TFPedro::createToolBar()
+{
+    m_toolBar1 = MakeToolBar(this, QStringLiteral("ToolBar1"));
+    SetHint(m_toolBar1, QStringLiteral("Выход из программы"));
+    struct Button
+    {
+        const char *name;
+        const char *hint;
+        const char *icon;
+        void (TFPedro::*handler)();
+    };
+    const Button buttons[] = {
+        {"SpeedButton5", "Выход из программы", "exit", &TFPedro::SpeedButton5Click},
+        {"SpeedButton11", "Помощь", "help", &TFPedro::SpeedButton11Click},
+        {"SpeedButton13", "О программе", "about", &TFPedro::SpeedButton13Click},
+        {"SpeedButton14", "Web сайт программы", "web", &TFPedro::SpeedButton14Click},
+        {"SpeedButton15", "Написать письмо автору", "mail", &TFPedro::SpeedButton15Click},
+    };
+    for (const Button &b : buttons) {
+        QToolButton *button = AddToolButton(m_toolBar1, QLatin1String(b.name),
+                                            QString::fromUtf8(b.hint), Icon(b.icon));
+        connect(button, &QToolButton::clicked, this, b.handler);
+    }
+}
+
+void TFPedro::createPages()
+{
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setAccessibleName(QStringLiteral("Страницы"));
+    struct Page
+    {
+        const char *name;
+        const char *caption;
+        int helpContext;
+    };
+    const Page pages[] = {
+        {"TabSheet1", "Вопросы", 40},
+        {"TabSheet2", "Темы", 60},
+        {"TabSheet4", "Оценки", 70},
+    };
+    for (const Page &p : pages) {
+        auto *page = new QWidget(m_pages);
+        page->setObjectName(QLatin1String(p.name));
+        page->setAccessibleName(QString::fromUtf8(p.caption));
+        page->setProperty(HelpContextProperty, p.helpContext);
+        m_pages->addTab(page, QString::fromUtf8(p.caption));
+    }
+    createQuestionsPage(m_pages->widget(0));
+    // The lessons page and the grade sheet fill these.
+    for (int n : {1, 2}) {
+        auto *column = new QVBoxLayout(m_pages->widget(n));
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+    }
+    m_pages->setCurrentIndex(0);
+    PageControl1Change(0);
+    connect(m_pages, &QTabWidget::currentChanged, this, &TFPedro::PageControl1Change);
+}
+
+void TFPedro::createQuestionsPage(QWidget *page)
+{
+    // The tool bar and the grid span the page's width; the other controls stand at fixed
+    // places below them.
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_toolBar2 = MakeToolBar(page, QStringLiteral("ToolBar2"));
+    column->addWidget(m_toolBar2);
+    struct Button
+    {
+        const char *name;
+        const char *hint;
+        const char *icon;
+        void (TFPedro::*handler)();
+    };
+    const Button buttons[] = {
+        {"SpeedButton1", "Открыть базу вопросов!", "open", &TFPedro::SpeedButton1Click},
+        {"SpeedButton4", "Добавить из текстового файла!", "import", &TFPedro::SpeedButton4Click},
+        {"SpeedButton2", "Создать новый вопросник!", "new", &TFPedro::SpeedButton2Click},
+        {"SpeedButton3", "Сохранить файл!", "save", &TFPedro::SpeedButton3Click},
+        {"SpeedButton7", "Подсказка", "hint", &TFPedro::SpeedButton7Click},
+    };
+    for (const Button &b : buttons) {
+        QToolButton *button = AddToolButton(m_toolBar2, QLatin1String(b.name),
+                                            QString::fromUtf8(b.hint), Icon(b.icon));
+        connect(button, &QToolButton::clicked, this, b.handler);
+    }
+    m_import = m_toolBar2->findChild<QToolButton *>(QStringLiteral("SpeedButton4"));
+    m_save = m_toolBar2->findChild<QToolButton *>(QStringLiteral("SpeedButton3"));
+
+    m_grid = new QuestionGrid(page);
+    m_grid->setFixedHeight(160);
+    column->addWidget(m_grid);
+    column->addStretch(1);
+
+    m_levels = new LevelSelector(page);
+    m_levels->setObjectName(QStringLiteral("HDBRadioGroup1"));
+    m_levels->setGeometry(86, 208, 545, 37);
+    SetHint(m_levels, QStringLiteral("Уровень вопроса"));
+
+    const QColor yellow(0xff, 0xff, 0x00), aqua(0x00, 0xff, 0xff), lime(0x00, 0xff, 0x00);
+    const QString wrong = QStringLiteral("Вариант ложного ответа");
+    addDisplayField(page, QStringLiteral("HDBEdit1"), {86, 249, 545, 24}, yellow,
+                    QStringLiteral("Вопрос"));
+    addDisplayField(page, QStringLiteral("HDBEdit2"), {85, 272, 260, 24}, aqua,
+                    QStringLiteral("Правильный ответ"));
+    addDisplayField(page, QStringLiteral("HDBEdit4"), {371, 272, 260, 24}, lime, wrong);
+    addDisplayField(page, QStringLiteral("HDBEdit3"), {85, 295, 260, 24}, lime, wrong);
+    addDisplayField(page, QStringLiteral("HDBEdit5"), {371, 295, 260, 24}, lime, wrong);
+    addDisplayField(page, QStringLiteral("HDBEdit6"), {85, 318, 522, 24}, yellow,
+                    QStringLiteral("Файл с пояснениями!"));
+
+    // Labels right-aligned against their fields; the second answer's letter is the Cyrillic В.
+    struct Label
+    {
+        const char *name;
+        const char *text;
+        int right;
+        int top;
+    };
+    const Label labels[] = {
+        {"Label1", "Вопрос:", 82, 252}, {"Label2", "Ответы:", 56, 275},
+        {"Label3", "A:", 81, 275},      {"Label4", "В:", 367, 275},
+        {"Label5", "C:", 81, 298},      {"Label6", "D:", 367, 298},
+    };
+    for (const Label &l : labels) {
+        QLabel *label = MakeShadowLabel(page, QLatin1String(l.name), QString::fromUtf8(l.text), 0,
+                                        l.top);
+        label->move(l.right - label->width(), l.top);
+    }
+
+    auto *attach = new QToolButton(page);
+    attach->setObjectName(QStringLiteral("SpeedButton6"));
+    attach->setGeometry(607, 319, 23, 22);
+    attach->setAutoRaise(true);
+    attach->setIcon(QIcon(Icon("attach")));
+    attach->setFocusPolicy(Qt::NoFocus);
+    SetHint(attach, QStringLiteral("Подклеить файл!"));
+    connect(attach, &QToolButton::clicked, this, &TFPedro::SpeedButton6Click);
+
+    m_navigator = new DbNavigator(page);
+    m_navigator->setObjectName(QStringLiteral("HDBNavigator1"));
+    m_navigator->setGeometry(85, 345, 541, 22);
+    m_navigator->setAccessibleName(QStringLiteral("Навигатор"));
+}
+
+QLineEdit *TFPedro::addDisplayField(QWidget *page, const QString &name, const QRect &place,
+                                    const QColor &text, const QString &hint)
+{
+    auto *field = new QLineEdit(page);
+    field->setObjectName(name);
+    field->setGeometry(place);
+    field->setReadOnly(true);
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Base, Qt::black);
+    pal.setColor(QPalette::Text, text);
+    field->setPalette(pal);
+    QFont font = field->font();
+    font.setPixelSize(13);
+    field->setFont(font);
+    SetHint(field, hint);
+    return field;
+}
+
+template<typename Command> void TFPedro::run(Command command)
+{
+    try {
+        command();
+    } catch (const QnError &e) {
+        closeWait();
+        errorBox(e.message());
+    }
+}
+
+int TFPedro::pageHelpContext() const
+{
+    return m_pages->property(HelpContextProperty).toInt();
+}
+
+int TFPedro::helpContextOf(const QWidget *w) const
+{
+    for (; w; w = w->parentWidget()) {
+        const QVariant context = w->property(HelpContextProperty);
+        if (context.isValid())
+            return context.toInt();
+    }
+    return WindowHelpContext;
+}
+
+void TFPedro::PageControl1Change(int index)
+{
+    const QWidget *page = m_pages->widget(index);
+    m_pages->setProperty(HelpContextProperty, page ? page->property(HelpContextProperty).toInt()
+                                                   : WindowHelpContext);
+}
+
+// Commands ------------------------------------------------------------------------------------
+
+void TFPedro::SpeedButton1Click() {}
+void TFPedro::SpeedButton2Click() {}
+void TFPedro::SpeedButton3Click() {}
+void TFPedro::SpeedButton4Click() {}
+
+void TFPedro::SpeedButton5Click()
+{
+    close();
+}
+
+void TFPedro::SpeedButton6Click() {}
+
+void TFPedro::SpeedButton7Click()
+{
+    showHelpTopic(pageHelpContext());
+}
+
+void TFPedro::SpeedButton11Click()
+{
+    showHelpMacro(QStringLiteral("Search()"));
+}
+
+void TFPedro::SpeedButton13Click() {}
+void TFPedro::SpeedButton14Click() {}
+void TFPedro::SpeedButton15Click() {}
+
+void TFPedro::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+}
+
+void TFPedro::showHelpTopic(int context)
+{
+    ShowHelpContext(context, this);
+}
+
+void TFPedro::showHelpMacro(const QString &macro)
+{
+    ShowHelpMacro(macro, this);
+}
+
+// The display of the question base ------------------------------------------------------------
+
+bool TFPedro::askYesNo(const QString &text)
+{
+    return AskYesNo(text, this);
+}
+
+bool TFPedro::askOkCancel(const QString &text)
+{
+    return QMessageBox::warning(this, QStringLiteral("Предупреждение"), text,
+                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+        == QMessageBox::Ok;
+}
+
+YesNoCancel TFPedro::askYesNoCancel(const QString &text)
+{
+    switch (QMessageBox::question(this, QStringLiteral("Вопрос"), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return YesNoCancel::Yes;
+    case QMessageBox::No:
+        return YesNoCancel::No;
+    default:
+        return YesNoCancel::Cancel;
+    }
+}
+
+void TFPedro::errorBox(const QString &text)
+{
+    ErrorBox(text, this);
+}
+
+void TFPedro::infoBox(const QString &text)
+{
+    QMessageBox::information(this, windowTitle(), text);
+}
+
+namespace {
+
+std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogSetup &setup,
+                                     QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, setup.title, setup.folder, setup.filter);
+    dialog.setObjectName(QStringLiteral("FileDialog"));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile); // a typed name of a missing file is accepted too
+    dialog.setDefaultSuffix(setup.defaultSuffix);
+    if (!setup.fileName.isEmpty())
+        dialog.selectFile(setup.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+std::optional<QString> TFPedro::chooseOpenFile(const FileDialogSetup &setup)
+{
+    return RunFileDialog(this, setup, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> TFPedro::chooseSaveFile(const FileDialogSetup &setup)
+{
+    return RunFileDialog(this, setup, QFileDialog::AcceptSave);
+}
+
+void TFPedro::showWait(const QString &) {}
+void TFPedro::closeWait() {}
+
+void TFPedro::setBaseCommandsEnabled(bool enabled)
+{
+    m_save->setEnabled(enabled);
+    m_import->setEnabled(enabled);
 }
