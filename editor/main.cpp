@@ -1,5 +1,6 @@
 #include "prepod.h"
 #include "programfolder.h"
+#include "qn_tools.h"
 
 #include <QApplication>
 
@@ -8,7 +9,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     SetUpEditorApplication();
     EnterProgramFolder();
-    TFPedro window;
+    TFPedro window(ProgramFolder(), TempFolder());
     window.show();
     return app.exec();
 }

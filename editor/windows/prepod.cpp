@@ -1,7 +1,10 @@
 #include "prepod.h"
 
 #include "dbnavigator.h"
+#include "fielddelegate.h"
 #include "levelselector.h"
+#include "questionbase.h"
+#include "worktablemodel.h"
 #include "qn_help.h"
 #include "qn_msg.h"
 #include "qnerror.h"
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -52,10 +56,13 @@ void SetUpEditorApplication()
     // No display name: the platform would append it to every window caption.
     QApplication::setApplicationName(EditorApplicationTitle());
     QApplication::setWindowIcon(ProgramIcon());
+    // The window font "MS Sans Serif" is drawn with the metric-compatible Liberation Sans.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
-TFPedro::TFPedro(QWidget *parent)
+TFPedro::TFPedro(const QString &programFolder, const QString &tempFolder, QWidget *parent)
     : QMainWindow(parent)
+    , m_base(std::make_unique<QuestionBase>(*this, programFolder, tempFolder))
 {
     setObjectName(QStringLiteral("FPedro"));
     setWindowTitle(QStringLiteral("Kvizor"));
@@ -87,9 +94,16 @@ TFPedro::TFPedro(QWidget *parent)
     // The outer frame at (139, 88), 649 x 486; the platform adds its frame to the client size.
     setGeometry(139, 88, 649, 486);
     setBaseCommandsEnabled(false);
+    connectTable();
+    showCurrentRecord();
 }
 
-TFPedro::~TFPedro() = default;
+// The views go before the base: the model refers to the base's table.
+TFPedro::~TFPedro()
+{
+    delete m_pages;
+    m_pages = nullptr;
+}
 
 void TFPedro::createToolBar()
 {
@@ -184,6 +198,11 @@ void TFPedro::createQuestionsPage(QWidget *page)
 
     m_grid = new QuestionGrid(page);
     m_grid->setFixedHeight(160);
+    m_model = new WorkTableModel(m_base->table(), m_grid);
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new FieldDelegate(*this, m_grid));
+    for (int column = 0; column < WorkTable::FieldCount; ++column)
+        m_grid->setColumnWidth(column, GridColumns[column].width);
     column->addWidget(m_grid);
     column->addStretch(1);
 
@@ -253,17 +272,128 @@ QLineEdit *TFPedro::addDisplayField(QWidget *page, const QString &name, const QR
     font.setPixelSize(13);
     field->setFont(font);
     SetHint(field, hint);
+    m_fields << field;
     return field;
 }
 
-template<typename Command> void TFPedro::run(Command command)
+template<typename Command> bool TFPedro::run(Command command)
 {
     try {
         command();
+        return true;
     } catch (const QnError &e) {
         closeWait();
         errorBox(e.message());
+        return false;
     }
+}
+
+// The working table and its views ---------------------------------------------------------------
+
+void TFPedro::connectTable()
+{
+    WorkTable &table = m_base->table();
+    connect(&table, &WorkTable::tableReset, this, &TFPedro::showCurrentRecord);
+    connect(&table, &WorkTable::rowChanged, this, &TFPedro::showCurrentRecord);
+    connect(&table, &WorkTable::currentRowChanged, this, &TFPedro::showCurrentRecord);
+    connect(&table, &WorkTable::stateChanged, this, &TFPedro::showCurrentRecord);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TFPedro::GridCurrentChanged);
+    connect(m_navigator, &DbNavigator::clicked, this, &TFPedro::NavigatorClick);
+    connect(m_levels, &LevelSelector::levelClicked, this, &TFPedro::LevelClick);
+}
+
+void TFPedro::showCurrentRecord()
+{
+    const WorkTable &table = m_base->table();
+    const int row = table.currentRow();
+    const QuestionRow record = table.current();
+    const QString texts[] = {record.QQ, record.A1, record.A2, record.A3, record.A4, record.A5};
+    for (int n = 0; n < m_fields.size(); ++n) {
+        m_fields[n]->setText(texts[n]);
+        m_fields[n]->setCursorPosition(0);
+    }
+    m_levels->setLevel(row >= 0 ? record.level : -1);
+
+    const bool editing = table.state() == WorkTable::State::Editing
+        || table.state() == WorkTable::State::Appending;
+    m_navigator->setTableState(table.isActive(), editing);
+    m_grid->indicator()->setMark(row, table.state() == WorkTable::State::Appending
+                                          ? RecordMark::Append
+                                      : editing ? RecordMark::Edit
+                                                : RecordMark::Browse);
+    // The grid's current cell follows the table, in the column the teacher is in.
+    const QModelIndex now = m_grid->currentIndex();
+    if (row >= 0 && now.row() != row) {
+        m_followingTable = true;
+        m_grid->setCurrentIndex(m_model->index(row, now.isValid() ? now.column() : 1));
+        m_followingTable = false;
+    }
+}
+
+void TFPedro::GridCurrentChanged(const QModelIndex &current)
+{
+    if (m_followingTable || !current.isValid())
+        return;
+    const int row = current.row();
+    if (row == m_base->table().currentRow())
+        return;
+    bool moved = false;
+    run([&] { moved = m_model->setCurrentRow(row); });
+    if (!moved)
+        showCurrentRecord(); // the teacher stayed on the record: the grid goes back to it
+}
+
+void TFPedro::LevelClick(int level)
+{
+    WorkTable &table = m_base->table();
+    if (!table.isActive()) {
+        showCurrentRecord(); // nothing to mark on a closed table
+        return;
+    }
+    run([&] { table.setLevel(level); });
+    showCurrentRecord();
+}
+
+void TFPedro::NavigatorClick(NavButton button)
+{
+    WorkTable &table = m_base->table();
+    run([&] {
+        switch (button) {
+        case NavButton::First:
+            table.first();
+            break;
+        case NavButton::Prior:
+            table.prior();
+            break;
+        case NavButton::Next:
+            table.next();
+            break;
+        case NavButton::Last:
+            table.last();
+            break;
+        case NavButton::Insert:
+            table.append();
+            break;
+        case NavButton::Edit:
+            table.edit();
+            break;
+        case NavButton::Delete:
+            if (table.rowCount() > 0 && askOkCancel(QStringLiteral("Удалить запись?")))
+                table.deleteCurrent();
+            break;
+        case NavButton::Post:
+            table.post();
+            break;
+        case NavButton::Cancel:
+            table.cancel();
+            break;
+        case NavButton::Refresh:
+            table.refresh();
+            break;
+        }
+    });
+    showCurrentRecord();
 }
 
 int TFPedro::pageHelpContext() const
@@ -290,17 +420,35 @@ void TFPedro::PageControl1Change(int index)
 
 // Commands ------------------------------------------------------------------------------------
 
-void TFPedro::SpeedButton1Click() {}
-void TFPedro::SpeedButton2Click() {}
-void TFPedro::SpeedButton3Click() {}
-void TFPedro::SpeedButton4Click() {}
+void TFPedro::SpeedButton1Click()
+{
+    run([this] { m_base->Open(); });
+}
+
+void TFPedro::SpeedButton2Click()
+{
+    run([this] { m_base->New(); });
+}
+
+void TFPedro::SpeedButton3Click()
+{
+    run([this] { m_base->Save(); });
+}
+
+void TFPedro::SpeedButton4Click()
+{
+    run([this] { m_base->Import(); });
+}
 
 void TFPedro::SpeedButton5Click()
 {
     close();
 }
 
-void TFPedro::SpeedButton6Click() {}
+void TFPedro::SpeedButton6Click()
+{
+    run([this] { m_base->Attach(); });
+}
 
 void TFPedro::SpeedButton7Click()
 {
@@ -318,7 +466,13 @@ void TFPedro::SpeedButton15Click() {}
 
 void TFPedro::closeEvent(QCloseEvent *event)
 {
-    event->accept();
+    // A failed save keeps the window open too, so that nothing typed is lost.
+    bool mayClose = false;
+    run([&] { mayClose = m_base->FormClose(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TFPedro::showHelpTopic(int context)

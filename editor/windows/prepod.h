@@ -9,8 +9,13 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class DbNavigator;
 class LevelSelector;
+class QuestionBase;
+class WorkTableModel;
+enum class NavButton;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
@@ -25,8 +30,12 @@ class TFPedro : public QMainWindow, public EditorDisplay
 {
     Q_OBJECT
 public:
-    explicit TFPedro(QWidget *parent = nullptr);
+    // The file dialogs start in `programFolder`; the working tables go to `tempFolder` (both
+    // with a trailing separator).
+    TFPedro(const QString &programFolder, const QString &tempFolder, QWidget *parent = nullptr);
     ~TFPedro() override;
+
+    QuestionBase &base() const { return *m_base; }
 
     // The help context of the page now shown: 40, 60 or 70.
     int pageHelpContext() const;
@@ -74,9 +83,18 @@ private:
     void createQuestionsPage(QWidget *page);
     QLineEdit *addDisplayField(QWidget *page, const QString &name, const QRect &place,
                                const QColor &text, const QString &hint);
-    // Runs a command; its QnError goes into an error box.
-    template<typename Command> void run(Command command);
+    void connectTable();
+    // Shows the current record in the display fields and the level selector, marks it in the
+    // grid and enables the navigator's buttons for the table's state.
+    void showCurrentRecord();
+    void NavigatorClick(NavButton button);
+    void GridCurrentChanged(const QModelIndex &current);
+    void LevelClick(int level);
+    // Runs a command; its QnError goes into an error box. False when it threw.
+    template<typename Command> bool run(Command command);
 
+    std::unique_ptr<QuestionBase> m_base;
+    WorkTableModel *m_model = nullptr;
     QWidget *m_toolBar1 = nullptr;
     QTabWidget *m_pages = nullptr;
     QWidget *m_toolBar2 = nullptr;
@@ -85,4 +103,6 @@ private:
     DbNavigator *m_navigator = nullptr;
     QToolButton *m_save = nullptr;
     QToolButton *m_import = nullptr;
+    QList<QLineEdit *> m_fields; // HDBEdit1..6 by field QQ..A5
+    bool m_followingTable = false; // the grid's current index is being set from the table
 };
