@@ -1,15 +1,17 @@
 #include "prepod.h"
 
 #include "dbnavigator.h"
+#include "basecheckdialog.h"
 #include "fielddelegate.h"
+#include "helpcommands.h"
 #include "levelselector.h"
 #include "questionbase.h"
 #include "worktablemodel.h"
-#include "qn_help.h"
 #include "qn_msg.h"
 #include "qnerror.h"
 #include "questiongrid.h"
 #include "toolbars.h"
+#include "waitwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,8 +28,8 @@
 
 namespace {
 
-// Help contexts of the window as a whole and of its pages.
-constexpr int WindowHelpContext = 10;
+// Where a widget keeps its help context: the window, each page, and the page control (the
+// context of the page shown).
 const char *const HelpContextProperty = "helpContext";
 
 QString Icon(const char *name)
@@ -45,16 +47,11 @@ QIcon ProgramIcon()
 
 } // namespace
 
-QString EditorApplicationTitle()
-{
-    return QStringLiteral("Kvizor Модуль преподавателя.");
-}
-
 void SetUpEditorApplication()
 {
     // The application name is what the task bar and the window manager know the program by.
     // No display name: the platform would append it to every window caption.
-    QApplication::setApplicationName(EditorApplicationTitle());
+    QApplication::setApplicationName(EditorTitle());
     QApplication::setWindowIcon(ProgramIcon());
     // The window font "MS Sans Serif" is drawn with the metric-compatible Liberation Sans.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -63,12 +60,13 @@ void SetUpEditorApplication()
 TFPedro::TFPedro(const QString &programFolder, const QString &tempFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_base(std::make_unique<QuestionBase>(*this, programFolder, tempFolder))
+    , m_programFolder(programFolder)
 {
     setObjectName(QStringLiteral("FPedro"));
     setWindowTitle(QStringLiteral("Kvizor"));
     setWindowIcon(ProgramIcon());
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setProperty(HelpContextProperty, WindowHelpContext);
+    setProperty(HelpContextProperty, kEditorHelpContext);
     setAccessibleName(windowTitle());
 
     auto *client = new QWidget(this);
@@ -139,18 +137,13 @@ void TFPedro::createPages()
     {
         const char *name;
         const char *caption;
-        int helpContext;
     };
-    const Page pages[] = {
-        {"TabSheet1", "Вопросы", 40},
-        {"TabSheet2", "Темы", 60},
-        {"TabSheet4", "Оценки", 70},
-    };
+    const Page pages[] = {{"TabSheet1", "Вопросы"}, {"TabSheet2", "Темы"}, {"TabSheet4", "Оценки"}};
     for (const Page &p : pages) {
         auto *page = new QWidget(m_pages);
         page->setObjectName(QLatin1String(p.name));
         page->setAccessibleName(QString::fromUtf8(p.caption));
-        page->setProperty(HelpContextProperty, p.helpContext);
+        page->setProperty(HelpContextProperty, PageHelpContext(m_pages->count()));
         m_pages->addTab(page, QString::fromUtf8(p.caption));
     }
     createQuestionsPage(m_pages->widget(0));
@@ -186,6 +179,7 @@ void TFPedro::createQuestionsPage(QWidget *page)
         {"SpeedButton4", "Добавить из текстового файла!", "import", &TFPedro::SpeedButton4Click},
         {"SpeedButton2", "Создать новый вопросник!", "new", &TFPedro::SpeedButton2Click},
         {"SpeedButton3", "Сохранить файл!", "save", &TFPedro::SpeedButton3Click},
+        {"CheckBaseButton", "Проверить базу вопросов!", "check", &TFPedro::CheckBaseClick},
         {"SpeedButton7", "Подсказка", "hint", &TFPedro::SpeedButton7Click},
     };
     for (const Button &b : buttons) {
@@ -408,14 +402,12 @@ int TFPedro::helpContextOf(const QWidget *w) const
         if (context.isValid())
             return context.toInt();
     }
-    return WindowHelpContext;
+    return kEditorHelpContext;
 }
 
 void TFPedro::PageControl1Change(int index)
 {
-    const QWidget *page = m_pages->widget(index);
-    m_pages->setProperty(HelpContextProperty, page ? page->property(HelpContextProperty).toInt()
-                                                   : WindowHelpContext);
+    m_pages->setProperty(HelpContextProperty, PageHelpContext(index));
 }
 
 // Commands ------------------------------------------------------------------------------------
@@ -440,6 +432,21 @@ void TFPedro::SpeedButton4Click()
     run([this] { m_base->Import(); });
 }
 
+void TFPedro::CheckBaseClick()
+{
+    run([this] {
+        const QVector<BaseFinding> findings = CheckBase(m_base->table().rows(), m_programFolder);
+        delete m_checkDialog.data(); // the list of an earlier check is out of date
+        m_checkDialog = new BaseCheckDialog(findings, this);
+        m_checkDialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_checkDialog, &BaseCheckDialog::RecordChosen, this, [this](int row) {
+            run([&] { m_model->setCurrentRow(row); });
+            m_grid->setFocus();
+        });
+        m_checkDialog->show();
+    });
+}
+
 void TFPedro::SpeedButton5Click()
 {
     close();
@@ -457,12 +464,23 @@ void TFPedro::SpeedButton7Click()
 
 void TFPedro::SpeedButton11Click()
 {
-    showHelpMacro(QStringLiteral("Search()"));
+    showHelpContents();
 }
 
-void TFPedro::SpeedButton13Click() {}
-void TFPedro::SpeedButton14Click() {}
-void TFPedro::SpeedButton15Click() {}
+void TFPedro::SpeedButton13Click()
+{
+    ShowEditorAbout(this);
+}
+
+void TFPedro::SpeedButton14Click()
+{
+    OpenProgramWebPage(this);
+}
+
+void TFPedro::SpeedButton15Click()
+{
+    OpenMailToAuthor(this);
+}
 
 void TFPedro::closeEvent(QCloseEvent *event)
 {
@@ -477,12 +495,12 @@ void TFPedro::closeEvent(QCloseEvent *event)
 
 void TFPedro::showHelpTopic(int context)
 {
-    ShowHelpContext(context, this);
+    ShowPageHelp(context, this);
 }
 
-void TFPedro::showHelpMacro(const QString &macro)
+void TFPedro::showHelpContents()
 {
-    ShowHelpMacro(macro, this);
+    ShowHelpContentsAndSearch(this);
 }
 
 // The display of the question base ------------------------------------------------------------
@@ -552,8 +570,15 @@ std::optional<QString> TFPedro::chooseSaveFile(const FileDialogSetup &setup)
     return RunFileDialog(this, setup, QFileDialog::AcceptSave);
 }
 
-void TFPedro::showWait(const QString &) {}
-void TFPedro::closeWait() {}
+void TFPedro::showWait(const QString &caption)
+{
+    ShowWaitWindow(caption, this);
+}
+
+void TFPedro::closeWait()
+{
+    CloseWaitWindow();
+}
 
 void TFPedro::setBaseCommandsEnabled(bool enabled)
 {

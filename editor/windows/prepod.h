@@ -8,9 +8,11 @@
 #include "editordisplay.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
+class BaseCheckDialog;
 class DbNavigator;
 class LevelSelector;
 class QuestionBase;
@@ -21,9 +23,8 @@ class QTabWidget;
 class QToolButton;
 class QuestionGrid;
 
-// The application title that the task bar shows: "Kvizor Модуль преподавателя.".
-QString EditorApplicationTitle();
-// Sets the application title and icon; the editor's main() calls it before the window is made.
+// Sets the application title "Kvizor Модуль преподавателя." (what the task bar shows), the icon
+// and the window font; the editor's main() calls it before the window is made.
 void SetUpEditorApplication();
 
 class TFPedro : public QMainWindow, public EditorDisplay
@@ -67,6 +68,9 @@ public slots:
     void SpeedButton13Click(); // about window
     void SpeedButton14Click(); // the program's web page
     void SpeedButton15Click(); // a mail to the author
+    // Checks the base for what the game would refuse or show badly and lists the findings;
+    // choosing a line goes to its record.
+    void CheckBaseClick();
 
 protected:
     // FormClose: the save question for a changed base, then the working files are cleaned up.
@@ -74,8 +78,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Opens the help window at a topic.
     virtual void showHelpTopic(int context);
-    // Opens the help contents and runs a help macro.
-    virtual void showHelpMacro(const QString &macro);
+    // Opens the help contents and its search.
+    virtual void showHelpContents();
 
 private:
     void createToolBar();
@@ -94,6 +98,8 @@ private:
     template<typename Command> bool run(Command command);
 
     std::unique_ptr<QuestionBase> m_base;
+    QString m_programFolder;
+    QPointer<BaseCheckDialog> m_checkDialog;
     WorkTableModel *m_model = nullptr;
     QWidget *m_toolBar1 = nullptr;
     QTabWidget *m_pages = nullptr;

@@ -35,7 +35,7 @@ public:
     QStringList waitCaptions;
     QStringList waitTitlesSeen; // the caption of the real wait window right after it was shown
     QList<int> helpTopics;
-    QStringList helpMacros;
+    int helpContents = 0;
     QStringList unexpected;
 
     bool askYesNo(const QString &text) override;
@@ -49,7 +49,7 @@ public:
 
 protected:
     void showHelpTopic(int context) override { helpTopics << context; }
-    void showHelpMacro(const QString &macro) override { helpMacros << macro; }
+    void showHelpContents() override { ++helpContents; }
 
 private:
     std::optional<QString> nextFile(const FileDialogSetup &setup);

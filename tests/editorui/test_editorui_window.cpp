@@ -71,6 +71,7 @@ private slots:
         QTest::newRow("import") << "SpeedButton4" << "Добавить из текстового файла!" << false;
         QTest::newRow("new") << "SpeedButton2" << "Создать новый вопросник!" << true;
         QTest::newRow("save") << "SpeedButton3" << "Сохранить файл!" << false;
+        QTest::newRow("check") << "CheckBaseButton" << "Проверить базу вопросов!" << true;
         QTest::newRow("page help") << "SpeedButton7" << "Подсказка" << true;
     }
     void toolButtons()
@@ -253,7 +254,7 @@ private slots:
         QCOMPARE(f.window->helpContextOf(nullptr), 10);
 
         f.click(QStringLiteral("SpeedButton11"));
-        QCOMPARE(f.window->helpMacros, QStringList{QStringLiteral("Search()")});
+        QCOMPARE(f.window->helpContents, 1);
     }
 
     // A screen reader can name every control of the window.
