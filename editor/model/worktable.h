@@ -27,6 +27,7 @@ class WorkTable : public QObject
     Q_OBJECT
 public:
     enum class State { Closed, Browsing, Editing, Appending };
+    Q_ENUM(State)
     // Field numbers are the dBase field order and the grid's column order.
     enum Field { NN = 0, QQ, A1, A2, A3, A4, A5 };
     static constexpr int FieldCount = 7;
@@ -37,6 +38,8 @@ public:
     static const char *FieldName(int field);
     // True when the level fits the two positions of NN (-9..99).
     static bool LevelFits(int level);
+    // Throws the table's refusal of a level that does not fit.
+    static void RequireLevelFits(int level);
     // The row as the table would store it: texts cut at their widths, passed through CP866 and
     // without trailing blanks.
     static QuestionRow Stored(const QuestionRow &row);
@@ -130,18 +133,22 @@ private:
     void requireActive() const;
     bool settle();
     void setCurrent(int row);
+    void resetTo(int row); // tableReset, then the current row announced
     void setState(State state);
     void beginEditing();
     int storedRowCount() const { return int(m_order.size()); }
     void writeRecord(int record, const QuestionRow &row);
     void placeRecord(int record);
+    void rebuildOrder();
     void loadRecords();
+    void discardEdit();
 
     EditorDisplay &m_display;
     std::unique_ptr<Dbf> m_dbf;
     QString m_path;
     State m_state = State::Closed;
     QVector<QuestionRow> m_records; // by record number, as stored
+    QVector<bool> m_deleted;        // by record number
     QVector<int> m_order;           // record numbers of the visible rows, in level order
     int m_current = -1;
     bool m_eof = true;
