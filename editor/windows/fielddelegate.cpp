@@ -5,6 +5,7 @@
 #include "worktablemodel.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 FieldValidator::FieldValidator(int column, QObject *parent)
     : QValidator(parent)
@@ -16,6 +17,10 @@ QValidator::State FieldValidator::validate(QString &text, int &) const
 {
     if (IsFieldTextAllowed(m_column, text))
         return Acceptable;
+    // A level is a sign and digits.
+    if (m_column == WorkTable::NN
+        && !QRegularExpression(QStringLiteral("^ *[-+]?[0-9]*$")).match(text).hasMatch())
+        return Invalid;
     // A forbidden character or an overlong text never gets in; anything else (a level typed
     // half, such as "-") may still become acceptable.
     if (CleanFieldText(text) != text || text.size() > FieldWidth(m_column))

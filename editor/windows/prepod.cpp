@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -89,14 +90,29 @@ TFPedro::TFPedro(const QString &programFolder, const QString &tempFolder, QWidge
             [this] { showHelpTopic(helpContextOf(QApplication::focusWidget())); });
     addAction(f1);
 
-    // The outer frame at (139, 88), 649 x 486; the platform adds its frame to the client size.
-    setGeometry(139, 88, 649, 486);
+    // The outer frame at (139, 88), 649 x 486; showEvent takes the platform's frame off the
+    // client size once it is known.
+    move(139, 88);
+    resize(649, 486);
     setBaseCommandsEnabled(false);
     connectTable();
     showCurrentRecord();
 }
 
 // The views go before the base: the model refers to the base's table.
+void TFPedro::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_frameFitted)
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame == QSize(0, 0))
+        return; // no frame known yet
+    m_frameFitted = true;
+    resize(QSize(649, 486) - frame);
+    move(139, 88);
+}
+
 TFPedro::~TFPedro()
 {
     delete m_pages;

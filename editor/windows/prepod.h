@@ -76,6 +76,7 @@ protected:
     // FormClose: the save question for a changed base, then the working files are cleaned up.
     // The window stays open when the teacher cancels.
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // Opens the help window at a topic.
     virtual void showHelpTopic(int context);
     // Opens the help contents and its search.
@@ -110,5 +111,6 @@ private:
     QToolButton *m_save = nullptr;
     QToolButton *m_import = nullptr;
     QList<QLineEdit *> m_fields; // HDBEdit1..6 by field QQ..A5
+    bool m_frameFitted = false;
     bool m_followingTable = false; // the grid's current index is being set from the table
 };

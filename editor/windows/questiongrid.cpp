@@ -8,6 +8,7 @@ RecordIndicator::RecordIndicator(QWidget *parent)
     : QHeaderView(Qt::Vertical, parent)
 {
     setObjectName(QStringLiteral("RecordIndicator"));
+    setAccessibleName(QStringLiteral("Указатель записи"));
     setFixedWidth(12);
     setSectionResizeMode(QHeaderView::Fixed);
     setDefaultSectionSize(18);
@@ -75,6 +76,7 @@ QuestionGrid::QuestionGrid(QWidget *parent)
                     | QAbstractItemView::AnyKeyPressed);
     setShowGrid(true);
     setWordWrap(false);
+    horizontalHeader()->setAccessibleName(QStringLiteral("Заголовки столбцов"));
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setFixedHeight(17);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #include "pedrofixture.h"
 
 #include "questionfile.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QTest>
@@ -80,6 +81,12 @@ void ScriptedPedro::showWait(const QString &caption)
             waitTitlesSeen << caption;
 }
 
+void TypeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 PedroFixture::PedroFixture()
     : programFolder(programDir.path() + QLatin1Char('/'))
     , tempFolder(tempDir.path() + QLatin1Char('/'))
@@ -109,8 +116,13 @@ void PedroFixture::click(const QString &name) const
 
 void PedroFixture::openBase(const QVector<QuestionRow> &rows, const QString &name)
 {
+    openBase(QuestionFileBytes(rows), name);
+}
+
+void PedroFixture::openBase(const QByteArray &bytes, const QString &name)
+{
     const QString path = programFolder + name;
-    WriteQuestionFile(path, rows);
+    WriteBytes(path, bytes);
     window->files << path;
     click(QStringLiteral("SpeedButton1"));
 }

@@ -55,6 +55,10 @@ private:
     std::optional<QString> nextFile(const FileDialogSetup &setup);
 };
 
+// Types `text` into `w` key by key, as a keyboard with any layout would (QTest::keyClicks takes
+// ASCII only).
+void TypeText(QWidget *w, const QString &text);
+
 // A window over fresh temporary folders, shown.
 struct PedroFixture
 {
@@ -69,8 +73,9 @@ struct PedroFixture
     // Clicks a tool button or navigator button by objectName; fails the test when it is
     // missing or disabled.
     void click(const QString &name) const;
-    // Writes a question file of `rows` into the program folder and opens it.
+    // Writes a question file into the program folder and opens it.
     void openBase(const QVector<struct QuestionRow> &rows, const QString &name = "base.faq");
+    void openBase(const QByteArray &bytes, const QString &name = "base.faq");
 
     QTemporaryDir programDir;
     QTemporaryDir tempDir;

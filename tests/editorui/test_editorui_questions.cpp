@@ -5,12 +5,14 @@
 
 #include "questionbase.h"
 #include "questionfile.h"
+#include "levelselector.h"
 #include "questiongrid.h"
 #include "testsupport.h"
 #include "worktable.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -49,8 +51,9 @@ void TypeIntoCell(const PedroFixture &f, int row, int column, const QString &tex
     auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor"));
     QVERIFY(editor);
     editor->selectAll();
-    QTest::keyClicks(editor, text);
+    TypeText(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the grid commits the editor's text queued
 }
 
 QVector<QuestionRow> ReadBack(const QString &path)
@@ -73,8 +76,11 @@ private slots:
     void openShowsTheBase()
     {
         PedroFixture f;
-        f.openBase({Row(12, QStringLiteral("Третий?")), Row(1, QStringLiteral("Первый?")),
-                    Row(2, QStringLiteral("Второй?"))});
+        // The sections of a file written elsewhere need not be in order.
+        QByteArray twelve = QuestionFileBytes({Row(12, QStringLiteral("Третий?"))});
+        twelve.chop(int(qstrlen("[End]\r\n")));
+        f.openBase(twelve + QuestionFileBytes({Row(1, QStringLiteral("Первый?")),
+                                               Row(2, QStringLiteral("Второй?"))}));
         QCOMPARE(f.window->errors, QStringList());
         QCOMPARE(f.window->dialogs.size(), 1);
         QCOMPARE(f.window->dialogs[0].title, QStringLiteral("Kvizor"));
@@ -107,9 +113,7 @@ private slots:
     void levelSixteenMarksNoItem()
     {
         PedroFixture f;
-        f.window->files << f.programFolder + QStringLiteral("base.faq");
-        WriteBytes(f.programFolder + QStringLiteral("base.faq"), QByteArray());
-        f.click(QStringLiteral("SpeedButton1"));
+        f.openBase(QByteArray());
         WorkTable &table = f.window->base().table();
         QuestionRow sixteen = Row(16, QStringLiteral("Шестнадцатый?"));
         QVERIFY(table.appendRows({sixteen}));
@@ -214,16 +218,19 @@ private slots:
         PedroFixture f;
         f.openBase(ThreeRows);
         f.click(QStringLiteral("NavLast")); // level 12
-        QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("Level2")), Qt::LeftButton,
+        QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("Level1")), Qt::LeftButton,
                           {}, QPoint(5, 8));
         QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
-        QVERIFY(f.find<QRadioButton>(QStringLiteral("Level2"))->isChecked());
+        QVERIFY(f.find<QRadioButton>(QStringLiteral("Level1"))->isChecked());
         QVERIFY(!f.find<QRadioButton>(QStringLiteral("Level12"))->isChecked());
+        QCOMPARE(Grid(f)->model()->index(2, 0).data().toInt(), 1); // shown at once
         f.click(QStringLiteral("NavPost"));
+        QCOMPARE(Grid(f)->model()->index(1, 1).data().toString(), QStringLiteral("Третий?"));
         QCOMPARE(Grid(f)->model()->index(2, 1).data().toString(), QStringLiteral("Второй?"));
         QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Третий?"));
-        QVERIFY(f.find<QRadioButton>(QStringLiteral("Level2"))->isChecked());
-        QCOMPARE(Grid(f)->currentIndex().row(), f.window->base().table().currentRow());
+        QVERIFY(f.find<QRadioButton>(QStringLiteral("Level1"))->isChecked());
+        QCOMPARE(f.window->base().table().currentRow(), 1);
+        QCOMPARE(Grid(f)->currentIndex().row(), 1);
     }
 
     // Before any base is open the level selector and the attach button change nothing.
@@ -239,22 +246,28 @@ private slots:
         QCOMPARE(f.window->errors, QStringList{QStringLiteral("Таблица не активна")});
     }
 
-    // The cell editor takes no "|", no control character and nothing beyond the field's width.
+    // The cell editor takes no "|", no control character and nothing beyond the field's width,
+    // neither typed nor pasted (a paste that breaks the rule is refused whole).
     void cellEditorKeepsFieldRules_data()
     {
         QTest::addColumn<int>("column");
-        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("entered");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("bar") << 1 << "Кто|где?" << "Ктогде?";
-        QTest::newRow("tab") << 2 << "Да\tнет" << "Данет";
-        QTest::newRow("answer width") << 2 << QString(35, QChar(u'ж')) << QString(30, QChar(u'ж'));
-        QTest::newRow("level width") << 0 << "123" << "12";
-        QTest::newRow("level letters") << 0 << "7a" << "7";
+        QTest::newRow("bar typed") << 1 << false << "Кто|где?" << "Ктогде?";
+        QTest::newRow("bar pasted") << 1 << true << "Кто|где?" << "Первый?";
+        QTest::newRow("control pasted") << 2 << true << "Да\x01нет" << "Да";
+        QTest::newRow("line break pasted") << 2 << true << "Да\nнет" << "Да";
+        QTest::newRow("answer width") << 2 << false << QString(35, QChar(u'ж'))
+                                      << QString(30, QChar(u'ж'));
+        QTest::newRow("level width") << 0 << false << "123" << "12";
+        QTest::newRow("level letters") << 0 << false << "7a" << "7";
     }
     void cellEditorKeepsFieldRules()
     {
         QFETCH(int, column);
-        QFETCH(QString, typed);
+        QFETCH(bool, paste);
+        QFETCH(QString, entered);
         QFETCH(QString, kept);
         PedroFixture f;
         f.openBase(ThreeRows);
@@ -265,9 +278,13 @@ private slots:
         auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor"));
         QVERIFY(editor);
         editor->selectAll();
-        QTest::keyClicks(editor, typed);
+        if (paste)
+            editor->insert(entered); // what a paste does
+        else
+            TypeText(editor, entered);
         QCOMPARE(editor->text(), kept);
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
         QCOMPARE(grid->model()->index(0, column).data().toString(), kept);
     }
 

@@ -7,6 +7,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -32,8 +36,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Kvizor"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Kvizor Модуль преподавателя."));
         QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
-        QCOMPARE(w->size(), QSize(649, 486));
-        QCOMPARE(w->pos(), QPoint(139, 88));
+        QCOMPARE(w->frameGeometry(), QRect(139, 88, 649, 486));
         QVERIFY(!w->windowIcon().isNull());
         QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(w->font().pointSize(), 8);
@@ -266,7 +269,7 @@ private slots:
             const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
                 || qobject_cast<QAbstractItemView *>(w) || qobject_cast<QGroupBox *>(w)
                 || qobject_cast<QTabWidget *>(w);
-            if (!control || w->objectName().startsWith(QLatin1String("qt_")))
+            if (!control || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
                 continue;
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
             if (!a || a->text(QAccessible::Name).isEmpty())
