@@ -13,6 +13,7 @@ LevelSelector::LevelSelector(QWidget *parent)
     , m_items(new QButtonGroup(this))
 {
     m_items->setExclusive(false); // setLevel unmarks every item for a level outside the range
+    setStyleSheet(QStringLiteral("QRadioButton { spacing: 1px; }")); // "10" to "15" fit their columns
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 0, 2, 0);
     row->setSpacing(0);

@@ -205,6 +205,7 @@ void TFPedro::createQuestionsPage(QWidget *page)
     }
     m_import = m_toolBar2->findChild<QToolButton *>(QStringLiteral("SpeedButton4"));
     m_save = m_toolBar2->findChild<QToolButton *>(QStringLiteral("SpeedButton3"));
+    m_checkBase = m_toolBar2->findChild<QToolButton *>(QStringLiteral("CheckBaseButton"));
 
     m_grid = new QuestionGrid(page);
     m_grid->setFixedHeight(160);
@@ -328,6 +329,7 @@ void TFPedro::showCurrentRecord()
     const bool editing = table.state() == WorkTable::State::Editing
         || table.state() == WorkTable::State::Appending;
     m_navigator->setTableState(table.isActive(), editing);
+    m_checkBase->setEnabled(table.isActive()); // nothing to check without a base
     m_grid->indicator()->setMark(row, table.state() == WorkTable::State::Appending
                                           ? RecordMark::Append
                                       : editing ? RecordMark::Edit

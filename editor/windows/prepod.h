@@ -110,6 +110,7 @@ private:
     DbNavigator *m_navigator = nullptr;
     QToolButton *m_save = nullptr;
     QToolButton *m_import = nullptr;
+    QToolButton *m_checkBase = nullptr;
     QList<QLineEdit *> m_fields; // HDBEdit1..6 by field QQ..A5
     bool m_frameFitted = false;
     bool m_followingTable = false; // the grid's current index is being set from the table

@@ -5,15 +5,18 @@
 
 #include "questionbase.h"
 #include "questionfile.h"
+#include "basecheckdialog.h"
 #include "levelselector.h"
 #include "questiongrid.h"
 #include "testsupport.h"
+#include "waitwindow.h"
 #include "worktable.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QStandardPaths>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -84,8 +87,10 @@ private slots:
         QCOMPARE(f.window->errors, QStringList());
         QCOMPARE(f.window->dialogs.size(), 1);
         QCOMPARE(f.window->dialogs[0].title, QStringLiteral("Kvizor"));
-        QCOMPARE(f.window->waitCaptions,
+        // The wait window was on screen with its caption while the file loaded, and is gone.
+        QCOMPARE(f.window->waitTitlesSeen,
                  QStringList{QStringLiteral("Ждите, идет загрузка базы вопросов")});
+        QCOMPARE(CurrentWaitWindow(), nullptr);
         QCOMPARE(Grid(f)->model()->rowCount(), 3);
         QCOMPARE(Grid(f)->model()->index(0, 1).data().toString(), QStringLiteral("Первый?"));
         QCOMPARE(Grid(f)->model()->index(2, 0).data().toInt(), 12);
@@ -351,6 +356,33 @@ private slots:
         QVERIFY(!f.window->isVisible());
         QVERIFY(!QFile::exists(table)); // the working table is cleaned up
         QCOMPARE(f.window->unexpected, QStringList());
+    }
+
+    // The base check lists what it found; a click on a line goes to that record.
+    void checkBaseGoesToRecord()
+    {
+        PedroFixture f;
+        QVector<QuestionRow> rows;
+        for (int level = 1; level <= 15; ++level)
+            rows << Row(level, QStringLiteral("Вопрос уровня %1?").arg(level));
+        rows[9].A3 = rows[9].A1; // two answers read the same
+        f.openBase(rows);
+        f.click(QStringLiteral("CheckBaseButton"));
+        auto *dialog = f.window->findChild<BaseCheckDialog *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->List()->count(), 1);
+        QListWidget *list = dialog->List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        QCOMPARE(f.window->base().table().currentRow(), 9);
+        QCOMPARE(Grid(f)->currentIndex().row(), 9);
+        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Вопрос уровня 10?"));
+
+        // Once the save has closed the table there is nothing to check.
+        f.window->files << f.programFolder + QStringLiteral("saved.faq");
+        f.click(QStringLiteral("SpeedButton3"));
+        QVERIFY(!f.button(QStringLiteral("CheckBaseButton"))->isEnabled());
     }
 
     // Attach in a new, empty base creates the first record with the path in the display field.

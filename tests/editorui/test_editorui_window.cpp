@@ -5,6 +5,11 @@
 #include "dbnavigator.h"
 
 #include <QAccessible>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -15,8 +20,33 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// Runs `check` on the modal window that `action` shows, then closes that window.
+void OnModal(const std::function<void(QWidget *)> &check, const std::function<void()> &action)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget *modal = QApplication::activeModalWidget();
+        seen = true;
+        check(modal);
+        modal->close();
+    });
+    action();
+    QVERIFY(seen);
+}
 
 class TestEditorUiWindow : public QObject
 {
@@ -74,7 +104,7 @@ private slots:
         QTest::newRow("import") << "SpeedButton4" << "Добавить из текстового файла!" << false;
         QTest::newRow("new") << "SpeedButton2" << "Создать новый вопросник!" << true;
         QTest::newRow("save") << "SpeedButton3" << "Сохранить файл!" << false;
-        QTest::newRow("check") << "CheckBaseButton" << "Проверить базу вопросов!" << true;
+        QTest::newRow("check") << "CheckBaseButton" << "Проверить базу вопросов!" << false;
         QTest::newRow("page help") << "SpeedButton7" << "Подсказка" << true;
     }
     void toolButtons()
@@ -258,6 +288,70 @@ private slots:
 
         f.click(QStringLiteral("SpeedButton11"));
         QCOMPARE(f.window->helpContents, 1);
+    }
+
+    void aboutWebAndMail()
+    {
+        PedroFixture f;
+        OnModal([](QWidget *about) {
+            QCOMPARE(about->windowTitle(), QStringLiteral("Kvizor Модуль преподавателя."));
+        }, [&] { f.click(QStringLiteral("SpeedButton13")); });
+
+        UrlCatcher catcher;
+        for (const char *scheme : {"http", "https", "mailto"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &catcher, "open");
+        f.click(QStringLiteral("SpeedButton14"));
+        f.click(QStringLiteral("SpeedButton15"));
+        for (const char *scheme : {"http", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        QCOMPARE(catcher.urls.size(), 2);
+        QVERIFY(catcher.urls[0].path().endsWith(QLatin1String("/vorbal.html")));
+        QCOMPARE(catcher.urls[1].scheme(), QStringLiteral("mailto"));
+        QVERIFY(catcher.urls[1].query().contains(QLatin1String("Kvizor")));
+    }
+
+    // The window's own dialogs, not the scripted ones: the file dialog takes its title, filter,
+    // folder and preset name from the command; the delete question is a warning with OK and
+    // Cancel.
+    void realDialogs()
+    {
+        QTemporaryDir program;
+        QTemporaryDir temp;
+        TFPedro w(program.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
+        w.show();
+        const QString chosen = program.path() + QStringLiteral("/урок.faq");
+        std::optional<QString> answer;
+        OnModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Kvizor"));
+            QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Вопросы (*.faq)")});
+            QCOMPARE(dialog->directory().absolutePath(), program.path());
+            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("faq"));
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }, [&] {
+            answer = w.chooseSaveFile({QStringLiteral("Kvizor"), QStringLiteral("Вопросы (*.faq)"),
+                                       QStringLiteral("faq"), program.path(), QStringLiteral("урок.faq")});
+        });
+        QCOMPARE(answer.value_or(QString()), chosen);
+
+        OnModal([](QWidget *modal) { modal->close(); }, [&] {
+            answer = w.chooseOpenFile({QStringLiteral("Kvizor"), QStringLiteral("Вопросник (*.faq)"),
+                                       QStringLiteral("faq"), program.path(), QString()});
+        });
+        QVERIFY(!answer);
+
+        bool ok = true;
+        OnModal([](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Удалить запись?"));
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QCOMPARE(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+        }, [&] { ok = w.askOkCancel(QStringLiteral("Удалить запись?")); });
+        QVERIFY(!ok); // closing the box is Cancel
     }
 
     // A screen reader can name every control of the window.
