@@ -123,24 +123,21 @@ void TFPedro::createToolBar()
 {
     m_toolBar1 = MakeToolBar(this, QStringLiteral("ToolBar1"));
     SetHint(m_toolBar1, QStringLiteral("Выход из программы"));
-    struct Button
-    {
-        const char *name;
-        const char *hint;
-        const char *icon;
-        void (TFPedro::*handler)();
-    };
-    const Button buttons[] = {
+    addToolButtons(m_toolBar1, {
         {"SpeedButton5", "Выход из программы", "exit", &TFPedro::SpeedButton5Click},
         {"SpeedButton11", "Помощь", "help", &TFPedro::SpeedButton11Click},
         {"SpeedButton13", "О программе", "about", &TFPedro::SpeedButton13Click},
         {"SpeedButton14", "Web сайт программы", "web", &TFPedro::SpeedButton14Click},
         {"SpeedButton15", "Написать письмо автору", "mail", &TFPedro::SpeedButton15Click},
-    };
-    for (const Button &b : buttons) {
-        QToolButton *button = AddToolButton(m_toolBar1, QLatin1String(b.name),
-                                            QString::fromUtf8(b.hint), Icon(b.icon));
-        connect(button, &QToolButton::clicked, this, b.handler);
+    });
+}
+
+void TFPedro::addToolButtons(QWidget *toolBar, std::initializer_list<ToolCommand> commands)
+{
+    for (const ToolCommand &c : commands) {
+        QToolButton *button = AddToolButton(toolBar, QLatin1String(c.name),
+                                            QString::fromUtf8(c.hint), Icon(c.icon));
+        connect(button, &QToolButton::clicked, this, c.handler);
     }
 }
 
@@ -183,26 +180,14 @@ void TFPedro::createQuestionsPage(QWidget *page)
     column->setSpacing(0);
     m_toolBar2 = MakeToolBar(page, QStringLiteral("ToolBar2"));
     column->addWidget(m_toolBar2);
-    struct Button
-    {
-        const char *name;
-        const char *hint;
-        const char *icon;
-        void (TFPedro::*handler)();
-    };
-    const Button buttons[] = {
+    addToolButtons(m_toolBar2, {
         {"SpeedButton1", "Открыть базу вопросов!", "open", &TFPedro::SpeedButton1Click},
         {"SpeedButton4", "Добавить из текстового файла!", "import", &TFPedro::SpeedButton4Click},
         {"SpeedButton2", "Создать новый вопросник!", "new", &TFPedro::SpeedButton2Click},
         {"SpeedButton3", "Сохранить файл!", "save", &TFPedro::SpeedButton3Click},
         {"CheckBaseButton", "Проверить базу вопросов!", "check", &TFPedro::CheckBaseClick},
         {"SpeedButton7", "Подсказка", "hint", &TFPedro::SpeedButton7Click},
-    };
-    for (const Button &b : buttons) {
-        QToolButton *button = AddToolButton(m_toolBar2, QLatin1String(b.name),
-                                            QString::fromUtf8(b.hint), Icon(b.icon));
-        connect(button, &QToolButton::clicked, this, b.handler);
-    }
+    });
     m_import = m_toolBar2->findChild<QToolButton *>(QStringLiteral("SpeedButton4"));
     m_save = m_toolBar2->findChild<QToolButton *>(QStringLiteral("SpeedButton3"));
     m_checkBase = m_toolBar2->findChild<QToolButton *>(QStringLiteral("CheckBaseButton"));

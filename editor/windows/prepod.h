@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <initializer_list>
+
 #include <memory>
 
 class BaseCheckDialog;
@@ -83,6 +85,15 @@ protected:
     virtual void showHelpContents();
 
 private:
+    // A tool button: objectName, hint, picture (a name of resources/pictures/editor) and handler.
+    struct ToolCommand
+    {
+        const char *name;
+        const char *hint;
+        const char *icon;
+        void (TFPedro::*handler)();
+    };
+    void addToolButtons(QWidget *toolBar, std::initializer_list<ToolCommand> commands);
     void createToolBar();
     void createPages();
     void createQuestionsPage(QWidget *page);

@@ -3,7 +3,6 @@
 #include "questionfile.h"
 #include "testsupport.h"
 
-#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -12,73 +11,30 @@ ScriptedPedro::ScriptedPedro(const QString &programFolder, const QString &tempFo
 {
 }
 
-bool ScriptedPedro::askYesNo(const QString &text)
+QStringList ScriptedPedro::errors() const
 {
-    asked << QStringLiteral("yesno: ") + text;
-    if (yesNo.isEmpty()) {
-        unexpected << text;
-        return false;
-    }
-    return yesNo.takeFirst();
+    QStringList texts = script.only({QStringLiteral("error ")});
+    for (QString &t : texts)
+        t.remove(0, int(qstrlen("error ")));
+    return texts;
 }
 
-bool ScriptedPedro::askOkCancel(const QString &text)
+QStringList ScriptedPedro::asked() const
 {
-    asked << QStringLiteral("okcancel: ") + text;
-    if (okCancel.isEmpty()) {
-        unexpected << text;
-        return false;
-    }
-    return okCancel.takeFirst();
-}
-
-YesNoCancel ScriptedPedro::askYesNoCancel(const QString &text)
-{
-    asked << QStringLiteral("yesnocancel: ") + text;
-    if (yesNoCancel.isEmpty()) {
-        unexpected << text;
-        return YesNoCancel::Cancel;
-    }
-    return yesNoCancel.takeFirst();
-}
-
-void ScriptedPedro::errorBox(const QString &text)
-{
-    errors << text;
-}
-
-void ScriptedPedro::infoBox(const QString &text)
-{
-    infos << text;
-}
-
-std::optional<QString> ScriptedPedro::nextFile(const FileDialogSetup &setup)
-{
-    dialogs << setup;
-    if (files.isEmpty()) {
-        unexpected << setup.title;
-        return std::nullopt;
-    }
-    return files.takeFirst();
-}
-
-std::optional<QString> ScriptedPedro::chooseOpenFile(const FileDialogSetup &setup)
-{
-    return nextFile(setup);
-}
-
-std::optional<QString> ScriptedPedro::chooseSaveFile(const FileDialogSetup &setup)
-{
-    return nextFile(setup);
+    return script.only({QStringLiteral("yesno "), QStringLiteral("okcancel "),
+                        QStringLiteral("ync ")});
 }
 
 void ScriptedPedro::showWait(const QString &caption)
 {
-    waitCaptions << caption;
     TFPedro::showWait(caption);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible() && w->windowTitle() == caption)
-            waitTitlesSeen << caption;
+    script.showWait(caption);
+}
+
+void ScriptedPedro::closeWait()
+{
+    TFPedro::closeWait();
+    script.closeWait();
 }
 
 void TypeText(QWidget *w, const QString &text)
@@ -123,6 +79,6 @@ void PedroFixture::openBase(const QByteArray &bytes, const QString &name)
 {
     const QString path = programFolder + name;
     WriteBytes(path, bytes);
-    window->files << path;
+    window->script.files << path;
     click(QStringLiteral("SpeedButton1"));
 }

@@ -1,18 +1,18 @@
 #pragma once
 // The editor's main window with scripted answers: every message box and file dialog of the
-// question base is answered from the lists below and written down, and the help topics it would
-// open are recorded instead. The window works in a temporary program folder and a temporary
-// folder for its working tables.
+// question base goes to a recording display that answers from its scripts, and the help topics
+// the window would open are recorded instead. The real wait window is shown as well. The window
+// works in a temporary program folder and a temporary folder for its working tables.
 
 #include "prepod.h"
+#include "recordingeditordisplay.h"
 
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <optional>
-
 class QToolButton;
+struct QuestionRow;
 
 class ScriptedPedro : public TFPedro
 {
@@ -20,39 +20,34 @@ class ScriptedPedro : public TFPedro
 public:
     ScriptedPedro(const QString &programFolder, const QString &tempFolder);
 
-    // Answers in the order they are asked. An unexpected question is written down in
-    // `unexpected` and answered No / Cancel.
-    QList<bool> yesNo;
-    QList<bool> okCancel;
-    QList<YesNoCancel> yesNoCancel;
-    QList<std::optional<QString>> files; // nullopt cancels the dialog
-
-    // What the window showed: "<kind>: <text>" per box, in order.
-    QStringList asked;
-    QStringList errors;
-    QStringList infos;
-    QList<FileDialogSetup> dialogs;
-    QStringList waitCaptions;
-    QStringList waitTitlesSeen; // the caption of the real wait window right after it was shown
+    RecordingEditorDisplay script;
     QList<int> helpTopics;
     int helpContents = 0;
-    QStringList unexpected;
 
-    bool askYesNo(const QString &text) override;
-    bool askOkCancel(const QString &text) override;
-    YesNoCancel askYesNoCancel(const QString &text) override;
-    void errorBox(const QString &text) override;
-    void infoBox(const QString &text) override;
-    std::optional<QString> chooseOpenFile(const FileDialogSetup &setup) override;
-    std::optional<QString> chooseSaveFile(const FileDialogSetup &setup) override;
+    // The texts of the error boxes shown, in order.
+    QStringList errors() const;
+    // The questions asked, as recorded: "yesno <text>", "okcancel <text>", "ync <text>".
+    QStringList asked() const;
+
+    bool askYesNo(const QString &text) override { return script.askYesNo(text); }
+    bool askOkCancel(const QString &text) override { return script.askOkCancel(text); }
+    YesNoCancel askYesNoCancel(const QString &text) override { return script.askYesNoCancel(text); }
+    void errorBox(const QString &text) override { script.errorBox(text); }
+    void infoBox(const QString &text) override { script.infoBox(text); }
+    std::optional<QString> chooseOpenFile(const FileDialogSetup &setup) override
+    {
+        return script.chooseOpenFile(setup);
+    }
+    std::optional<QString> chooseSaveFile(const FileDialogSetup &setup) override
+    {
+        return script.chooseSaveFile(setup);
+    }
     void showWait(const QString &caption) override;
+    void closeWait() override;
 
 protected:
     void showHelpTopic(int context) override { helpTopics << context; }
     void showHelpContents() override { ++helpContents; }
-
-private:
-    std::optional<QString> nextFile(const FileDialogSetup &setup);
 };
 
 // Types `text` into `w` key by key, as a keyboard with any layout would (QTest::keyClicks takes
@@ -74,7 +69,7 @@ struct PedroFixture
     // missing or disabled.
     void click(const QString &name) const;
     // Writes a question file into the program folder and opens it.
-    void openBase(const QVector<struct QuestionRow> &rows, const QString &name = "base.faq");
+    void openBase(const QVector<QuestionRow> &rows, const QString &name = "base.faq");
     void openBase(const QByteArray &bytes, const QString &name = "base.faq");
 
     QTemporaryDir programDir;

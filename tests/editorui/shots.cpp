@@ -8,14 +8,13 @@
 #include "prepod.h"
 #include "qn_tools.h"
 #include "questionbase.h"
+#include "screenshots.h"
 #include "waitwindow.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -28,21 +27,9 @@ namespace {
 
 QString g_out;
 
-void Settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 void Shot(const QString &name)
 {
-    Settle(300);
-    const QPixmap pm = QGuiApplication::primaryScreen()->grabWindow(0);
-    const QString path = QDir(g_out).filePath(name + QStringLiteral(".png"));
-    pm.save(path);
-    std::printf("%s\n", qPrintable(path));
+    Shot(g_out, name);
 }
 
 // The editor answering its file dialogs with prepared names.

@@ -79,16 +79,20 @@ private slots:
     void openShowsTheBase()
     {
         PedroFixture f;
+        QStringList waitTitles; // the real wait window's caption while the file loads
+        f.window->script.onWait = [&](const QString &) {
+            waitTitles << (CurrentWaitWindow() ? CurrentWaitWindow()->windowTitle() : QString());
+        };
         // The sections of a file written elsewhere need not be in order.
         QByteArray twelve = QuestionFileBytes({Row(12, QStringLiteral("Третий?"))});
         twelve.chop(int(qstrlen("[End]\r\n")));
         f.openBase(twelve + QuestionFileBytes({Row(1, QStringLiteral("Первый?")),
                                                Row(2, QStringLiteral("Второй?"))}));
-        QCOMPARE(f.window->errors, QStringList());
-        QCOMPARE(f.window->dialogs.size(), 1);
-        QCOMPARE(f.window->dialogs[0].title, QStringLiteral("Kvizor"));
+        QCOMPARE(f.window->errors(), QStringList());
+        QCOMPARE(f.window->script.dialogs.size(), 1);
+        QCOMPARE(f.window->script.dialogs[0].title, QStringLiteral("Kvizor"));
         // The wait window was on screen with its caption while the file loaded, and is gone.
-        QCOMPARE(f.window->waitTitlesSeen,
+        QCOMPARE(waitTitles,
                  QStringList{QStringLiteral("Ждите, идет загрузка базы вопросов")});
         QCOMPARE(CurrentWaitWindow(), nullptr);
         QCOMPARE(Grid(f)->model()->rowCount(), 3);
@@ -151,7 +155,7 @@ private slots:
         QCOMPARE(f.window->base().table().state(), WorkTable::State::Browsing);
         QCOMPARE(Shown(f, "HDBEdit1"), expected);
         QCOMPARE(Grid(f)->model()->index(0, 1).data().toString(), expected);
-        QCOMPARE(f.window->unexpected, QStringList());
+        QVERIFY(f.window->script.allScripted());
     }
 
     // Leaving a changed record asks "Сохранить сделанные изменения?": Yes stores, No drops the
@@ -173,19 +177,19 @@ private slots:
         PedroFixture f;
         f.openBase(ThreeRows);
         TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
-        f.window->yesNoCancel << answer;
+        f.window->script.yesNoCancel << answer;
         f.click(QStringLiteral("NavNext"));
-        QCOMPARE(f.window->asked,
-                 QStringList{QStringLiteral("yesnocancel: Сохранить сделанные изменения?")});
+        QCOMPARE(f.window->asked(),
+                 QStringList{QStringLiteral("ync Сохранить сделанные изменения?")});
         QCOMPARE(Shown(f, "HDBEdit1"), shownAfter);
         QCOMPARE(f.window->base().table().rows().at(0).QQ, stored);
 
         // The same question when the teacher clicks another row of the grid.
-        f.window->asked.clear();
+        f.window->script.calls.clear();
         if (answer == YesNoCancel::Cancel) {
-            f.window->yesNoCancel << YesNoCancel::Cancel;
+            f.window->script.yesNoCancel << YesNoCancel::Cancel;
             Grid(f)->setCurrentIndex(Grid(f)->model()->index(2, 1));
-            QCOMPARE(f.window->asked.size(), 1);
+            QCOMPARE(f.window->asked().size(), 1);
             QCOMPARE(Grid(f)->currentIndex().row(), 0); // back on the record being edited
             QCOMPARE(f.window->base().table().currentRow(), 0);
         }
@@ -198,21 +202,21 @@ private slots:
         PedroFixture f;
         f.openBase(ThreeRows);
         f.click(QStringLiteral("NavNext"));
-        f.window->okCancel << false;
+        f.window->script.okCancel << false;
         f.click(QStringLiteral("NavDelete"));
-        QCOMPARE(f.window->asked, QStringList{QStringLiteral("okcancel: Удалить запись?")});
+        QCOMPARE(f.window->asked(), QStringList{QStringLiteral("okcancel Удалить запись?")});
         QCOMPARE(Grid(f)->model()->rowCount(), 3);
 
-        f.window->okCancel << true;
+        f.window->script.okCancel << true;
         f.click(QStringLiteral("NavDelete"));
         QCOMPARE(Grid(f)->model()->rowCount(), 2);
         QVERIFY(Shown(f, "HDBEdit1") != QStringLiteral("Второй?"));
 
         const QString saved = f.programFolder + QStringLiteral("saved.faq");
-        f.window->files << saved;
-        f.window->yesNo << false;
+        f.window->script.files << saved;
+        f.window->script.yesNo << false;
         f.click(QStringLiteral("SpeedButton3"));
-        QCOMPARE(f.window->errors, QStringList());
+        QCOMPARE(f.window->errors(), QStringList());
         QCOMPARE(ReadBack(saved), QVector<QuestionRow>({ThreeRows[0], ThreeRows[2]}));
     }
 
@@ -246,9 +250,9 @@ private slots:
                           {}, QPoint(5, 8));
         QCOMPARE(f.find<LevelSelector>(QStringLiteral("HDBRadioGroup1"))->level(), -1);
         QVERIFY(!f.window->base().table().isActive());
-        f.window->files << QStringLiteral("/tmp/x.htm");
+        f.window->script.files << QStringLiteral("/tmp/x.htm");
         f.click(QStringLiteral("SpeedButton6"));
-        QCOMPARE(f.window->errors, QStringList{QStringLiteral("Таблица не активна")});
+        QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Таблица не активна")});
     }
 
     // The cell editor takes no "|", no control character and nothing beyond the field's width,
@@ -301,12 +305,12 @@ private slots:
         TypeIntoCell(f, 1, 2, QStringLiteral("Верно"));
         f.click(QStringLiteral("NavPost"));
         const QString saved = f.programFolder + QStringLiteral("saved.faq");
-        f.window->files << saved;
+        f.window->script.files << saved;
         f.click(QStringLiteral("SpeedButton3"));
-        QCOMPARE(f.window->errors, QStringList());
-        QCOMPARE(f.window->dialogs.last().title, QStringLiteral("Kvizor"));
-        QCOMPARE(f.window->dialogs.last().fileName, f.programFolder + QStringLiteral("base.faq"));
-        QVERIFY(f.window->waitCaptions.contains(QStringLiteral("Ждите, идет выгрузка базы вопросов")));
+        QCOMPARE(f.window->errors(), QStringList());
+        QCOMPARE(f.window->script.dialogs.last().title, QStringLiteral("Kvizor"));
+        QCOMPARE(f.window->script.dialogs.last().fileName, f.programFolder + QStringLiteral("base.faq"));
+        QVERIFY(f.window->script.calls.contains(QStringLiteral("wait Ждите, идет выгрузка базы вопросов")));
         QVector<QuestionRow> expected = ThreeRows;
         expected[1].A1 = QStringLiteral("Верно");
         QCOMPARE(ReadBack(saved), expected);
@@ -315,9 +319,9 @@ private slots:
         QVERIFY(!f.button(QStringLiteral("NavNext"))->isEnabled());
 
         // A second save finds the table closed.
-        f.window->files << saved;
+        f.window->script.files << saved;
         f.click(QStringLiteral("SpeedButton3"));
-        QCOMPARE(f.window->errors, QStringList{QStringLiteral("Таблица не активна")});
+        QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Таблица не активна")});
     }
 
     // An open that fails shows its message in the error box and leaves the window working.
@@ -325,9 +329,9 @@ private slots:
     {
         PedroFixture f;
         const QString missing = f.programFolder + QStringLiteral("nothing.faq");
-        f.window->files << missing;
+        f.window->script.files << missing;
         f.click(QStringLiteral("SpeedButton1"));
-        QCOMPARE(f.window->errors, QStringList{QStringLiteral("Cannot open file %1").arg(missing)});
+        QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Cannot open file %1").arg(missing)});
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
@@ -341,21 +345,21 @@ private slots:
         f.click(QStringLiteral("NavPost"));
         QVERIFY(f.window->base().baseChanged());
 
-        f.window->yesNo << true;              // save? yes
-        f.window->files << std::nullopt;      // ... but the dialog is cancelled
+        f.window->script.yesNo << true;              // save? yes
+        f.window->script.files << std::nullopt;      // ... but the dialog is cancelled
         f.click(QStringLiteral("SpeedButton5"));
-        QCOMPARE(f.window->asked,
-                 QStringList{QStringLiteral("yesno: Файл был изменен!\rСохранить файл вопросов?")});
+        QCOMPARE(f.window->asked(),
+                 QStringList{QStringLiteral("yesno Файл был изменен!\rСохранить файл вопросов?")});
         QVERIFY(f.window->isVisible());
         QVERIFY(f.window->base().table().isActive());
 
         const QString table = f.window->base().workTablePath();
         QVERIFY(QFile::exists(table));
-        f.window->yesNo << false;
+        f.window->script.yesNo << false;
         f.click(QStringLiteral("SpeedButton5"));
         QVERIFY(!f.window->isVisible());
         QVERIFY(!QFile::exists(table)); // the working table is cleaned up
-        QCOMPARE(f.window->unexpected, QStringList());
+        QVERIFY(f.window->script.allScripted());
     }
 
     // The base check lists what it found; a click on a line goes to that record.
@@ -380,7 +384,7 @@ private slots:
         QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Вопрос уровня 10?"));
 
         // Once the save has closed the table there is nothing to check.
-        f.window->files << f.programFolder + QStringLiteral("saved.faq");
+        f.window->script.files << f.programFolder + QStringLiteral("saved.faq");
         f.click(QStringLiteral("SpeedButton3"));
         QVERIFY(!f.button(QStringLiteral("CheckBaseButton"))->isEnabled());
     }
@@ -391,9 +395,9 @@ private slots:
         PedroFixture f;
         f.click(QStringLiteral("SpeedButton2"));
         const QString doc = f.programFolder + QStringLiteral("пояснение.htm");
-        f.window->files << doc;
+        f.window->script.files << doc;
         f.click(QStringLiteral("SpeedButton6"));
-        QCOMPARE(f.window->dialogs.last().title, QStringLiteral("Пояснение к вопросу"));
+        QCOMPARE(f.window->script.dialogs.last().title, QStringLiteral("Пояснение к вопросу"));
         QCOMPARE(Shown(f, "HDBEdit6"), doc);
         QCOMPARE(Grid(f)->model()->rowCount(), 1);
         f.click(QStringLiteral("NavPost"));
