@@ -142,26 +142,26 @@ FileDialogSetup QuestionBase::attachDialog() const
             QString(), m_programFolder, m_table.isActive() ? m_table.current().A5 : QString()};
 }
 
-// A fresh table named from the second of the day; a name whose lock another running editor
-// holds is passed over for the next second's. The table replaced here stays in the temporary
-// folder, without a lock, until a window close cleans up.
+// A fresh table named from the second of the day; a name whose lock a running editor holds (this
+// one included) is passed over for the next second's. The table replaced here keeps its lock and
+// its file until the window closes.
 void QuestionBase::createTable()
 {
     m_table.close();
-    m_lock.reset();
     const QTime now = QTime::currentTime();
     constexpr int SecondsPerDay = 24 * 3600;
-    for (int step = 0; step < SecondsPerDay && !m_lock; ++step) {
+    for (int step = 0; step < SecondsPerDay; ++step) {
         const QString path = m_tempFolder + TempFileName(QStringLiteral("Qz"), QStringLiteral("dbf"),
                                                          now.addSecs(step));
-        m_lock = TryLockTable(path);
-        if (m_lock)
+        if (std::unique_ptr<QLockFile> lock = TryLockTable(path)) {
+            m_locks.push_back(std::move(lock));
             m_workTablePath = path;
+            m_table.create(path);
+            return;
+        }
     }
-    if (!m_lock)
-        throw QnError(QStringLiteral("Cannot create file %1")
-                          .arg(DisplayPath(m_tempFolder + QStringLiteral("Qz*.dbf"))));
-    m_table.create(m_workTablePath);
+    throw QnError(QStringLiteral("Cannot create file %1")
+                      .arg(DisplayPath(m_tempFolder + QStringLiteral("Qz*.dbf"))));
 }
 
 Outcome QuestionBase::Open()
@@ -218,7 +218,8 @@ Outcome QuestionBase::Save()
     m_baseChanged = false;
     m_table.close();
     QFile::remove(m_workTablePath);
-    m_lock.reset();
+    if (!m_locks.empty())
+        m_locks.pop_back();
     return Outcome::Done;
 }
 
@@ -234,7 +235,7 @@ bool QuestionBase::FormClose()
     if (m_baseChanged && SaveFile() == Outcome::Cancelled)
         return false;
     m_table.close();
-    m_lock.reset();
+    m_locks.clear();
     cleanUpTables();
     return true;
 }

@@ -7,8 +7,8 @@
 //
 // Working tables: each base gets a fresh table "Qz" + five digits + ".dbf" in the temporary
 // folder, named from the second of the day. While a table lives this editor holds a lock file
-// beside it ("Qz12345.dbf.lock"); a name whose lock another running editor holds is passed over
-// for the next second's name. Closing the window moves to the trash this editor's tables and the
+// beside it ("Qz12345.dbf.lock"), also after open or new replaced it, until the window closes; a
+// name whose lock a running editor holds is passed over for the next second's name. Closing the window moves to the trash this editor's tables and the
 // left-over tables that no running editor holds, and nothing else.
 
 #include "editordisplay.h"
@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QLockFile;
 
@@ -45,7 +46,7 @@ public:
     // where the dialogs start, the temporary folder holds the working tables.
     QuestionBase(EditorDisplay &display, const QString &programFolder, const QString &tempFolder,
                  QObject *parent = nullptr);
-    // Releases the lock of the current table without deleting anything (FormClose cleans up).
+    // Releases the locks of this editor's tables without deleting anything (FormClose cleans up).
     ~QuestionBase() override;
 
     WorkTable &table() { return m_table; }
@@ -102,14 +103,15 @@ public:
 
 private:
     void createTable();
-    void releaseTable(bool deleteFile);
     void cleanUpTables();
 
     EditorDisplay &m_display;
     QString m_programFolder;
     QString m_tempFolder;
     WorkTable m_table;
-    std::unique_ptr<QLockFile> m_lock; // held while the current table's file lives
+    // Locks of the tables this editor made: the current one last, and those replaced by open or
+    // new, whose files stay until the window closes.
+    std::vector<std::unique_ptr<QLockFile>> m_locks;
     bool m_baseChanged = false;
     QString m_questionFileName;
     QString m_workTablePath;

@@ -139,16 +139,6 @@ void WorkTable::RequireLevelFits(int level)
                           .arg(level));
 }
 
-QuestionRow WorkTable::Stored(const QuestionRow &row)
-{
-    QuestionRow stored;
-    stored.level = row.level;
-    for (int field = QQ; field < FieldCount; ++field)
-        TextRef(stored, field) = WithoutTrailingBlanks(
-            FromCp866(ToCp866(TextOf(row, field).left(Fields[field].width))));
-    return stored;
-}
-
 bool WorkTable::WouldCut(const QuestionRow &row)
 {
     for (int field = QQ; field < FieldCount; ++field) {
@@ -205,7 +195,16 @@ void WorkTable::open(const QString &path)
                           .arg(DisplayPath(path)));
     m_dbf = std::move(dbf);
     m_path = path;
-    loadRecords();
+    try {
+        loadRecords();
+    } catch (...) {
+        m_dbf.reset();
+        m_path.clear();
+        m_records.clear();
+        m_deleted.clear();
+        m_order.clear();
+        throw;
+    }
     setState(State::Browsing);
     resetTo(m_order.isEmpty() ? -1 : 0);
     m_eof = m_order.isEmpty();
@@ -411,11 +410,18 @@ void WorkTable::setLevel(int level)
     emit edited();
 }
 
+// Writes the record and keeps in memory what the file now holds.
 void WorkTable::writeRecord(int record, const QuestionRow &row)
 {
     QByteArray bytes = RecordBytes(row);
     if (!DBFWriteTuple(m_dbf->handle, record, bytes.data()))
         throw QnError(QStringLiteral("Unable to write to %1").arg(DisplayPath(m_path)));
+    if (record == m_records.size()) {
+        m_records << RowOf(bytes.constData());
+        m_deleted << false;
+    } else {
+        m_records[record] = RowOf(bytes.constData());
+    }
 }
 
 void WorkTable::post()
@@ -427,14 +433,10 @@ void WorkTable::post()
     if (m_state == State::Appending) {
         record = int(m_records.size());
         writeRecord(record, m_buffer);
-        m_records << Stored(m_buffer);
-        m_deleted << false;
     } else {
         record = m_order.at(m_current);
-        if (m_modified) {
+        if (m_modified)
             writeRecord(record, m_buffer);
-            m_records[record] = Stored(m_buffer);
-        }
         m_order.removeAt(m_current);
     }
     placeRecord(record);
@@ -540,8 +542,6 @@ bool WorkTable::appendRows(const QVector<QuestionRow> &rows)
         for (const QuestionRow &row : rows) {
             RequireLevelFits(row.level);
             writeRecord(int(m_records.size()), row);
-            m_records << Stored(row);
-            m_deleted << false;
         }
     } catch (...) {
         announce();

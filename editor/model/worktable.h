@@ -40,9 +40,6 @@ public:
     static bool LevelFits(int level);
     // Throws the table's refusal of a level that does not fit.
     static void RequireLevelFits(int level);
-    // The row as the table would store it: texts cut at their widths, passed through CP866 and
-    // without trailing blanks.
-    static QuestionRow Stored(const QuestionRow &row);
     // True when storing the row would cut one of its texts.
     static bool WouldCut(const QuestionRow &row);
 

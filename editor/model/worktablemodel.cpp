@@ -1,7 +1,5 @@
 #include "worktablemodel.h"
 
-#include <QSize>
-
 const GridColumn GridColumns[WorkTable::FieldCount] = {
     {"№", 20},
     {"Вопрос", 450},
@@ -117,8 +115,6 @@ QVariant WorkTableModel::headerData(int section, Qt::Orientation orientation, in
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return QString::fromUtf8(GridColumns[section].title);
-    if (role == Qt::SizeHintRole)
-        return QSize(GridColumns[section].width, 0);
     return QVariant();
 }
 

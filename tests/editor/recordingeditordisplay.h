@@ -6,6 +6,7 @@
 
 #include "editordisplay.h"
 
+#include <QMetaType>
 #include <QStringList>
 #include <QVector>
 
@@ -45,3 +46,5 @@ public:
 private:
     std::optional<QString> chooseFile(const char *kind, const FileDialogSetup &setup);
 };
+
+Q_DECLARE_METATYPE(YesNoCancel)

@@ -14,7 +14,6 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<void(WorkTable &)>)
-Q_DECLARE_METATYPE(YesNoCancel)
 
 namespace {
 
@@ -53,6 +52,7 @@ private slots:
     void postedLevelChangeMovesRecord();
     void levelMustFitTwoPositions_data();
     void levelMustFitTwoPositions();
+    void foreignFileIsRefused();
     void closedTableRefuses_data();
     void closedTableRefuses();
     void existingFileAsksBeforeReplacing_data();
@@ -89,6 +89,7 @@ void TestEditorWorkTable::fileIsDbaseThreeInCp866WithTextsCut()
     }
     const QByteArray bytes = ReadBytes(tablePath());
     QCOMPARE(uchar(bytes.at(0)), uchar(0x03)); // dBase III without memo
+    QCOMPARE(uchar(bytes.at(29)), uchar(38));  // language driver: DOS Russian, CP866
     QVERIFY(bytes.contains(ToCp866(QStringLiteral("Вопрос щщщ"))));
     QVERIFY(!bytes.contains(ToCp1251(QStringLiteral("Вопрос"))));
 
@@ -218,6 +219,20 @@ void TestEditorWorkTable::levelMustFitTwoPositions()
         table.open(tablePath());
         QCOMPARE(table.current().level, level);
     }
+}
+
+void TestEditorWorkTable::foreignFileIsRefused()
+{
+    DBFHandle dbf = DBFCreate(QFile::encodeName(tablePath()).constData());
+    QVERIFY(dbf);
+    DBFAddField(dbf, "NAME", FTString, 10, 0);
+    DBFClose(dbf);
+    WorkTable table(*m_display);
+    const QString error = QnErrorText([&] { table.open(tablePath()); });
+    QVERIFY2(error.contains(QStringLiteral("не является таблицей вопросов")), qPrintable(error));
+    QVERIFY(!table.isActive());
+    QVERIFY(QnErrorText([&] { table.open(m_dir->filePath("missing.dbf")); })
+                .startsWith(QStringLiteral("Cannot open file")));
 }
 
 void TestEditorWorkTable::closedTableRefuses_data()
