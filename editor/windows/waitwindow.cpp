@@ -1,5 +1,7 @@
 #include "waitwindow.h"
 
+#include "aboutbox.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
@@ -53,8 +55,7 @@ void TWaitWindow::Draw(const SystemFacts &facts, const std::optional<VersionInfo
     p.setBackgroundMode(Qt::TransparentMode);
     p.setPen(Qt::black);
 
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
+    QFont font = DialogFont(0, 11);
     font.setBold(true);
     p.setFont(font);
     m_step = font.pixelSize() * 3 / 2;
