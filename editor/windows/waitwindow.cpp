@@ -3,9 +3,11 @@
 #include "aboutbox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -129,9 +131,16 @@ void ShowWaitWindow(const QString &caption, QWidget *parent)
     g_waitWindow = new TWaitWindow(caption, ReadSystemFacts(), EditorVersionInfo(), parent);
     g_waitWindow->show();
     // The command that follows blocks the window thread: the window must be on screen and
-    // painted before this returns.
-    g_waitWindow->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // painted before this returns. The window system reports it shown a little later; half a
+    // second at the most is waited for that.
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    while (g_waitWindow && !(g_waitWindow->windowHandle() && g_waitWindow->windowHandle()->isExposed())
+           && waited.elapsed() < 500);
+    if (g_waitWindow)
+        g_waitWindow->repaint();
 }
 
 void CloseWaitWindow()

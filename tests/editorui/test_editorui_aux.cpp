@@ -2,9 +2,9 @@
 #include "basecheckdialog.h"
 #include "helpcommands.h"
 #include "qn_help.h"
+#include "urlcatcher.h"
 #include "waitwindow.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,19 +18,11 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace {
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 // Pixels in `band` that stand out from the window's background: drawn text or lines.
 int Ink(const QImage &image, const QRect &band)
@@ -179,6 +171,8 @@ void TestEditorUiAux::waitWindowAtMostOne()
     QPointer<TWaitWindow> first = CurrentWaitWindow();
     QVERIFY(first);
     QVERIFY(first->isVisible());
+    // On screen when the call returns: the command that follows blocks all painting.
+    QVERIFY(first->windowHandle() && first->windowHandle()->isExposed());
     QCOMPARE(first->windowTitle(), QStringLiteral("Ждите, идет загрузка базы вопросов"));
     QCOMPARE(first->size(), QSize(349, 279));
     QCOMPARE(first->cursor().shape(), Qt::WaitCursor);
@@ -323,8 +317,6 @@ void TestEditorUiAux::helpContentsThenSearch()
 void TestEditorUiAux::webPageAndMail()
 {
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
     QSettings store(QStringLiteral("Tarnel"), QStringLiteral("Kvizor"));
     store.clear();
     store.sync();
@@ -339,8 +331,6 @@ void TestEditorUiAux::webPageAndMail()
     }
     store.clear();
     store.sync();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
 
     QCOMPARE(catcher.urls.size(), 5);
     QCOMPARE(catcher.urls[0], QUrl(QStringLiteral("https://www.example.org/kvizor/vorbal.html")));
