@@ -16,7 +16,7 @@ namespace {
 VersionInfo CommonVersionInfo()
 {
     VersionInfo v;
-    v.fileVersion = QStringLiteral(KVIZOR_VERSION);
+    v.fileVersion = KvizorFileVersion();
     v.legalCopyright = QStringLiteral("© Tarnel, все права защищены");
     v.legalTrademarks = QStringLiteral("Kvizor - учебная тест-игра");
     v.companyName = QStringLiteral("Tarnel");

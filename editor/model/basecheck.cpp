@@ -9,9 +9,9 @@
 
 namespace {
 
-// What the game's window can show, worked out at its smallest usual screen, 1024 x 768, with the
-// layout's default fonts (question 16 pt, answers 13 pt, both bold Courier New, which is fixed
-// pitch, so every character is equally wide):
+// What the game's window can show, worked out at its smallest usual screen, 1024 x 768 at 96 dots
+// per inch, with the layout's default fonts (question 16 pt, answers 13 pt, both bold Courier
+// New, which is fixed pitch, so every character is equally wide):
 // - the question box is the screen's width and 70 pixels high, with a 4-pixel margin: two whole
 //   lines of 23 pixels, 80 characters of 12.6 pixels each; the text wraps where a line may
 //   break, and a word longer than a line runs out of the box;

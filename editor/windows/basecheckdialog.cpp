@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -55,10 +56,13 @@ BaseCheckDialog::BaseCheckDialog(const QVector<BaseFinding> &findings, QWidget *
     auto *summary = new QLabel(this);
     summary->setObjectName(QStringLiteral("BaseCheckSummary"));
     summary->setWordWrap(true);
-    summary->setText(findings.isEmpty()
-                         ? QStringLiteral("Ошибок не найдено: база готова для игры.")
-                         : QStringLiteral("Найдено замечаний: %1. Щелчок по строке открывает запись.")
-                               .arg(findings.size()));
+    const bool anyRecord = std::any_of(findings.begin(), findings.end(),
+                                       [](const BaseFinding &f) { return f.row >= 0; });
+    QString text = findings.isEmpty() ? QStringLiteral("Ошибок не найдено: база готова для игры.")
+                                      : QStringLiteral("Найдено замечаний: %1.").arg(findings.size());
+    if (anyRecord)
+        text += QStringLiteral(" Щелчок по строке открывает запись.");
+    summary->setText(text);
 
     m_list->setObjectName(QStringLiteral("BaseCheckList"));
     for (const BaseFinding &f : findings) {

@@ -16,14 +16,14 @@ int PageHelpContext(int pageIndex)
     return pageIndex >= 0 && pageIndex < 3 ? contexts[pageIndex] : kEditorHelpContext;
 }
 
-void ShowPageHelp(int context, QWidget *parent)
+void ShowPageHelp(int context, QWidget *parent, const QString &folder)
 {
-    ShowHelpContext(context, parent);
+    ShowHelpContext(context, parent, folder);
 }
 
-void ShowHelpContentsAndSearch(QWidget *parent)
+void ShowHelpContentsAndSearch(QWidget *parent, const QString &folder)
 {
-    ShowHelpMacro(QStringLiteral("Search()"), parent);
+    ShowHelpMacro(QStringLiteral("Search()"), parent, folder);
 }
 
 void ShowEditorAbout(QWidget *parent)

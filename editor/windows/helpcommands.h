@@ -1,6 +1,8 @@
 #pragma once
 // The editor's help, about, web and mail commands, as the main window's buttons call them.
 
+#include "programfolder.h"
+
 #include <QString>
 
 class QWidget;
@@ -14,10 +16,12 @@ constexpr int kEditorHelpContext = 10;
 // any other index.
 int PageHelpContext(int pageIndex);
 
+// The help file is "vorbal.hlp" of `folder` (with a trailing separator).
 // SpeedButton7Click: the help window at the topic of `context`.
-void ShowPageHelp(int context, QWidget *parent = nullptr);
+void ShowPageHelp(int context, QWidget *parent = nullptr, const QString &folder = ProgramFolder());
 // SpeedButton11Click: the help contents, then the help search ("Search()").
-void ShowHelpContentsAndSearch(QWidget *parent = nullptr);
+void ShowHelpContentsAndSearch(QWidget *parent = nullptr,
+                               const QString &folder = ProgramFolder());
 // SpeedButton13Click: the about window, modal until OK.
 void ShowEditorAbout(QWidget *parent = nullptr);
 // SpeedButton14Click: the page "vorbal.html" of the author's web site, in the web browser.

@@ -1,9 +1,13 @@
 #include "waitwindow.h"
 
+#include "aboutbox.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -53,8 +57,7 @@ void TWaitWindow::Draw(const SystemFacts &facts, const std::optional<VersionInfo
     p.setBackgroundMode(Qt::TransparentMode);
     p.setPen(Qt::black);
 
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
+    QFont font = DialogFont(0, 11);
     font.setBold(true);
     p.setFont(font);
     m_step = font.pixelSize() * 3 / 2;
@@ -128,9 +131,16 @@ void ShowWaitWindow(const QString &caption, QWidget *parent)
     g_waitWindow = new TWaitWindow(caption, ReadSystemFacts(), EditorVersionInfo(), parent);
     g_waitWindow->show();
     // The command that follows blocks the window thread: the window must be on screen and
-    // painted before this returns.
-    g_waitWindow->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // painted before this returns. The window system reports it shown a little later; half a
+    // second at the most is waited for that.
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    while (g_waitWindow && !(g_waitWindow->windowHandle() && g_waitWindow->windowHandle()->isExposed())
+           && waited.elapsed() < 500);
+    if (g_waitWindow)
+        g_waitWindow->repaint();
 }
 
 void CloseWaitWindow()

@@ -6,6 +6,18 @@
 #include <QPushButton>
 #include <QScreen>
 
+QFont DialogFont(int pointSize, int pixelSize)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+                   QStringLiteral("Liberation Sans")});
+    if (pixelSize > 0)
+        f.setPixelSize(pixelSize);
+    else
+        f.setPointSize(pointSize);
+    return f;
+}
+
 TAboutBox::TAboutBox(const QString &title, const VersionInfo *info, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowStaysOnTopHint)
@@ -13,8 +25,7 @@ TAboutBox::TAboutBox(const QString &title, const VersionInfo *info, QWidget *par
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(title);
     setFixedSize(349, 279);
-    QFont base(QStringLiteral("MS Sans Serif"));
-    base.setPointSize(8);
+    QFont base = DialogFont(8);
     setFont(base);
     setStyleSheet(QStringLiteral("QLabel { color: black; }"));
 

@@ -5,8 +5,14 @@
 #include "systeminfo.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QString>
 #include <QStringList>
+
+// The small dialog font of the original platform, "MS Sans Serif", in `pointSize` points (or
+// `pixelSize` pixels when that is above 0). Where it is missing the metric match of Arial takes
+// its place: the usual substitutes run so much wider that lines of the fixed layouts would meet.
+QFont DialogFont(int pointSize, int pixelSize = 0);
 
 // The modal about box, captioned with the application title, 349 x 279, centred on the screen
 // of `parent` (else the primary screen), on top, no title-bar buttons. `info` null: the box

@@ -29,7 +29,13 @@ QUrl AuthorHomePage(QWidget *parent)
 
 QUrl AuthorWebPage(const QString &page, QWidget *parent)
 {
-    return AuthorHomePage(parent).resolved(QUrl(page));
+    QUrl home = AuthorHomePage(parent);
+    // "https://host/kvizor" names the folder "kvizor" as well as "https://host/kvizor/" does;
+    // only a last part with an extension ("index.html") is a page the new page stands beside.
+    const QString path = home.path();
+    if (!path.endsWith(QLatin1Char('/')) && !path.section(QLatin1Char('/'), -1).contains(QLatin1Char('.')))
+        home.setPath(path + QLatin1Char('/'));
+    return home.resolved(QUrl(page));
 }
 
 QUrl AuthorMailLink(QWidget *parent)

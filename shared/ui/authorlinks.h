@@ -10,8 +10,8 @@ class QWidget;
 
 // The author's web site ("HomePage").
 QUrl AuthorHomePage(QWidget *parent = nullptr);
-// A page of the author's web site: `page` resolved against the home page, so a home page that
-// names a folder ("https://host/kvizor/") gets the page inside it.
+// A page of the author's web site: in the folder the home page names ("https://host/kvizor/" and
+// "https://host/kvizor" alike), or beside the home page when that is a page ("…/index.html").
 QUrl AuthorWebPage(const QString &page, QWidget *parent = nullptr);
 // The "mailto:" link to the author with the subject "Kvizor" ("MailTo").
 QUrl AuthorMailLink(QWidget *parent = nullptr);
