@@ -3,9 +3,9 @@
 #include "pedrofixture.h"
 
 #include "dbnavigator.h"
+#include "urlcatcher.h"
 
 #include <QAccessible>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -23,15 +23,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 // Runs `check` on the modal window that `action` shows, then closes that window.
 void OnModal(const std::function<void(QWidget *)> &check, const std::function<void()> &action)
@@ -298,12 +289,8 @@ private slots:
         }, [&] { f.click(QStringLiteral("SpeedButton13")); });
 
         UrlCatcher catcher;
-        for (const char *scheme : {"http", "https", "mailto"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), &catcher, "open");
         f.click(QStringLiteral("SpeedButton14"));
         f.click(QStringLiteral("SpeedButton15"));
-        for (const char *scheme : {"http", "https", "mailto"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
         QCOMPARE(catcher.urls.size(), 2);
         QVERIFY(catcher.urls[0].path().endsWith(QLatin1String("/vorbal.html")));
         QCOMPARE(catcher.urls[1].scheme(), QStringLiteral("mailto"));
