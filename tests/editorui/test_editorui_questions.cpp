@@ -324,6 +324,38 @@ private slots:
         QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Таблица не активна")});
     }
 
+    // Saving while a cell's change is not yet stored asks about it first: Yes saves the change
+    // with the base, Cancel writes nothing and keeps the record in editing.
+    void saveSettlesTheRecordBeingEdited_data()
+    {
+        QTest::addColumn<YesNoCancel>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("yes") << YesNoCancel::Yes << true;
+        QTest::newRow("cancel") << YesNoCancel::Cancel << false;
+    }
+    void saveSettlesTheRecordBeingEdited()
+    {
+        QFETCH(YesNoCancel, answer);
+        QFETCH(bool, written);
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        TypeIntoCell(f, 2, 1, QStringLiteral("Третий, исправленный?"));
+        const QString saved = f.programFolder + QStringLiteral("saved.faq");
+        f.window->script.files << saved;
+        f.window->script.yesNoCancel << answer;
+        f.click(QStringLiteral("SpeedButton3"));
+        QCOMPARE(f.window->asked(),
+                 QStringList{QStringLiteral("ync Сохранить сделанные изменения?")});
+        QCOMPARE(QFile::exists(saved), written);
+        if (written) {
+            QCOMPARE(ReadBack(saved).at(2).QQ, QStringLiteral("Третий, исправленный?"));
+        } else {
+            QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
+            QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Третий, исправленный?"));
+            QVERIFY(f.button(QStringLiteral("NavPost"))->isEnabled());
+        }
+    }
+
     // An open that fails shows its message in the error box and leaves the window working.
     void openErrorGoesToErrorBox()
     {
