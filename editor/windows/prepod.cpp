@@ -1,27 +1,26 @@
 #include "prepod.h"
 
-#include "dbnavigator.h"
 #include "basecheckdialog.h"
+#include "dbnavigator.h"
 #include "fielddelegate.h"
 #include "helpcommands.h"
 #include "levelselector.h"
-#include "questionbase.h"
-#include "worktablemodel.h"
 #include "qn_msg.h"
 #include "qnerror.h"
+#include "questionbase.h"
 #include "questiongrid.h"
 #include "toolbars.h"
 #include "waitwindow.h"
+#include "worktablemodel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -99,7 +98,6 @@ TFPedro::TFPedro(const QString &programFolder, const QString &tempFolder, QWidge
     showCurrentRecord();
 }
 
-// The views go before the base: the model refers to the base's table.
 void TFPedro::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -113,8 +111,11 @@ void TFPedro::showEvent(QShowEvent *event)
     move(139, 88);
 }
 
+// The views go before the base: the grid's model refers to the base's table, and the table
+// reports to the views no more.
 TFPedro::~TFPedro()
 {
+    m_base->table().disconnect(this);
     delete m_pages;
     m_pages = nullptr;
 }
