@@ -13,7 +13,9 @@ LevelSelector::LevelSelector(QWidget *parent)
     , m_items(new QButtonGroup(this))
 {
     m_items->setExclusive(false); // setLevel unmarks every item for a level outside the range
-    setStyleSheet(QStringLiteral("QRadioButton { spacing: 1px; }")); // "10" to "15" fit their columns
+    // "10" to "15" fit their columns beside their neighbours
+    setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"
+                                 "QRadioButton::indicator { width: 10px; height: 10px; }"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 0, 2, 0);
     row->setSpacing(0);

@@ -229,7 +229,7 @@ void TFPedro::createQuestionsPage(QWidget *page)
         int top;
     };
     const Label labels[] = {
-        {"Label1", "Вопрос:", 82, 252}, {"Label2", "Ответы:", 56, 275},
+        {"Label1", "Вопрос:", 82, 252}, {"Label2", "Ответы:", 58, 275},
         {"Label3", "A:", 81, 275},      {"Label4", "В:", 367, 275},
         {"Label5", "C:", 81, 298},      {"Label6", "D:", 367, 298},
     };
