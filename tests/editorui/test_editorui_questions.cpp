@@ -158,6 +158,33 @@ private slots:
         QVERIFY(f.window->script.allScripted());
     }
 
+    // Insert appends a blank record marked with a star; given a question but no level it is
+    // stored at level 0, ahead of the others. Left unchanged, it is dropped again.
+    void insertAppendsBlankRecord()
+    {
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        auto *indicator = static_cast<QuestionGrid *>(Grid(f))->indicator();
+        f.click(QStringLiteral("NavInsert"));
+        QCOMPARE(Grid(f)->model()->rowCount(), 4);
+        QCOMPARE(indicator->markedRow(), 3);
+        QCOMPARE(indicator->mark(), RecordMark::Append);
+        QCOMPARE(Shown(f, "HDBEdit1"), QString());
+        f.click(QStringLiteral("NavPrior")); // unchanged: dropped without a question
+        QCOMPARE(Grid(f)->model()->rowCount(), 3);
+        QCOMPARE(f.window->asked(), QStringList());
+
+        f.click(QStringLiteral("NavInsert"));
+        TypeIntoCell(f, 3, 1, QStringLiteral("Новый?"));
+        f.click(QStringLiteral("NavPost"));
+        QCOMPARE(Grid(f)->model()->rowCount(), 4);
+        QCOMPARE(Grid(f)->model()->index(0, 1).data().toString(), QStringLiteral("Новый?"));
+        QCOMPARE(Grid(f)->model()->index(0, 0).data().toInt(), 0);
+        QCOMPARE(indicator->markedRow(), 0);
+        QCOMPARE(indicator->mark(), RecordMark::Browse);
+        QVERIFY(f.window->base().baseChanged());
+    }
+
     // Leaving a changed record asks "Сохранить сделанные изменения?": Yes stores, No drops the
     // change, Cancel stays on the record with the change still there.
     void leavingChangedRecordAsks_data()
