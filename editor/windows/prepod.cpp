@@ -220,23 +220,27 @@ void TFPedro::createQuestionsPage(QWidget *page)
     addDisplayField(page, QStringLiteral("HDBEdit6"), {85, 318, 522, 24}, yellow,
                     QStringLiteral("Файл с пояснениями!"));
 
-    // Labels right-aligned against their fields; the second answer's letter is the Cyrillic В.
+    // Labels right-aligned against their fields, which a screen reader names them by; the
+    // second answer's letter is the Cyrillic В.
     struct Label
     {
         const char *name;
         const char *text;
         int right;
         int top;
+        const char *field;
     };
     const Label labels[] = {
-        {"Label1", "Вопрос:", 82, 252}, {"Label2", "Ответы:", 58, 275},
-        {"Label3", "A:", 81, 275},      {"Label4", "В:", 367, 275},
-        {"Label5", "C:", 81, 298},      {"Label6", "D:", 367, 298},
+        {"Label1", "Вопрос:", 82, 252, "HDBEdit1"}, {"Label2", "Ответы:", 58, 275, nullptr},
+        {"Label3", "A:", 81, 275, "HDBEdit2"},      {"Label4", "В:", 367, 275, "HDBEdit4"},
+        {"Label5", "C:", 81, 298, "HDBEdit3"},      {"Label6", "D:", 367, 298, "HDBEdit5"},
     };
     for (const Label &l : labels) {
         QLabel *label = MakeShadowLabel(page, QLatin1String(l.name), QString::fromUtf8(l.text), 0,
                                         l.top);
         label->move(l.right - label->width(), l.top);
+        if (l.field)
+            label->setBuddy(page->findChild<QLineEdit *>(QLatin1String(l.field)));
     }
 
     auto *attach = new QToolButton(page);

@@ -200,6 +200,9 @@ private slots:
                              QStringLiteral("Ответы:")};
         expected.sort();
         QCOMPARE(labels, expected);
+        // Each answer's letter labels its field.
+        QCOMPARE(f.find<QLabel>(QStringLiteral("Label4"))->buddy(), f.find(QStringLiteral("HDBEdit4")));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("Label5"))->buddy(), f.find(QStringLiteral("HDBEdit3")));
     }
 
     void levelSelectorItems()
