@@ -421,6 +421,22 @@ private slots:
         QVERIFY(f.window->script.allScripted());
     }
 
+    // Closing with a cell's change not yet stored: after the save question, the table asks
+    // about the record before it closes, and the window goes.
+    void closeWithRecordInEditing()
+    {
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
+        f.window->script.yesNo << false << false;
+        QVERIFY(f.window->close());
+        QCOMPARE(f.window->asked(),
+                 QStringList({QStringLiteral("yesno Файл был изменен!\rСохранить файл вопросов?"),
+                              QStringLiteral("yesno Record has been changed.\r\nDo you want to save it?")}));
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(!f.window->base().table().isActive());
+    }
+
     // The base check lists what it found; a click on a line goes to that record.
     void checkBaseGoesToRecord()
     {
