@@ -277,15 +277,13 @@ QLineEdit *TFPedro::addDisplayField(QWidget *page, const QString &name, const QR
     return field;
 }
 
-template<typename Command> bool TFPedro::run(Command command)
+template<typename Command> void TFPedro::run(Command command)
 {
     try {
         command();
-        return true;
     } catch (const QnError &e) {
         closeWait();
         errorBox(e.message());
-        return false;
     }
 }
 

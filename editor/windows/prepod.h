@@ -11,19 +11,18 @@
 #include <QPointer>
 
 #include <initializer_list>
-
 #include <memory>
 
 class BaseCheckDialog;
 class DbNavigator;
 class LevelSelector;
-class QuestionBase;
-class WorkTableModel;
-enum class NavButton;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
+class QuestionBase;
 class QuestionGrid;
+class WorkTableModel;
+enum class NavButton;
 
 // Sets the application title "Kvizor Модуль преподавателя." (what the task bar shows), the icon
 // and the window font; the editor's main() calls it before the window is made.
@@ -106,8 +105,8 @@ private:
     void NavigatorClick(NavButton button);
     void GridCurrentChanged(const QModelIndex &current);
     void LevelClick(int level);
-    // Runs a command; its QnError goes into an error box. False when it threw.
-    template<typename Command> bool run(Command command);
+    // Runs a command; its QnError closes the wait window and goes into an error box.
+    template<typename Command> void run(Command command);
 
     std::unique_ptr<QuestionBase> m_base;
     QString m_programFolder;
