@@ -11,6 +11,7 @@
 // finished, unless the handler re-armed or stopped the timer meanwhile.
 
 #include "display.h"
+#include "explanationaddress.h"
 #include "gamestate.h"
 #include "sound.h"
 
@@ -22,12 +23,6 @@
 
 // A generator seeded from the clock.
 std::mt19937 ClockSeededRandom();
-
-// The address the explanation browser opens for a record's explanation: an explanation that
-// begins with a URI scheme and ":" ("https:", "file:", ...) is used unchanged, as is a path that
-// begins with a drive letter and ":" or with "/"; anything else names a file in the program
-// folder. `programFolder` ends with a separator.
-QUrl ExplanationAddress(const QString &programFolder, const QString &explanation);
 
 class GameEngine
 {

@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "aboutbox.h"
+#include "authorlinks.h"
 #include "balloonhint.h"
 #include "blocking.h"
 #include "explanation.h"
@@ -22,7 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -75,18 +75,6 @@ protected:
 private:
     QPixmap m_picture;
 };
-
-// An empty setting counts as missing; a value that is no text is reported and the default used.
-QString SettingText(const QString &key, const QString &def)
-{
-    try {
-        const QString v = SettingReadText(KvizorSection(), key, def);
-        return v.isEmpty() ? def : v;
-    } catch (const QnError &e) {
-        ErrorBox(e.message());
-        return def;
-    }
-}
 
 } // namespace
 
@@ -301,6 +289,7 @@ void TForm1::CreateSpeedBar()
         const QString name = QStringLiteral("SL%1").arg(s.number);
         b->setObjectName(name);
         b->setToolTip(QString::fromUtf8(s.hint));
+        b->setAccessibleName(b->toolTip()); // a picture alone says nothing to a screen reader
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(58, 32);
@@ -552,18 +541,14 @@ void TForm1::N10Click()
     box.exec();
 }
 
-// The author's web page and mail link are the settings "HomePage" and "MailTo" (section "Kvizor"
-// of the settings store); the defaults stand in until the school sets its own.
 void TForm1::N18Click()
 {
-    QDesktopServices::openUrl(
-        QUrl(SettingText(QStringLiteral("HomePage"), QStringLiteral("https://www.example.org/kvizor/"))));
+    OpenWithDesktop(AuthorHomePage(this));
 }
 
 void TForm1::N19Click()
 {
-    QDesktopServices::openUrl(QUrl(SettingText(
-        QStringLiteral("MailTo"), QStringLiteral("mailto:kvizor@example.org?subject=Kvizor"))));
+    OpenWithDesktop(AuthorMailLink(this));
 }
 
 void TForm1::HelpF1()
@@ -772,6 +757,7 @@ void TForm1::showSoundSwitch(bool on)
 {
     m_sound->setChecked(on);
     m_sl[6]->setToolTip(on ? QStringLiteral("Выключить звук!") : QStringLiteral("Включить звук!"));
+    m_sl[6]->setAccessibleName(m_sl[6]->toolTip());
 }
 
 void TForm1::setTimerInterval(int ms)

@@ -11,6 +11,7 @@
 #include "phonecall.h"
 #include "pictures.h"
 #include "qn_help.h"
+#include "screenshots.h"
 #include "settings.h"
 #include "telefon.h"
 #include "alphapanel.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -30,21 +30,9 @@ namespace {
 
 QString g_out;
 
-void Settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 void Shot(const QString &name)
 {
-    Settle(300);
-    const QPixmap pm = QGuiApplication::primaryScreen()->grabWindow(0);
-    const QString path = QDir(g_out).filePath(name + QStringLiteral(".png"));
-    pm.save(path);
-    std::printf("%s\n", qPrintable(path));
+    Shot(g_out, name);
 }
 
 int CorrectButton(const GameEngine &engine)

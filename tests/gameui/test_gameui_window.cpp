@@ -3,6 +3,7 @@
 #include "uifixture.h"
 
 #include "aboutbox.h"
+#include "urlcatcher.h"
 #include "balloonhint.h"
 #include "cp1251.h"
 #include "gamefixture.h"
@@ -14,7 +15,6 @@
 #include "testsupport.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QSettings>
 #include <QUrlQuery>
 #include <QApplication>
@@ -32,15 +32,6 @@
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QtTest>
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 class TestGameUiWindow : public QObject
 {
@@ -143,6 +134,7 @@ private slots:
         auto *b = qobject_cast<QToolButton *>(g.tool(n));
         QVERIFY(b);
         QCOMPARE(b->toolTip(), hint);
+        QCOMPARE(b->accessibleName(), hint);
         QCOMPARE(b->x(), left);
         QCOMPARE(b->size(), QSize(58, 32));
         QCOMPARE(b->isEnabled(), enabled);
@@ -305,8 +297,6 @@ private slots:
     void homePageAndMail()
     {
         UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
         {
             UiGame g(QuestionRows(1));
             g.action("N18")->trigger();
@@ -323,8 +313,6 @@ private slots:
         store.sync();
         g.action("N18")->trigger();
         QCOMPARE(catcher.urls.last(), QUrl(QStringLiteral("https://school.example/kvizor")));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     }
 
     // Without the test hooks the prompt is an input box and the error a message box.

@@ -1,50 +1,21 @@
 #include "aboutbox.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
-#ifndef KVIZOR_VERSION
-#define KVIZOR_VERSION "1.0.0.0"
-#endif
-
-VersionInfo GameVersionInfo()
+QFont DialogFont(int pointSize, int pixelSize)
 {
-    VersionInfo v;
-    v.productName = QStringLiteral("\"Kvizor\"");
-    v.fileVersion = QStringLiteral(KVIZOR_VERSION);
-    v.fileDescription = QStringLiteral("Игровой экзаменатор!");
-    v.legalCopyright = QStringLiteral("© Tarnel, все права защищены");
-    v.legalTrademarks = QStringLiteral("Kvizor - учебная тест-игра");
-    v.companyName = QStringLiteral("Tarnel");
-    return v;
-}
-
-qint64 TotalMemoryKb()
-{
-    QFile f(QStringLiteral("/proc/meminfo"));
-    if (f.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression re(QStringLiteral("^MemTotal:\\s*(\\d+)\\s*kB"),
-                                           QRegularExpression::MultilineOption);
-        const auto m = re.match(QString::fromLatin1(f.readAll()));
-        if (m.hasMatch())
-            return m.captured(1).toLongLong();
-    }
-#ifdef Q_OS_UNIX
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0)
-        return qint64(pages) * pageSize / 1024;
-#endif
-    return 0;
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+                   QStringLiteral("Liberation Sans")});
+    if (pixelSize > 0)
+        f.setPixelSize(pixelSize);
+    else
+        f.setPointSize(pointSize);
+    return f;
 }
 
 TAboutBox::TAboutBox(const QString &title, const VersionInfo *info, QWidget *parent)
@@ -54,8 +25,7 @@ TAboutBox::TAboutBox(const QString &title, const VersionInfo *info, QWidget *par
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(title);
     setFixedSize(349, 279);
-    QFont base(QStringLiteral("MS Sans Serif"));
-    base.setPointSize(8);
+    QFont base = DialogFont(8);
     setFont(base);
     setStyleSheet(QStringLiteral("QLabel { color: black; }"));
 
@@ -65,7 +35,7 @@ TAboutBox::TAboutBox(const QString &title, const VersionInfo *info, QWidget *par
     icon->setGeometry(15, 16, 32, 32);
 
     if (info) {
-        auto *product = new QLabel(info->productName, this);
+        auto *product = new QLabel(info->productName.value_or(QString()), this);
         product->setObjectName(QStringLiteral("AboutProduct"));
         QFont pf = base;
         pf.setPointSize(18);
@@ -73,14 +43,17 @@ TAboutBox::TAboutBox(const QString &title, const VersionInfo *info, QWidget *par
         product->setStyleSheet(QStringLiteral("color: red;"));
         product->move(70, 20);
         product->adjustSize();
-        if (!info->fileVersion.isEmpty()) {
-            auto *version = new QLabel(QStringLiteral("Версия: ") + info->fileVersion, this);
+        if (info->fileVersion && !info->fileVersion->isEmpty()) {
+            auto *version = new QLabel(QStringLiteral("Версия: ") + *info->fileVersion, this);
             version->setObjectName(QStringLiteral("AboutVersion"));
             version->move(230, 5);
             version->adjustSize();
         }
-        m_lines << info->fileDescription << info->legalCopyright << info->legalTrademarks
-                << info->companyName;
+        // A present field gives its line, even an empty one; an absent field gives none.
+        for (const auto *field : {&info->fileDescription, &info->legalCopyright,
+                                  &info->legalTrademarks, &info->companyName})
+            if (*field)
+                m_lines << **field;
     }
     m_lines << QStringLiteral("Доступная физическая память: %1 kb").arg(TotalMemoryKb());
 

@@ -1,0 +1,66 @@
+#include "dbnavigator.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace {
+
+struct ButtonText
+{
+    const char *name;  // objectName
+    const char *glyph; // the picture on the button
+    const char *hint;
+};
+
+const ButtonText Buttons[DbNavigator::ButtonCount] = {
+    {"NavFirst", "|◀", "Первая"},
+    {"NavPrior", "◀", "Предыдущая"},
+    {"NavNext", "▶", "Следующая"},
+    {"NavLast", "▶|", "Последняя"},
+    {"NavInsert", "+", "Добавить"},
+    {"NavEdit", "▲", "Редактировать"},
+    {"NavDelete", "−", "Удалить"},
+    {"NavPost", "✔", "Сохранить"},
+    {"NavCancel", "✖", "Отмена"},
+    {"NavRefresh", "↻", "Пересчитать данные"},
+};
+
+} // namespace
+
+DbNavigator::DbNavigator(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (int n = 0; n < ButtonCount; ++n) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(Buttons[n].name));
+        b->setText(QString::fromUtf8(Buttons[n].glyph));
+        const QString hint = QString::fromUtf8(Buttons[n].hint);
+        b->setStatusTip(hint);
+        b->setAccessibleName(hint);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setStyleSheet(QStringLiteral("QToolButton { color: #000080; font-weight: bold; }"
+                                        "QToolButton:disabled { color: gray; }"));
+        row->addWidget(b);
+        m_buttons[n] = b;
+        const auto which = NavButton(n);
+        connect(b, &QToolButton::clicked, this, [this, which] { emit clicked(which); });
+    }
+    setTableState(false, false);
+}
+
+void DbNavigator::setTableState(bool open, bool editing)
+{
+    // Moving and deleting stay possible while a record is edited: leaving it asks whether to
+    // store the changes.
+    for (NavButton b : {NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last,
+                        NavButton::Delete})
+        button(b)->setEnabled(open);
+    for (NavButton b : {NavButton::Insert, NavButton::Edit, NavButton::Refresh})
+        button(b)->setEnabled(open && !editing);
+    button(NavButton::Post)->setEnabled(open && editing);
+    button(NavButton::Cancel)->setEnabled(open && editing);
+}

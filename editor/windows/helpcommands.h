@@ -1,0 +1,30 @@
+#pragma once
+// The editor's help, about, web and mail commands, as the main window's buttons call them.
+
+#include "programfolder.h"
+
+#include <QString>
+
+class QWidget;
+
+// The editor's application title, the about window's caption.
+QString EditorTitle(); // "Kvizor Модуль преподавателя."
+
+// Help contexts: the window as a whole 10; the pages "Вопросы" 40, "Темы" 60, "Оценки" 70.
+constexpr int kEditorHelpContext = 10;
+// The context of the page with the given index (0 "Вопросы", 1 "Темы", 2 "Оценки"); 10 for
+// any other index.
+int PageHelpContext(int pageIndex);
+
+// The help file is "vorbal.hlp" of `folder` (with a trailing separator).
+// SpeedButton7Click: the help window at the topic of `context`.
+void ShowPageHelp(int context, QWidget *parent = nullptr, const QString &folder = ProgramFolder());
+// SpeedButton11Click: the help contents, then the help search ("Search()").
+void ShowHelpContentsAndSearch(QWidget *parent = nullptr,
+                               const QString &folder = ProgramFolder());
+// SpeedButton13Click: the about window, modal until OK.
+void ShowEditorAbout(QWidget *parent = nullptr);
+// SpeedButton14Click: the page "vorbal.html" of the author's web site, in the web browser.
+void OpenProgramWebPage(QWidget *parent = nullptr);
+// SpeedButton15Click: a new mail to the author, subject "Kvizor", in the mail program.
+void OpenMailToAuthor(QWidget *parent = nullptr);

@@ -1,0 +1,26 @@
+#pragma once
+// Building blocks that every page of the editor shares: hints, the silver tool bars with their
+// 40 x 40 buttons, and the navy labels with an aqua shadow.
+
+#include <QString>
+
+class QLabel;
+class QToolButton;
+class QWidget;
+
+// Gives `w` its hint: the tooltip, the long hint that the status line shows while the mouse is
+// over it (one line), and, unless it already has one, the accessible name.
+void SetHint(QWidget *w, const QString &hint);
+
+// A silver tool bar, 45 pixels high, with the blank strip of 5 pixels at its left end. Buttons
+// added with AddToolButton line up from the left.
+QWidget *MakeToolBar(QWidget *parent, const QString &objectName);
+
+// Appends a flat 40 x 40 button to a tool bar made by MakeToolBar. `icon` is a resource path
+// such as ":/pictures/editor/open.png"; a button whose picture is missing shows its hint.
+QToolButton *AddToolButton(QWidget *toolBar, const QString &objectName, const QString &hint,
+                           const QString &icon);
+
+// A label of the questions page: navy, bold, 13 pixels, with an aqua shadow.
+QLabel *MakeShadowLabel(QWidget *parent, const QString &objectName, const QString &text,
+                        int left, int top);

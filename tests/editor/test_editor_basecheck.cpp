@@ -1,0 +1,126 @@
+#include "basecheck.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// One sound question for each of the levels 1..15, in level order: row k holds level k + 1.
+QVector<QuestionRow> CleanBase()
+{
+    QVector<QuestionRow> rows;
+    for (int level = 1; level <= 15; ++level)
+        rows.append({level, QStringLiteral("Вопрос уровня %1?").arg(level), QStringLiteral("Верно"),
+                     QStringLiteral("Неверно 1"), QStringLiteral("Неверно 2"), QStringLiteral("Неверно 3"),
+                     QString()});
+    return rows;
+}
+
+// Findings as "level/row: text" lines, to compare whole lists at once.
+QStringList Lines(const QVector<BaseFinding> &findings)
+{
+    QStringList out;
+    for (const BaseFinding &f : findings)
+        out << QStringLiteral("%1/%2: %3").arg(f.level).arg(f.row).arg(f.text);
+    return out;
+}
+
+using Change = std::function<void(QVector<QuestionRow> &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class TestEditorBaseCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void findings_data();
+    void findings();
+
+private:
+    QTemporaryDir m_folder; // the program folder, holding the explanation "есть.htm"
+};
+
+void TestEditorBaseCheck::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    QFile f(m_folder.filePath(QStringLiteral("есть.htm")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+void TestEditorBaseCheck::findings_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString word80(80, QLatin1Char('x'));
+    const QString word60(60, QLatin1Char('y'));
+
+    QTest::newRow("clean base") << Change([](auto &) {}) << QStringList();
+    QTest::newRow("level 0 is never asked, so may be anything")
+        << Change([](auto &r) { r.prepend({0, QString(), QString(), QString(), QString(), QString(), QString()}); })
+        << QStringList{"0/0: Пустой вопрос", "0/0: Пустой ответ A", "0/0: Пустой ответ B",
+                       "0/0: Пустой ответ C", "0/0: Пустой ответ D"};
+    QTest::newRow("empty levels, listed before the records")
+        << Change([](auto &r) { r.remove(6); r.remove(0); r[0].QQ.clear(); })
+        << QStringList{"1/-1: На уровне 1 нет ни одного вопроса: игра не примет такой файл",
+                       "7/-1: На уровне 7 нет ни одного вопроса: игра не примет такой файл",
+                       "2/0: Пустой вопрос"};
+    QTest::newRow("level outside 0..15")
+        << Change([](auto &r) { r.append(r.last()); r.last().level = 16; })
+        << QStringList{"16/15: Уровень 16 вне пределов 0-15: файл вопросов с ним не сохранится"};
+    QTest::newRow("blank answer counts as empty, and is not a repeat of another")
+        << Change([](auto &r) { r[2].A3 = QStringLiteral("   "); r[2].A4 = QStringLiteral(" "); })
+        << QStringList{"3/2: Пустой ответ C", "3/2: Пустой ответ D"};
+    QTest::newRow("answers that read the same on the buttons")
+        << Change([](auto &r) {
+               r[4].A1 = QStringLiteral("Москва");
+               r[4].A4 = QStringLiteral(" МОСКВА ");
+               r[5].A2 = QStringLiteral("Новый  Уренгой");
+               r[5].A3 = QStringLiteral("новый уренгой");
+           })
+        << QStringList{"5/4: Ответы A и D совпадают", "6/5: Ответы B и C совпадают"};
+    QTest::newRow("answers one letter apart are different")
+        << Change([](auto &r) { r[0].A1 = QStringLiteral("Рим"); r[0].A2 = QStringLiteral("Рига"); })
+        << QStringList();
+    QTest::newRow("explanations")
+        << Change([](auto &r) {
+               r[0].A5 = QStringLiteral("есть.htm");         // in the program folder
+               r[1].A5 = QStringLiteral("нет.htm");
+               r[2].A5 = QStringLiteral("https://example.org/x.htm"); // not checked
+               r[3].A5 = QStringLiteral("/nowhere/нет.htm");
+               r[4].A5 = QStringLiteral("C:\\Уроки\\нет.htm");    // the game takes it unchanged
+           })
+        << QStringList{"2/1: Нет файла пояснений: нет.htm", "4/3: Нет файла пояснений: /nowhere/нет.htm",
+                       "5/4: Нет файла пояснений: C:\\Уроки\\нет.htm"};
+    QTest::newRow("question of two full lines fits")
+        << Change([=](auto &r) { r[0].QQ = word80 + QLatin1Char(' ') + word80; }) << QStringList();
+    QTest::newRow("question wrapping onto a third line")
+        << Change([=](auto &r) { r[0].QQ = QStringList{word60, word60, word60}.join(QLatin1Char(' ')); })
+        << QStringList{"1/0: Вопрос не поместится в игре: больше 2 строк по 80 знаков"};
+    QTest::newRow("word wider than the box")
+        << Change([=](auto &r) { r[0].QQ = QStringLiteral("Что это? ") + word80 + QLatin1Char('x'); })
+        << QStringList{"1/0: Вопрос не поместится в игре: больше 2 строк по 80 знаков"};
+    QTest::newRow("a line may break after a hyphen")
+        << Change([=](auto &r) { r[0].QQ = word60 + QLatin1Char('-') + word60; }) << QStringList();
+    QTest::newRow("answer longer than its button")
+        << Change([](auto &r) { r[0].A2 = QString(44, QLatin1Char('a')); r[1].A2 = QString(45, QLatin1Char('a')); })
+        << QStringList{"2/1: Ответ B в игре будет обрезан: длиннее 44 знаков"};
+}
+
+void TestEditorBaseCheck::findings()
+{
+    QFETCH(Change, change);
+    QFETCH(QStringList, expected);
+    QVector<QuestionRow> rows = CleanBase();
+    change(rows);
+    QCOMPARE(Lines(CheckBase(rows, m_folder.path() + QLatin1Char('/'))), expected);
+}
+
+QTEST_GUILESS_MAIN(TestEditorBaseCheck)
+#include "test_editor_basecheck.moc"

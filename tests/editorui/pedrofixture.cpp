@@ -1,0 +1,84 @@
+#include "pedrofixture.h"
+
+#include "questionfile.h"
+#include "testsupport.h"
+
+#include <QTest>
+#include <QToolButton>
+
+ScriptedPedro::ScriptedPedro(const QString &programFolder, const QString &tempFolder)
+    : TFPedro(programFolder, tempFolder)
+{
+}
+
+QStringList ScriptedPedro::errors() const
+{
+    QStringList texts = script.only({QStringLiteral("error ")});
+    for (QString &t : texts)
+        t.remove(0, int(qstrlen("error ")));
+    return texts;
+}
+
+QStringList ScriptedPedro::asked() const
+{
+    return script.only({QStringLiteral("yesno "), QStringLiteral("okcancel "),
+                        QStringLiteral("ync ")});
+}
+
+void ScriptedPedro::showWait(const QString &caption)
+{
+    TFPedro::showWait(caption);
+    script.showWait(caption);
+}
+
+void ScriptedPedro::closeWait()
+{
+    TFPedro::closeWait();
+    script.closeWait();
+}
+
+void TypeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+PedroFixture::PedroFixture()
+    : programFolder(programDir.path() + QLatin1Char('/'))
+    , tempFolder(tempDir.path() + QLatin1Char('/'))
+    , window(new ScriptedPedro(programFolder, tempFolder))
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+PedroFixture::~PedroFixture()
+{
+    delete window;
+}
+
+QToolButton *PedroFixture::button(const QString &name) const
+{
+    return find<QToolButton>(name);
+}
+
+void PedroFixture::click(const QString &name) const
+{
+    QToolButton *b = button(name);
+    QVERIFY2(b, qPrintable(name));
+    QVERIFY2(b->isEnabled(), qPrintable(name + QStringLiteral(" is disabled")));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void PedroFixture::openBase(const QVector<QuestionRow> &rows, const QString &name)
+{
+    openBase(QuestionFileBytes(rows), name);
+}
+
+void PedroFixture::openBase(const QByteArray &bytes, const QString &name)
+{
+    const QString path = programFolder + name;
+    WriteBytes(path, bytes);
+    window->script.files << path;
+    click(QStringLiteral("SpeedButton1"));
+}

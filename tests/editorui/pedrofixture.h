@@ -1,0 +1,80 @@
+#pragma once
+// The editor's main window with scripted answers: every message box and file dialog of the
+// question base goes to a recording display that answers from its scripts, and the help topics
+// the window would open are recorded instead. The real wait window is shown as well. The window
+// works in a temporary program folder and a temporary folder for its working tables.
+
+#include "prepod.h"
+#include "recordingeditordisplay.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class QToolButton;
+struct QuestionRow;
+
+class ScriptedPedro : public TFPedro
+{
+    Q_OBJECT
+public:
+    ScriptedPedro(const QString &programFolder, const QString &tempFolder);
+
+    RecordingEditorDisplay script;
+    QList<int> helpTopics;
+    int helpContents = 0;
+
+    // The texts of the error boxes shown, in order.
+    QStringList errors() const;
+    // The questions asked, as recorded: "yesno <text>", "okcancel <text>", "ync <text>".
+    QStringList asked() const;
+
+    bool askYesNo(const QString &text) override { return script.askYesNo(text); }
+    bool askOkCancel(const QString &text) override { return script.askOkCancel(text); }
+    YesNoCancel askYesNoCancel(const QString &text) override { return script.askYesNoCancel(text); }
+    void errorBox(const QString &text) override { script.errorBox(text); }
+    void infoBox(const QString &text) override { script.infoBox(text); }
+    std::optional<QString> chooseOpenFile(const FileDialogSetup &setup) override
+    {
+        return script.chooseOpenFile(setup);
+    }
+    std::optional<QString> chooseSaveFile(const FileDialogSetup &setup) override
+    {
+        return script.chooseSaveFile(setup);
+    }
+    void showWait(const QString &caption) override;
+    void closeWait() override;
+
+protected:
+    void showHelpTopic(int context) override { helpTopics << context; }
+    void showHelpContents() override { ++helpContents; }
+};
+
+// Types `text` into `w` key by key, as a keyboard with any layout would (QTest::keyClicks takes
+// ASCII only).
+void TypeText(QWidget *w, const QString &text);
+
+// A window over fresh temporary folders, shown.
+struct PedroFixture
+{
+    PedroFixture();
+    ~PedroFixture();
+
+    template<typename T = QWidget> T *find(const QString &name) const
+    {
+        return window->findChild<T *>(name);
+    }
+    QToolButton *button(const QString &name) const;
+    // Clicks a tool button or navigator button by objectName; fails the test when it is
+    // missing or disabled.
+    void click(const QString &name) const;
+    // Writes a question file into the program folder and opens it.
+    void openBase(const QVector<QuestionRow> &rows, const QString &name = "base.faq");
+    void openBase(const QByteArray &bytes, const QString &name = "base.faq");
+
+    QTemporaryDir programDir;
+    QTemporaryDir tempDir;
+    QString programFolder;
+    QString tempFolder;
+    ScriptedPedro *window = nullptr;
+};

@@ -1,0 +1,118 @@
+// editorui_shots: takes screenshots of the editor's window for people to look at
+// (scripts/editor-screenshots runs it under Xvfb). Not a test and not part of the program.
+//
+//   editorui_shots <program folder> <output folder>
+//
+// The program folder must hold the demo question file "demo.faq".
+
+#include "prepod.h"
+#include "qn_tools.h"
+#include "questionbase.h"
+#include "screenshots.h"
+#include "waitwindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+QString g_out;
+
+void Shot(const QString &name)
+{
+    Shot(g_out, name);
+}
+
+// The editor answering its file dialogs with prepared names.
+class ShotPedro : public TFPedro
+{
+public:
+    using TFPedro::TFPedro;
+    QStringList files;
+    std::optional<QString> chooseOpenFile(const FileDialogSetup &) override
+    {
+        return files.isEmpty() ? std::nullopt : std::optional<QString>(files.takeFirst());
+    }
+};
+
+// Shoots the modal window that `open` shows, then closes it.
+void ShotModal(const QString &name, const std::function<void()> &open)
+{
+    QTimer::singleShot(500, [name] {
+        Shot(name);
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    open();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: editorui_shots <program folder> <output folder>\n");
+        return 2;
+    }
+    SetUpEditorApplication();
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    g_out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(g_out);
+    QDir::setCurrent(folder);
+
+    ShotPedro window(folder, TempFolder());
+    window.show();
+    Shot(QStringLiteral("editor-start"));
+
+    window.files << folder + QStringLiteral("demo.faq");
+    window.SpeedButton1Click();
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("HDBGrid1"));
+    grid->setFocus();
+    // A record with an explanation page, as a teacher would look at it.
+    for (int n = 0; n < 20; ++n)
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("NavNext")), Qt::LeftButton);
+    QTest::mouseMove(window.findChild<QToolButton *>(QStringLiteral("NavNext")));
+    Shot(QStringLiteral("editor-questions"));
+
+    const QModelIndex cell = grid->model()->index(grid->currentIndex().row(), 2);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    if (auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor")))
+        editor->setText(editor->text() + QStringLiteral(" ещё"));
+    QTest::mouseMove(grid->viewport(), QPoint(200, 60));
+    Shot(QStringLiteral("editor-editing"));
+    QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("NavCancel")), Qt::LeftButton);
+
+    ShowWaitWindow(QStringLiteral("Ждите, идет загрузка базы вопросов"), &window);
+    Shot(QStringLiteral("editor-wait"));
+    CloseWaitWindow();
+
+    ShotModal(QStringLiteral("editor-about"), [&] { window.SpeedButton13Click(); });
+
+    // Two faults for the base check to find: repeated answers, a missing explanation page.
+    WorkTable &table = window.base().table();
+    table.setText(WorkTable::A3, table.current().A1);
+    table.setText(WorkTable::A5, QStringLiteral("нет-такой-страницы.htm"));
+    table.post();
+    window.CheckBaseClick();
+    Shot(QStringLiteral("editor-check"));
+    for (QDialog *d : window.findChildren<QDialog *>())
+        d->close();
+
+    auto *pages = window.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    pages->setCurrentIndex(1);
+    Shot(QStringLiteral("editor-lessons"));
+    pages->setCurrentIndex(2);
+    Shot(QStringLiteral("editor-grades"));
+    return 0;
+}

@@ -1,0 +1,484 @@
+// The page "Вопросы" at work: opening a question file, editing in the grid, the level selector
+// and the navigator with their prompts, deleting, saving, and leaving the program with a
+// changed base.
+#include "pedrofixture.h"
+
+#include "questionbase.h"
+#include "questionfile.h"
+#include "basecheckdialog.h"
+#include "levelselector.h"
+#include "questiongrid.h"
+#include "testsupport.h"
+#include "waitwindow.h"
+#include "worktable.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QStandardPaths>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QuestionRow Row(int level, const QString &question)
+{
+    return {level, question, QStringLiteral("Да"), QStringLiteral("Нет"),
+            QStringLiteral("Может быть"), QStringLiteral("Не знаю"), QString()};
+}
+
+const QVector<QuestionRow> ThreeRows = {Row(1, QStringLiteral("Первый?")),
+                                        Row(2, QStringLiteral("Второй?")),
+                                        Row(12, QStringLiteral("Третий?"))};
+
+QString Shown(const PedroFixture &f, const char *field)
+{
+    return f.find<QLineEdit>(QLatin1String(field))->text();
+}
+
+QTableView *Grid(const PedroFixture &f)
+{
+    return f.find<QTableView>(QStringLiteral("HDBGrid1"));
+}
+
+// Types `text` into the grid's cell over the editor the grid opens, and commits it with Enter.
+void TypeIntoCell(const PedroFixture &f, int row, int column, const QString &text)
+{
+    QTableView *grid = Grid(f);
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor"));
+    QVERIFY(editor);
+    editor->selectAll();
+    TypeText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the grid commits the editor's text queued
+}
+
+QVector<QuestionRow> ReadBack(const QString &path)
+{
+    QVector<QuestionRow> rows;
+    ReadQuestionFile(path, rows);
+    return rows;
+}
+
+} // namespace
+
+class TestEditorUiQuestions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Open: the dialog, the wait window while loading, the records in level order in the grid,
+    // the first one in the display fields and the level selector, save and import enabled.
+    void openShowsTheBase()
+    {
+        PedroFixture f;
+        QStringList waitTitles; // the real wait window's caption while the file loads
+        f.window->script.onWait = [&](const QString &) {
+            waitTitles << (CurrentWaitWindow() ? CurrentWaitWindow()->windowTitle() : QString());
+        };
+        // The sections of a file written elsewhere need not be in order.
+        QByteArray twelve = QuestionFileBytes({Row(12, QStringLiteral("Третий?"))});
+        twelve.chop(int(qstrlen("[End]\r\n")));
+        f.openBase(twelve + QuestionFileBytes({Row(1, QStringLiteral("Первый?")),
+                                               Row(2, QStringLiteral("Второй?"))}));
+        QCOMPARE(f.window->errors(), QStringList());
+        QCOMPARE(f.window->script.dialogs.size(), 1);
+        QCOMPARE(f.window->script.dialogs[0].title, QStringLiteral("Kvizor"));
+        // The wait window was on screen with its caption while the file loaded, and is gone.
+        QCOMPARE(waitTitles,
+                 QStringList{QStringLiteral("Ждите, идет загрузка базы вопросов")});
+        QCOMPARE(CurrentWaitWindow(), nullptr);
+        QCOMPARE(Grid(f)->model()->rowCount(), 3);
+        QCOMPARE(Grid(f)->model()->index(0, 1).data().toString(), QStringLiteral("Первый?"));
+        QCOMPARE(Grid(f)->model()->index(2, 0).data().toInt(), 12);
+        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Первый?"));
+        QCOMPARE(Shown(f, "HDBEdit2"), QStringLiteral("Да"));
+        QCOMPARE(Shown(f, "HDBEdit4"), QStringLiteral("Нет"));
+        QCOMPARE(Shown(f, "HDBEdit3"), QStringLiteral("Может быть"));
+        QCOMPARE(Shown(f, "HDBEdit5"), QStringLiteral("Не знаю"));
+        QCOMPARE(f.find<QRadioButton>(QStringLiteral("Level1"))->isChecked(), true);
+        QVERIFY(f.button(QStringLiteral("SpeedButton3"))->isEnabled());
+        QVERIFY(f.button(QStringLiteral("SpeedButton4"))->isEnabled());
+        QVERIFY(f.button(QStringLiteral("NavNext"))->isEnabled());
+        QVERIFY(!f.button(QStringLiteral("NavPost"))->isEnabled());
+
+        f.click(QStringLiteral("NavLast"));
+        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Третий?"));
+        QCOMPARE(Grid(f)->currentIndex().row(), 2);
+        QVERIFY(f.find<QRadioButton>(QStringLiteral("Level12"))->isChecked());
+        f.click(QStringLiteral("NavPrior"));
+        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Второй?"));
+        QCOMPARE(static_cast<QuestionGrid *>(Grid(f))->indicator()->markedRow(), 1);
+    }
+
+    // A level outside 0..15 marks no item of the level selector.
+    void levelSixteenMarksNoItem()
+    {
+        PedroFixture f;
+        f.openBase(QByteArray());
+        WorkTable &table = f.window->base().table();
+        QuestionRow sixteen = Row(16, QStringLiteral("Шестнадцатый?"));
+        QVERIFY(table.appendRows({sixteen}));
+        table.first();
+        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Шестнадцатый?"));
+        QCOMPARE(f.find<LevelSelector>(QStringLiteral("HDBRadioGroup1"))->level(), -1);
+    }
+
+    // A cell typed into puts the record into editing; post stores it, cancel brings back
+    // what was there; both show in the display fields at once.
+    void editCellThenPostOrCancel_data()
+    {
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("post") << "NavPost" << "Кто первый?";
+        QTest::newRow("cancel") << "NavCancel" << "Первый?";
+    }
+    void editCellThenPostOrCancel()
+    {
+        QFETCH(QString, finish);
+        QFETCH(QString, expected);
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        TypeIntoCell(f, 0, 1, QStringLiteral("Кто первый?"));
+        QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
+        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Кто первый?"));
+        QVERIFY(f.button(QStringLiteral("NavPost"))->isEnabled());
+        QCOMPARE(static_cast<QuestionGrid *>(Grid(f))->indicator()->mark(), RecordMark::Edit);
+        f.click(finish);
+        QCOMPARE(f.window->base().table().state(), WorkTable::State::Browsing);
+        QCOMPARE(Shown(f, "HDBEdit1"), expected);
+        QCOMPARE(Grid(f)->model()->index(0, 1).data().toString(), expected);
+        QVERIFY(f.window->script.allScripted());
+    }
+
+    // Insert appends a blank record marked with a star; given a question but no level it is
+    // stored at level 0, ahead of the others. Left unchanged, it is dropped again.
+    void insertAppendsBlankRecord()
+    {
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        auto *indicator = static_cast<QuestionGrid *>(Grid(f))->indicator();
+        f.click(QStringLiteral("NavInsert"));
+        QCOMPARE(Grid(f)->model()->rowCount(), 4);
+        QCOMPARE(indicator->markedRow(), 3);
+        QCOMPARE(indicator->mark(), RecordMark::Append);
+        QCOMPARE(Shown(f, "HDBEdit1"), QString());
+        f.click(QStringLiteral("NavPrior")); // unchanged: dropped without a question
+        QCOMPARE(Grid(f)->model()->rowCount(), 3);
+        QCOMPARE(f.window->asked(), QStringList());
+
+        f.click(QStringLiteral("NavInsert"));
+        TypeIntoCell(f, 3, 1, QStringLiteral("Новый?"));
+        f.click(QStringLiteral("NavPost"));
+        QCOMPARE(Grid(f)->model()->rowCount(), 4);
+        QCOMPARE(Grid(f)->model()->index(0, 1).data().toString(), QStringLiteral("Новый?"));
+        QCOMPARE(Grid(f)->model()->index(0, 0).data().toInt(), 0);
+        QCOMPARE(indicator->markedRow(), 0);
+        QCOMPARE(indicator->mark(), RecordMark::Browse);
+        QVERIFY(f.window->base().baseChanged());
+    }
+
+    // Leaving a changed record asks "Сохранить сделанные изменения?": Yes stores, No drops the
+    // change, Cancel stays on the record with the change still there.
+    void leavingChangedRecordAsks_data()
+    {
+        QTest::addColumn<YesNoCancel>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("yes") << YesNoCancel::Yes << "Изменён?" << "Второй?";
+        QTest::newRow("no") << YesNoCancel::No << "Первый?" << "Второй?";
+        QTest::newRow("cancel") << YesNoCancel::Cancel << "Первый?" << "Изменён?";
+    }
+    void leavingChangedRecordAsks()
+    {
+        QFETCH(YesNoCancel, answer);
+        QFETCH(QString, stored);
+        QFETCH(QString, shownAfter);
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
+        f.window->script.yesNoCancel << answer;
+        f.click(QStringLiteral("NavNext"));
+        QCOMPARE(f.window->asked(),
+                 QStringList{QStringLiteral("ync Сохранить сделанные изменения?")});
+        QCOMPARE(Shown(f, "HDBEdit1"), shownAfter);
+        QCOMPARE(f.window->base().table().rows().at(0).QQ, stored);
+
+        // The same question when the teacher clicks another row of the grid.
+        f.window->script.calls.clear();
+        if (answer == YesNoCancel::Cancel) {
+            f.window->script.yesNoCancel << YesNoCancel::Cancel;
+            Grid(f)->setCurrentIndex(Grid(f)->model()->index(2, 1));
+            QCOMPARE(f.window->asked().size(), 1);
+            QCOMPARE(Grid(f)->currentIndex().row(), 0); // back on the record being edited
+            QCOMPARE(f.window->base().table().currentRow(), 0);
+        }
+    }
+
+    // Delete asks "Удалить запись?": Cancel keeps the record, OK removes it from the grid and
+    // from the next saved file.
+    void deleteAsksFirst()
+    {
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        f.click(QStringLiteral("NavNext"));
+        f.window->script.okCancel << false;
+        f.click(QStringLiteral("NavDelete"));
+        QCOMPARE(f.window->asked(), QStringList{QStringLiteral("okcancel Удалить запись?")});
+        QCOMPARE(Grid(f)->model()->rowCount(), 3);
+
+        f.window->script.okCancel << true;
+        f.click(QStringLiteral("NavDelete"));
+        QCOMPARE(Grid(f)->model()->rowCount(), 2);
+        QVERIFY(Shown(f, "HDBEdit1") != QStringLiteral("Второй?"));
+
+        const QString saved = f.programFolder + QStringLiteral("saved.faq");
+        f.window->script.files << saved;
+        f.window->script.yesNo << false;
+        f.click(QStringLiteral("SpeedButton3"));
+        QCOMPARE(f.window->errors(), QStringList());
+        QCOMPARE(ReadBack(saved), QVector<QuestionRow>({ThreeRows[0], ThreeRows[2]}));
+    }
+
+    // A click on a level edits the record's level; once posted the record moves among its new
+    // level's records, and the selector still marks it.
+    void levelClickMovesRecord()
+    {
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        f.click(QStringLiteral("NavLast")); // level 12
+        QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("Level1")), Qt::LeftButton,
+                          {}, QPoint(5, 8));
+        QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
+        QVERIFY(f.find<QRadioButton>(QStringLiteral("Level1"))->isChecked());
+        QVERIFY(!f.find<QRadioButton>(QStringLiteral("Level12"))->isChecked());
+        QCOMPARE(Grid(f)->model()->index(2, 0).data().toInt(), 1); // shown at once
+        f.click(QStringLiteral("NavPost"));
+        QCOMPARE(Grid(f)->model()->index(1, 1).data().toString(), QStringLiteral("Третий?"));
+        QCOMPARE(Grid(f)->model()->index(2, 1).data().toString(), QStringLiteral("Второй?"));
+        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Третий?"));
+        QVERIFY(f.find<QRadioButton>(QStringLiteral("Level1"))->isChecked());
+        QCOMPARE(f.window->base().table().currentRow(), 1);
+        QCOMPARE(Grid(f)->currentIndex().row(), 1);
+    }
+
+    // Before any base is open the level selector and the attach button change nothing.
+    void closedTableTakesNoEdit()
+    {
+        PedroFixture f;
+        QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("Level7")), Qt::LeftButton,
+                          {}, QPoint(5, 8));
+        QCOMPARE(f.find<LevelSelector>(QStringLiteral("HDBRadioGroup1"))->level(), -1);
+        QVERIFY(!f.window->base().table().isActive());
+        f.window->script.files << QStringLiteral("/tmp/x.htm");
+        f.click(QStringLiteral("SpeedButton6"));
+        QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Таблица не активна")});
+    }
+
+    // The cell editor takes no "|", no control character and nothing beyond the field's width,
+    // neither typed nor pasted (a paste that breaks the rule is refused whole).
+    void cellEditorKeepsFieldRules_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("bar typed") << 1 << false << "Кто|где?" << "Ктогде?";
+        QTest::newRow("bar pasted") << 1 << true << "Кто|где?" << "Первый?";
+        QTest::newRow("control pasted") << 2 << true << "Да\x01нет" << "Да";
+        QTest::newRow("line break pasted") << 2 << true << "Да\nнет" << "Да";
+        QTest::newRow("answer width") << 2 << false << QString(35, QChar(u'ж'))
+                                      << QString(30, QChar(u'ж'));
+        QTest::newRow("level width") << 0 << false << "123" << "12";
+        QTest::newRow("level letters") << 0 << false << "7a" << "7";
+    }
+    void cellEditorKeepsFieldRules()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, paste);
+        QFETCH(QString, entered);
+        QFETCH(QString, kept);
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        QTableView *grid = Grid(f);
+        const QModelIndex cell = grid->model()->index(0, column);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor"));
+        QVERIFY(editor);
+        editor->selectAll();
+        if (paste)
+            editor->insert(entered); // what a paste does
+        else
+            TypeText(editor, entered);
+        QCOMPARE(editor->text(), kept);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->model()->index(0, column).data().toString(), kept);
+    }
+
+    // Saving writes the base in level order; the page is empty afterwards.
+    void saveWritesTheFile()
+    {
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        TypeIntoCell(f, 1, 2, QStringLiteral("Верно"));
+        f.click(QStringLiteral("NavPost"));
+        const QString saved = f.programFolder + QStringLiteral("saved.faq");
+        f.window->script.files << saved;
+        f.click(QStringLiteral("SpeedButton3"));
+        QCOMPARE(f.window->errors(), QStringList());
+        QCOMPARE(f.window->script.dialogs.last().title, QStringLiteral("Kvizor"));
+        QCOMPARE(f.window->script.dialogs.last().fileName, f.programFolder + QStringLiteral("base.faq"));
+        QVERIFY(f.window->script.calls.contains(QStringLiteral("wait Ждите, идет выгрузка базы вопросов")));
+        QVector<QuestionRow> expected = ThreeRows;
+        expected[1].A1 = QStringLiteral("Верно");
+        QCOMPARE(ReadBack(saved), expected);
+        QCOMPARE(Grid(f)->model()->rowCount(), 0);
+        QCOMPARE(Shown(f, "HDBEdit1"), QString());
+        QVERIFY(!f.button(QStringLiteral("NavNext"))->isEnabled());
+
+        // A second save finds the table closed.
+        f.window->script.files << saved;
+        f.click(QStringLiteral("SpeedButton3"));
+        QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Таблица не активна")});
+    }
+
+    // Saving while a cell's change is not yet stored asks about it first: Yes saves the change
+    // with the base, Cancel writes nothing and keeps the record in editing.
+    void saveSettlesTheRecordBeingEdited_data()
+    {
+        QTest::addColumn<YesNoCancel>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("yes") << YesNoCancel::Yes << true;
+        QTest::newRow("cancel") << YesNoCancel::Cancel << false;
+    }
+    void saveSettlesTheRecordBeingEdited()
+    {
+        QFETCH(YesNoCancel, answer);
+        QFETCH(bool, written);
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        TypeIntoCell(f, 2, 1, QStringLiteral("Третий, исправленный?"));
+        const QString saved = f.programFolder + QStringLiteral("saved.faq");
+        f.window->script.files << saved;
+        f.window->script.yesNoCancel << answer;
+        f.click(QStringLiteral("SpeedButton3"));
+        QCOMPARE(f.window->asked(),
+                 QStringList{QStringLiteral("ync Сохранить сделанные изменения?")});
+        QCOMPARE(QFile::exists(saved), written);
+        if (written) {
+            QCOMPARE(ReadBack(saved).at(2).QQ, QStringLiteral("Третий, исправленный?"));
+        } else {
+            QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
+            QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Третий, исправленный?"));
+            QVERIFY(f.button(QStringLiteral("NavPost"))->isEnabled());
+        }
+    }
+
+    // An open that fails shows its message in the error box and leaves the window working.
+    void openErrorGoesToErrorBox()
+    {
+        PedroFixture f;
+        const QString missing = f.programFolder + QStringLiteral("nothing.faq");
+        f.window->script.files << missing;
+        f.click(QStringLiteral("SpeedButton1"));
+        QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Cannot open file %1").arg(missing)});
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // The exit button goes the way of the window's close button: a changed base asks to save;
+    // a cancelled save dialog keeps the window open; No lets it close.
+    void exitButtonWithChangedBase()
+    {
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
+        f.click(QStringLiteral("NavPost"));
+        QVERIFY(f.window->base().baseChanged());
+
+        f.window->script.yesNo << true;              // save? yes
+        f.window->script.files << std::nullopt;      // ... but the dialog is cancelled
+        f.click(QStringLiteral("SpeedButton5"));
+        QCOMPARE(f.window->asked(),
+                 QStringList{QStringLiteral("yesno Файл был изменен!\rСохранить файл вопросов?")});
+        QVERIFY(f.window->isVisible());
+        QVERIFY(f.window->base().table().isActive());
+
+        const QString table = f.window->base().workTablePath();
+        QVERIFY(QFile::exists(table));
+        f.window->script.yesNo << false;
+        f.click(QStringLiteral("SpeedButton5"));
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(!QFile::exists(table)); // the working table is cleaned up
+        QVERIFY(f.window->script.allScripted());
+    }
+
+    // Closing with a cell's change not yet stored: after the save question, the table asks
+    // about the record before it closes, and the window goes.
+    void closeWithRecordInEditing()
+    {
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
+        f.window->script.yesNo << false << false;
+        QVERIFY(f.window->close());
+        QCOMPARE(f.window->asked(),
+                 QStringList({QStringLiteral("yesno Файл был изменен!\rСохранить файл вопросов?"),
+                              QStringLiteral("yesno Record has been changed.\r\nDo you want to save it?")}));
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(!f.window->base().table().isActive());
+    }
+
+    // The base check lists what it found; a click on a line goes to that record.
+    void checkBaseGoesToRecord()
+    {
+        PedroFixture f;
+        QVector<QuestionRow> rows;
+        for (int level = 1; level <= 15; ++level)
+            rows << Row(level, QStringLiteral("Вопрос уровня %1?").arg(level));
+        rows[9].A3 = rows[9].A1; // two answers read the same
+        f.openBase(rows);
+        f.click(QStringLiteral("CheckBaseButton"));
+        auto *dialog = f.window->findChild<BaseCheckDialog *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->List()->count(), 1);
+        QListWidget *list = dialog->List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        QCOMPARE(f.window->base().table().currentRow(), 9);
+        QCOMPARE(Grid(f)->currentIndex().row(), 9);
+        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Вопрос уровня 10?"));
+
+        // Once the save has closed the table there is nothing to check.
+        f.window->script.files << f.programFolder + QStringLiteral("saved.faq");
+        f.click(QStringLiteral("SpeedButton3"));
+        QVERIFY(!f.button(QStringLiteral("CheckBaseButton"))->isEnabled());
+    }
+
+    // Attach in a new, empty base creates the first record with the path in the display field.
+    void attachInNewBase()
+    {
+        PedroFixture f;
+        f.click(QStringLiteral("SpeedButton2"));
+        const QString doc = f.programFolder + QStringLiteral("пояснение.htm");
+        f.window->script.files << doc;
+        f.click(QStringLiteral("SpeedButton6"));
+        QCOMPARE(f.window->script.dialogs.last().title, QStringLiteral("Пояснение к вопросу"));
+        QCOMPARE(Shown(f, "HDBEdit6"), doc);
+        QCOMPARE(Grid(f)->model()->rowCount(), 1);
+        f.click(QStringLiteral("NavPost"));
+        QCOMPARE(Grid(f)->model()->index(0, 6).data().toString(), doc);
+    }
+};
+
+QTEST_MAIN(TestEditorUiQuestions)
+#include "test_editorui_questions.moc"

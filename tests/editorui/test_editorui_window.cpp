@@ -1,0 +1,367 @@
+// The editor's main window as it opens and as its frame works: caption, sizes, tool bars and
+// their hints, the pages and their help topics, the status line, accessible names.
+#include "pedrofixture.h"
+
+#include "dbnavigator.h"
+#include "urlcatcher.h"
+
+#include <QAccessible>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+// Runs `check` on the modal window that `action` shows, then closes that window.
+void OnModal(const std::function<void(QWidget *)> &check, const std::function<void()> &action)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget *modal = QApplication::activeModalWidget();
+        seen = true;
+        check(modal);
+        modal->close();
+    });
+    action();
+    QVERIFY(seen);
+}
+
+class TestEditorUiWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        SetUpEditorApplication();
+    }
+
+    void windowAtStart()
+    {
+        PedroFixture f;
+        TFPedro *w = f.window;
+        QCOMPARE(w->objectName(), QStringLiteral("FPedro"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Kvizor"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Kvizor Модуль преподавателя."));
+        QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
+        QCOMPARE(w->frameGeometry(), QRect(139, 88, 649, 486));
+        QVERIFY(!w->windowIcon().isNull());
+        QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(w->font().pointSize(), 8);
+        QCOMPARE(f.find(QStringLiteral("ToolBar1"))->height(), 45);
+        QCOMPARE(f.find(QStringLiteral("ToolBar1"))->toolTip(), QStringLiteral("Выход из программы"));
+        QCOMPARE(f.find(QStringLiteral("ToolBar2"))->height(), 45);
+        QCOMPARE(f.find<QStatusBar>(QStringLiteral("StatusBar1"))->height(), 19);
+
+        auto *pages = f.find<QTabWidget>(QStringLiteral("PageControl1"));
+        QCOMPARE(pages->count(), 3);
+        const QStringList names{"TabSheet1", "TabSheet2", "TabSheet4"};
+        const QStringList captions{"Вопросы", "Темы", "Оценки"};
+        for (int n = 0; n < 3; ++n) {
+            QCOMPARE(pages->widget(n)->objectName(), names[n]);
+            QCOMPARE(pages->tabText(n), captions[n]);
+        }
+        QCOMPARE(pages->currentIndex(), 0);
+        // The lessons page and the grade sheet are filled in later; their layouts are ready.
+        QVERIFY(f.find(QStringLiteral("TabSheet2"))->layout());
+        QVERIFY(f.find(QStringLiteral("TabSheet4"))->layout());
+    }
+
+    // Hints, sizes and start states of the tool bar buttons.
+    void toolButtons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("exit") << "SpeedButton5" << "Выход из программы" << true;
+        QTest::newRow("help") << "SpeedButton11" << "Помощь" << true;
+        QTest::newRow("about") << "SpeedButton13" << "О программе" << true;
+        QTest::newRow("web") << "SpeedButton14" << "Web сайт программы" << true;
+        QTest::newRow("mail") << "SpeedButton15" << "Написать письмо автору" << true;
+        QTest::newRow("open") << "SpeedButton1" << "Открыть базу вопросов!" << true;
+        QTest::newRow("import") << "SpeedButton4" << "Добавить из текстового файла!" << false;
+        QTest::newRow("new") << "SpeedButton2" << "Создать новый вопросник!" << true;
+        QTest::newRow("save") << "SpeedButton3" << "Сохранить файл!" << false;
+        QTest::newRow("check") << "CheckBaseButton" << "Проверить базу вопросов!" << false;
+        QTest::newRow("page help") << "SpeedButton7" << "Подсказка" << true;
+    }
+    void toolButtons()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, hint);
+        QFETCH(bool, enabled);
+        PedroFixture f;
+        QToolButton *b = f.button(name);
+        QVERIFY(b);
+        QCOMPARE(b->toolTip(), hint);
+        QCOMPARE(b->statusTip(), hint);
+        QCOMPARE(b->accessibleName(), hint);
+        QCOMPARE(b->size(), QSize(40, 40));
+        QCOMPARE(b->isEnabled(), enabled);
+        QVERIFY(!b->icon().isNull());
+        QVERIFY(b->x() >= 5); // the blank strip at the tool bar's left end
+    }
+
+    // Places and sizes on the page "Вопросы", in pixels within the page.
+    void questionsPagePlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("levels") << "HDBRadioGroup1" << QRect(86, 208, 545, 37) << "Уровень вопроса";
+        QTest::newRow("question") << "HDBEdit1" << QRect(86, 249, 545, 24) << "Вопрос";
+        QTest::newRow("correct") << "HDBEdit2" << QRect(85, 272, 260, 24) << "Правильный ответ";
+        QTest::newRow("wrong B") << "HDBEdit4" << QRect(371, 272, 260, 24) << "Вариант ложного ответа";
+        QTest::newRow("wrong C") << "HDBEdit3" << QRect(85, 295, 260, 24) << "Вариант ложного ответа";
+        QTest::newRow("wrong D") << "HDBEdit5" << QRect(371, 295, 260, 24) << "Вариант ложного ответа";
+        QTest::newRow("explanation") << "HDBEdit6" << QRect(85, 318, 522, 24) << "Файл с пояснениями!";
+        QTest::newRow("attach") << "SpeedButton6" << QRect(607, 319, 23, 22) << "Подклеить файл!";
+        QTest::newRow("navigator") << "HDBNavigator1" << QRect(85, 345, 541, 22) << "";
+    }
+    void questionsPagePlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(QString, hint);
+        PedroFixture f;
+        QWidget *w = f.find(name);
+        QVERIFY(w);
+        QCOMPARE(w->parentWidget(), f.find(QStringLiteral("TabSheet1")));
+        QCOMPARE(w->geometry(), place);
+        if (!hint.isEmpty())
+            QCOMPARE(w->toolTip(), hint);
+    }
+
+    void gridColumnsAndLooks()
+    {
+        PedroFixture f;
+        auto *grid = f.find<QTableView>(QStringLiteral("HDBGrid1"));
+        QVERIFY(grid);
+        QCOMPARE(grid->height(), 160);
+        QCOMPARE(grid->y(), 45); // right below the page's tool bar
+        QCOMPARE(grid->width(), f.find(QStringLiteral("TabSheet1"))->width());
+        QCOMPARE(grid->toolTip(), QStringLiteral("База данных вопросов\nдля игры\n\"Kvizor\""));
+        const QStringList titles{"№", "Вопрос", "Правильный ответ", "Ложный ответ", "Ложный ответ",
+                                 "Ложный ответ", "Файл пояснений"};
+        const QList<int> widths{20, 450, 150, 150, 150, 150, 250};
+        QCOMPARE(grid->model()->columnCount(), 7);
+        for (int c = 0; c < 7; ++c) {
+            QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
+            QCOMPARE(grid->columnWidth(c), widths[c]);
+        }
+        QVERIFY(grid->verticalHeader()->isVisible()); // the record indicator
+        // Title row navy with aqua text, cells silver with black text.
+        const QImage shot = grid->grab().toImage();
+        QCOMPARE(shot.pixelColor(grid->verticalHeader()->width() + 100, 3), QColor(0, 0, 0x80));
+        QCOMPARE(shot.pixelColor(grid->width() / 2, grid->height() / 2), QColor(0xc0, 0xc0, 0xc0));
+    }
+
+    void displayFieldsAndLabels()
+    {
+        PedroFixture f;
+        const struct
+        {
+            const char *name;
+            QColor text;
+        } fields[] = {{"HDBEdit1", Qt::yellow}, {"HDBEdit2", Qt::cyan}, {"HDBEdit3", Qt::green},
+                      {"HDBEdit4", Qt::green}, {"HDBEdit5", Qt::green}, {"HDBEdit6", Qt::yellow}};
+        for (const auto &field : fields) {
+            auto *edit = f.find<QLineEdit>(QLatin1String(field.name));
+            QVERIFY(edit);
+            QVERIFY(edit->isReadOnly());
+            QCOMPARE(edit->palette().color(QPalette::Base), QColor(Qt::black));
+            QCOMPARE(edit->palette().color(QPalette::Text), field.text);
+            QCOMPARE(edit->font().pixelSize(), 13);
+        }
+        QStringList labels;
+        for (const QLabel *l : f.find(QStringLiteral("TabSheet1"))->findChildren<QLabel *>()) {
+            labels << l->text();
+            QVERIFY(l->font().bold());
+            QCOMPARE(l->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
+            QVERIFY(l->graphicsEffect());
+        }
+        labels.sort();
+        // The second answer's letter is the Cyrillic В, the others are Latin.
+        QStringList expected{QStringLiteral("A:"), QStringLiteral("C:"), QStringLiteral("D:"),
+                             QStringLiteral("\u0412:"), QStringLiteral("Вопрос:"),
+                             QStringLiteral("Ответы:")};
+        expected.sort();
+        QCOMPARE(labels, expected);
+        // Each answer's letter labels its field.
+        QCOMPARE(f.find<QLabel>(QStringLiteral("Label4"))->buddy(), f.find(QStringLiteral("HDBEdit4")));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("Label5"))->buddy(), f.find(QStringLiteral("HDBEdit3")));
+    }
+
+    void levelSelectorItems()
+    {
+        PedroFixture f;
+        auto *group = f.find<QGroupBox>(QStringLiteral("HDBRadioGroup1"));
+        QCOMPARE(group->title(), QStringLiteral("Уровень вопроса"));
+        const QList<QRadioButton *> items = group->findChildren<QRadioButton *>();
+        QCOMPARE(items.size(), 16);
+        int lastX = -1;
+        for (int n = 0; n < 16; ++n) {
+            QCOMPARE(items[n]->text(), QString::number(n));
+            QVERIFY(items[n]->x() > lastX); // sixteen columns, one row
+            QCOMPARE(items[n]->y(), items[0]->y());
+            lastX = items[n]->x();
+            QVERIFY(!items[n]->isChecked());
+        }
+    }
+
+    // The navigator's hints show in the status line only, and every button there is idle on
+    // the closed table.
+    void navigatorHintsInStatusLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hint");
+        const char *rows[][2] = {
+            {"NavFirst", "Первая"}, {"NavPrior", "Предыдущая"}, {"NavNext", "Следующая"},
+            {"NavLast", "Последняя"}, {"NavInsert", "Добавить"}, {"NavEdit", "Редактировать"},
+            {"NavDelete", "Удалить"}, {"NavPost", "Сохранить"}, {"NavCancel", "Отмена"},
+            {"NavRefresh", "Пересчитать данные"}};
+        for (const auto &r : rows)
+            QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]);
+    }
+    void navigatorHintsInStatusLine()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, hint);
+        PedroFixture f;
+        QToolButton *b = f.button(name);
+        QVERIFY(b);
+        QCOMPARE(b->parentWidget()->objectName(), QStringLiteral("HDBNavigator1"));
+        QVERIFY(b->toolTip().isEmpty());
+        QCOMPARE(b->accessibleName(), hint);
+        QVERIFY(!b->isEnabled());
+        auto *status = f.find<QStatusBar>(QStringLiteral("StatusBar1"));
+        QTest::mouseMove(b);
+        QTRY_COMPARE(status->currentMessage(), hint);
+    }
+
+    // Page help and F1: 40 at start, then the topic of the page shown; 10 outside the pages.
+    void helpContexts()
+    {
+        PedroFixture f;
+        auto *pages = f.find<QTabWidget>(QStringLiteral("PageControl1"));
+        f.click(QStringLiteral("SpeedButton7"));
+        pages->setCurrentIndex(2);
+        f.window->SpeedButton7Click(); // the help buttons of the other pages run the same handler
+        pages->setCurrentIndex(1);
+        f.window->SpeedButton7Click();
+        pages->setCurrentIndex(0);
+        f.click(QStringLiteral("SpeedButton7"));
+        QCOMPARE(f.window->helpTopics, QList<int>({40, 70, 60, 40}));
+
+        f.window->helpTopics.clear();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+        f.find(QStringLiteral("HDBGrid1"))->setFocus();
+        QTest::keyClick(f.window, Qt::Key_F1);
+        pages->setCurrentIndex(2);
+        auto *probe = new QLineEdit(f.find(QStringLiteral("TabSheet4")));
+        probe->show();
+        probe->setFocus();
+        QTest::keyClick(f.window, Qt::Key_F1);
+        QCOMPARE(f.window->helpTopics, QList<int>({40, 70}));
+        QCOMPARE(f.window->helpContextOf(f.button(QStringLiteral("SpeedButton13"))), 10);
+        QCOMPARE(f.window->helpContextOf(nullptr), 10);
+
+        f.click(QStringLiteral("SpeedButton11"));
+        QCOMPARE(f.window->helpContents, 1);
+    }
+
+    void aboutWebAndMail()
+    {
+        PedroFixture f;
+        OnModal([](QWidget *about) {
+            QCOMPARE(about->windowTitle(), QStringLiteral("Kvizor Модуль преподавателя."));
+        }, [&] { f.click(QStringLiteral("SpeedButton13")); });
+
+        UrlCatcher catcher;
+        f.click(QStringLiteral("SpeedButton14"));
+        f.click(QStringLiteral("SpeedButton15"));
+        QCOMPARE(catcher.urls.size(), 2);
+        QVERIFY(catcher.urls[0].path().endsWith(QLatin1String("/vorbal.html")));
+        QCOMPARE(catcher.urls[1].scheme(), QStringLiteral("mailto"));
+        QVERIFY(catcher.urls[1].query().contains(QLatin1String("Kvizor")));
+    }
+
+    // The window's own dialogs, not the scripted ones: the file dialog takes its title, filter,
+    // folder and preset name from the command; the delete question is a warning with OK and
+    // Cancel.
+    void realDialogs()
+    {
+        QTemporaryDir program;
+        QTemporaryDir temp;
+        TFPedro w(program.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
+        w.show();
+        const QString chosen = program.path() + QStringLiteral("/урок.faq");
+        std::optional<QString> answer;
+        OnModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Kvizor"));
+            QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Вопросы (*.faq)")});
+            QCOMPARE(dialog->directory().absolutePath(), program.path());
+            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("faq"));
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }, [&] {
+            answer = w.chooseSaveFile({QStringLiteral("Kvizor"), QStringLiteral("Вопросы (*.faq)"),
+                                       QStringLiteral("faq"), program.path(), QStringLiteral("урок.faq")});
+        });
+        QCOMPARE(answer.value_or(QString()), chosen);
+
+        OnModal([](QWidget *modal) { modal->close(); }, [&] {
+            answer = w.chooseOpenFile({QStringLiteral("Kvizor"), QStringLiteral("Вопросник (*.faq)"),
+                                       QStringLiteral("faq"), program.path(), QString()});
+        });
+        QVERIFY(!answer);
+
+        bool ok = true;
+        OnModal([](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Удалить запись?"));
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QCOMPARE(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+        }, [&] { ok = w.askOkCancel(QStringLiteral("Удалить запись?")); });
+        QVERIFY(!ok); // closing the box is Cancel
+    }
+
+    // A screen reader can name every control of the window.
+    void everyControlHasAnAccessibleName()
+    {
+        PedroFixture f;
+        QStringList nameless;
+        for (QWidget *w : f.window->findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                || qobject_cast<QAbstractItemView *>(w) || qobject_cast<QGroupBox *>(w)
+                || qobject_cast<QTabWidget *>(w);
+            if (!control || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+            if (!a || a->text(QAccessible::Name).isEmpty())
+                nameless << w->objectName() + QLatin1Char(' ') + w->metaObject()->className();
+        }
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1String(", "))));
+    }
+};
+
+QTEST_MAIN(TestEditorUiWindow)
+#include "test_editorui_window.moc"
