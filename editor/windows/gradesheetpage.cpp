@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "cp1251.h"
 #include "pageparts.h"
+#include "toolbars.h"
 #include "qn_msg.h"
 #include "qnerror.h"
 #include "sheetchart.h"
@@ -20,7 +21,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -101,19 +101,25 @@ GradeSheetPage::GradeSheetPage(const QString &folder, QWidget *parent)
     : QWidget(parent), m_folder(folder)
 {
     setObjectName(QStringLiteral("GradeSheetPage"));
-    m_bar = MakePageToolBar(QStringLiteral("SheetToolBar"), this);
-    m_build = AddPageButton(m_bar, QStringLiteral("SpeedButton8"), QStringLiteral("sheet"),
-                            QStringLiteral("Сформировать ведомость оценок"));
-    m_print = AddPageButton(m_bar, QStringLiteral("SpeedButton10"), QStringLiteral("print"),
-                            QStringLiteral("Напечатать ведомость"));
-    m_preview = AddPageButton(m_bar, QStringLiteral("PreviewButton"), QStringLiteral("preview"),
-                              QStringLiteral("Предварительный просмотр ведомости"));
-    m_export = AddPageButton(m_bar, QStringLiteral("CsvButton"), QStringLiteral("csv"),
-                             QStringLiteral("Сохранить ведомость как таблицу (CSV)"));
-    m_clear = AddPageButton(m_bar, QStringLiteral("SpeedButton16"), QStringLiteral("clear"),
-                            QStringLiteral("Очистить файл результатов"));
-    m_help = AddPageButton(m_bar, QStringLiteral("SpeedButton9"), QStringLiteral("hint"),
-                           QStringLiteral("Подсказка"));
+    m_bar = MakeToolBar(this, QStringLiteral("SheetToolBar"));
+    m_build = AddToolButton(m_bar, QStringLiteral("SpeedButton8"),
+                            QStringLiteral("Сформировать ведомость оценок"),
+                            QStringLiteral(":/pictures/editor/sheet.png"));
+    m_print = AddToolButton(m_bar, QStringLiteral("SpeedButton10"),
+                            QStringLiteral("Напечатать ведомость"),
+                            QStringLiteral(":/pictures/editor/print.png"));
+    m_preview = AddToolButton(m_bar, QStringLiteral("PreviewButton"),
+                              QStringLiteral("Предварительный просмотр ведомости"),
+                              QStringLiteral(":/pictures/editor/preview.png"));
+    m_export = AddToolButton(m_bar, QStringLiteral("CsvButton"),
+                             QStringLiteral("Сохранить ведомость как таблицу (CSV)"),
+                             QStringLiteral(":/pictures/editor/csv.png"));
+    m_clear = AddToolButton(m_bar, QStringLiteral("SpeedButton16"),
+                            QStringLiteral("Очистить файл результатов"),
+                            QStringLiteral(":/pictures/editor/clear.png"));
+    m_help = AddToolButton(m_bar, QStringLiteral("SpeedButton9"),
+                           QStringLiteral("Подсказка"),
+                           QStringLiteral(":/pictures/editor/hint.png"));
     m_export->setEnabled(false);
     connect(m_build, &QToolButton::clicked, this, &GradeSheetPage::BallButton1Click);
     connect(m_print, &QToolButton::clicked, this, &GradeSheetPage::PrintClick);

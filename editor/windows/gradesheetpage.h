@@ -17,7 +17,6 @@ class QPrinter;
 class QSplitter;
 class QTextDocument;
 class QTextEdit;
-class QToolBar;
 class QToolButton;
 class SheetChart;
 
@@ -72,7 +71,7 @@ private:
     void ShowSheet(const GradeSheet &sheet);
 
     QString m_folder;
-    QToolBar *m_bar;
+    QWidget *m_bar; // the page tool bar
     QToolButton *m_build;
     QToolButton *m_print;
     QToolButton *m_preview;

@@ -3,6 +3,7 @@
 #include "cp1251.h"
 #include "lessons.h"
 #include "pageparts.h"
+#include "toolbars.h"
 #include "qnerror.h"
 #include "registry.h"
 
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -55,11 +55,13 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
     : QWidget(parent), m_folder(folder)
 {
     setObjectName(QStringLiteral("LessonsPage"));
-    m_bar = MakePageToolBar(QStringLiteral("LessonsToolBar"), this);
-    m_save = AddPageButton(m_bar, QStringLiteral("TemaButton11"), QStringLiteral("save"),
-                           QStringLiteral("Сохранить тему!"));
-    m_help = AddPageButton(m_bar, QStringLiteral("SpeedButton12"), QStringLiteral("hint"),
-                           QStringLiteral("Подсказка"));
+    m_bar = MakeToolBar(this, QStringLiteral("LessonsToolBar"));
+    m_save = AddToolButton(m_bar, QStringLiteral("TemaButton11"),
+                           QStringLiteral("Сохранить тему!"),
+                           QStringLiteral(":/pictures/editor/save.png"));
+    m_help = AddToolButton(m_bar, QStringLiteral("SpeedButton12"),
+                           QStringLiteral("Подсказка"),
+                           QStringLiteral(":/pictures/editor/hint.png"));
     connect(m_save, &QToolButton::clicked, this, &LessonsPage::TemaButton2Click);
     connect(m_help, &QToolButton::clicked, this, &LessonsPage::helpRequested);
 

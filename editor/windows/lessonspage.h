@@ -16,7 +16,6 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
-class QToolBar;
 class QToolButton;
 
 class LessonsPage : public QWidget
@@ -61,7 +60,7 @@ private:
 
     QString m_folder;
     QString m_lastFolder; // folder of the last chosen question file
-    QToolBar *m_bar;
+    QWidget *m_bar; // the page tool bar
     QToolButton *m_save;
     QToolButton *m_help;
     QLineEdit *m_code;        // Edit3

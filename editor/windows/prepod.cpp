@@ -3,7 +3,9 @@
 #include "basecheckdialog.h"
 #include "dbnavigator.h"
 #include "fielddelegate.h"
+#include "gradesheetpage.h"
 #include "helpcommands.h"
+#include "lessonspage.h"
 #include "levelselector.h"
 #include "qn_msg.h"
 #include "qnerror.h"
@@ -161,12 +163,18 @@ void TFPedro::createPages()
         m_pages->addTab(page, QString::fromUtf8(p.caption));
     }
     createQuestionsPage(m_pages->widget(0));
-    // The lessons page and the grade sheet fill these.
-    for (int n : {1, 2}) {
+    auto *lessons = new LessonsPage(m_programFolder);
+    auto *sheet = new GradeSheetPage(m_programFolder);
+    const std::pair<int, QWidget *> filled[] = {{1, lessons}, {2, sheet}};
+    for (const auto &[n, content] : filled) {
         auto *column = new QVBoxLayout(m_pages->widget(n));
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
+        column->addWidget(content);
     }
+    // Every page's help button opens the topic of the page now shown.
+    connect(lessons, &LessonsPage::helpRequested, this, &TFPedro::SpeedButton7Click);
+    connect(sheet, &GradeSheetPage::helpRequested, this, &TFPedro::SpeedButton7Click);
     m_pages->setCurrentIndex(0);
     PageControl1Change(0);
     connect(m_pages, &QTabWidget::currentChanged, this, &TFPedro::PageControl1Change);

@@ -259,9 +259,9 @@ private slots:
         auto *pages = f.find<QTabWidget>(QStringLiteral("PageControl1"));
         f.click(QStringLiteral("SpeedButton7"));
         pages->setCurrentIndex(2);
-        f.window->SpeedButton7Click(); // the help buttons of the other pages run the same handler
+        f.click(QStringLiteral("SpeedButton9")); // the help button of the grade sheet page
         pages->setCurrentIndex(1);
-        f.window->SpeedButton7Click();
+        f.click(QStringLiteral("SpeedButton12")); // the help button of the lessons page
         pages->setCurrentIndex(0);
         f.click(QStringLiteral("SpeedButton7"));
         QCOMPARE(f.window->helpTopics, QList<int>({40, 70, 60, 40}));
