@@ -129,8 +129,11 @@ QByteArray QuestionFileBytes(const QVector<QuestionRow> &rows)
     bool first = true;
     int previous = 0;
     for (const QuestionRow &row : rows) {
-        if (row.level < 0 || row.level > 15)
-            Refuse(row, QStringLiteral("уровень должен быть от 0 до 15."));
+        // A section line carries at most two characters between its brackets, so the editor
+        // reads back exactly the levels -9..99 (those its working table holds). The game asks
+        // only 1..15; the others are kept for the teacher in sections of their own.
+        if (row.level < -9 || row.level > 99)
+            Refuse(row, QStringLiteral("уровень должен быть от -9 до 99."));
         if (!first && row.level < previous)
             throw QnError(QStringLiteral("Вопросы должны идти по возрастанию уровня."));
         if (first || row.level != previous)

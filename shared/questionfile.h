@@ -27,7 +27,7 @@ struct QuestionRow
 // a last line without a break is still a line (an empty tail after a final break is not).
 QStringList SplitFileLines(const QByteArray &bytes);
 
-// Writer. Rows must come in ascending order of level, levels 0..15 (else QnError). Fields are
+// Writer. Rows must come in ascending order of level, levels -9..99 (else QnError). Fields are
 // written without trailing blanks. Throws QnError naming the question when a record would not
 // read back with the same six fields on both readers (apart from the editor's capital first
 // letters): a "|" or a character outside CP1251 in a field, a byte that scrambles to CR, LF or

@@ -77,7 +77,7 @@ private slots:
     void cancelledOpenDialogLeavesTableClosed();
     void saveClosesTableAndDeletesItsFile();
     void saveOfEmptyBaseWritesEndOnly();
-    void levelOutsideTheGameIsRefusedBySave();
+    void levelsOutsideTheGameKeepTheirSections();
     void saveSettlesRecordBeingEdited_data();
     void saveSettlesRecordBeingEdited();
 
@@ -325,16 +325,26 @@ void TestEditorQuestionBase::saveOfEmptyBaseWritesEndOnly()
 
 // Levels outside 0..15 come in only through the import; the question file writer refuses them
 // and names the question, so the save stops before writing and the base stays as it is.
-void TestEditorQuestionBase::levelOutsideTheGameIsRefusedBySave()
+void TestEditorQuestionBase::levelsOutsideTheGameKeepTheirSections()
 {
-    newBaseWith(*m_base, m_display, {"16|Шестнадцатый|a|b|c|d|", "0|Нулевой|a|b|c|d|"});
+    newBaseWith(*m_base, m_display, {"16|Шестнадцатый|a|b|c|d|", "0|Нулевой|a|b|c|d|",
+                                     "-3|Минус третий|a|b|c|d|", "99|Последний|a|b|c|d|"});
     m_display.files << file(QStringLiteral("l.faq"));
-    const QString error = QnErrorText([&] { m_base->Save(); });
-    QVERIFY2(error.contains(QStringLiteral("Шестнадцатый")), qPrintable(error));
-    QVERIFY(!QFile::exists(file(QStringLiteral("l.faq"))));
-    QVERIFY(!m_display.waitShown);
-    QCOMPARE(m_base->table().rowCount(), 2);
-    QVERIFY(m_base->baseChanged());
+    QCOMPARE(m_base->Save(), Outcome::Done);
+    const QStringList lines = ReadQuestionLines(file(QStringLiteral("l.faq")));
+    QStringList sections;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1Char('[')))
+            sections << line;
+    }
+    QCOMPARE(sections, QStringList({"[-3]", "[0]", "[16]", "[99]", "[End]"}));
+
+    m_display.files << file(QStringLiteral("l.faq"));
+    QCOMPARE(m_base->Open(), Outcome::Done);
+    QVector<int> levels;
+    for (const QuestionRow &row : m_base->table().rows())
+        levels << row.level;
+    QCOMPARE(levels, QVector<int>({-3, 0, 16, 99}));
 }
 
 void TestEditorQuestionBase::saveSettlesRecordBeingEdited_data()

@@ -271,7 +271,7 @@ void TestQuestionFile::writerRefusesWhatWouldNotReadBack_data()
     empty.level = 4;
     QTest::newRow("all fields empty") << empty << "пусты";
     QTest::newRow("character outside CP1251") << Row(2, "Что такое ω?") << "Windows-1251";
-    QTest::newRow("level outside 0..15") << Row(16, "Вопрос") << "от 0 до 15";
+    QTest::newRow("level of three characters") << Row(100, "Вопрос") << "от -9 до 99";
 }
 
 void TestQuestionFile::writerRefusesWhatWouldNotReadBack()
