@@ -81,7 +81,7 @@ QVector<BaseFinding> CheckBase(const QVector<QuestionRow> &rows, const QString &
         const auto add = [&](const QString &text) { found.append({r.level, row, text}); };
 
         if (r.level < 0 || r.level > 15)
-            add(QStringLiteral("Уровень %1 вне пределов 0-15: файл вопросов с ним не сохранится")
+            add(QStringLiteral("Уровень %1 вне пределов 0-15: игра этот вопрос не задаст")
                     .arg(r.level));
 
         if (r.QQ.trimmed().isEmpty())

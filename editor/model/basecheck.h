@@ -18,7 +18,7 @@ struct BaseFinding
 // by row (level findings first). `programFolder` resolves explanation files as the game does.
 // The checks:
 // - each of the levels 1..15 holds at least one question (the game refuses the file otherwise);
-// - a level outside 0..15 (the question would never be asked; saving refuses it);
+// - a level outside 0..15 (saved in a section of its own, but the game never asks it);
 // - no record has an empty question or answer;
 // - no record has two answers that read the same on the game's buttons;
 // - the explanation file of a record exists (web addresses are not checked);

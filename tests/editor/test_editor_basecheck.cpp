@@ -73,7 +73,7 @@ void TestEditorBaseCheck::findings_data()
                        "2/0: Пустой вопрос"};
     QTest::newRow("level outside 0..15")
         << Change([](auto &r) { r.append(r.last()); r.last().level = 16; })
-        << QStringList{"16/15: Уровень 16 вне пределов 0-15: файл вопросов с ним не сохранится"};
+        << QStringList{"16/15: Уровень 16 вне пределов 0-15: игра этот вопрос не задаст"};
     QTest::newRow("blank answer counts as empty, and is not a repeat of another")
         << Change([](auto &r) { r[2].A3 = QStringLiteral("   "); r[2].A4 = QStringLiteral(" "); })
         << QStringList{"3/2: Пустой ответ C", "3/2: Пустой ответ D"};
