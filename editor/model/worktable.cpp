@@ -32,19 +32,6 @@ constexpr int RecordLength = 1 + 2 + 120 + 4 * 30 + 200;
 // CP866 is the OEM code page of the table's texts (language driver 38 in the header).
 const char *const TableCodePage = "LDID/38";
 
-QString TextOf(const QuestionRow &row, int field)
-{
-    switch (field) {
-    case WorkTable::QQ: return row.QQ;
-    case WorkTable::A1: return row.A1;
-    case WorkTable::A2: return row.A2;
-    case WorkTable::A3: return row.A3;
-    case WorkTable::A4: return row.A4;
-    case WorkTable::A5: return row.A5;
-    default: return QString();
-    }
-}
-
 QString &TextRef(QuestionRow &row, int field)
 {
     switch (field) {
@@ -80,7 +67,7 @@ QByteArray RecordBytes(const QuestionRow &row)
     bytes += QByteArray::number(row.level).rightJustified(2, ' ');
     for (int field = WorkTable::QQ; field < WorkTable::FieldCount; ++field) {
         const int width = Fields[field].width;
-        bytes += ToCp866(TextOf(row, field).left(width)).leftJustified(width, ' ', true);
+        bytes += ToCp866(WorkTable::FieldText(row, field).left(width)).leftJustified(width, ' ', true);
     }
     return bytes;
 }
@@ -127,6 +114,19 @@ const char *WorkTable::FieldName(int field)
     return field >= 0 && field < FieldCount ? Fields[field].name : "";
 }
 
+QString WorkTable::FieldText(const QuestionRow &row, int field)
+{
+    switch (field) {
+    case WorkTable::QQ: return row.QQ;
+    case WorkTable::A1: return row.A1;
+    case WorkTable::A2: return row.A2;
+    case WorkTable::A3: return row.A3;
+    case WorkTable::A4: return row.A4;
+    case WorkTable::A5: return row.A5;
+    default: return QString();
+    }
+}
+
 bool WorkTable::LevelFits(int level)
 {
     return level >= -9 && level <= 99;
@@ -142,7 +142,7 @@ void WorkTable::RequireLevelFits(int level)
 bool WorkTable::WouldCut(const QuestionRow &row)
 {
     for (int field = QQ; field < FieldCount; ++field) {
-        if (WithoutTrailingBlanks(TextOf(row, field)).size() > Fields[field].width)
+        if (WithoutTrailingBlanks(FieldText(row, field)).size() > Fields[field].width)
             return true;
     }
     return false;

@@ -36,6 +36,8 @@ public:
     static int FieldWidth(int field);
     // The dBase name of a field ("NN", "QQ", ...).
     static const char *FieldName(int field);
+    // The text of a character field of `row` (QQ..A5); empty for NN.
+    static QString FieldText(const QuestionRow &row, int field);
     // True when the level fits the two positions of NN (-9..99).
     static bool LevelFits(int level);
     // Throws the table's refusal of a level that does not fit.

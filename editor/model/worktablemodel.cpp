@@ -17,19 +17,6 @@ bool IsForbidden(QChar c)
     return c == QLatin1Char('|') || c.unicode() < 0x20 || c.unicode() == 0x7F;
 }
 
-QString FieldText(const QuestionRow &row, int column)
-{
-    switch (column) {
-    case WorkTable::QQ: return row.QQ;
-    case WorkTable::A1: return row.A1;
-    case WorkTable::A2: return row.A2;
-    case WorkTable::A3: return row.A3;
-    case WorkTable::A4: return row.A4;
-    case WorkTable::A5: return row.A5;
-    default: return QString();
-    }
-}
-
 } // namespace
 
 int FieldWidth(int column)
@@ -106,7 +93,7 @@ QVariant WorkTableModel::data(const QModelIndex &index, int role) const
     const QuestionRow row = m_table.row(index.row());
     if (index.column() == WorkTable::NN)
         return row.level;
-    return FieldText(row, index.column());
+    return WorkTable::FieldText(row, index.column());
 }
 
 QVariant WorkTableModel::headerData(int section, Qt::Orientation orientation, int role) const
