@@ -1,0 +1,93 @@
+// Game start on a large question file: read the file, check that every level has a record and
+// draw one question of each level, against reading the file and splitting it into lines.
+
+#include "benchsupport.h"
+
+#include "cp1251.h"
+#include "gamestate.h"
+#include "questionfile.h"
+#include "scramble.h"
+
+#include <QByteArrayView>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <random>
+
+namespace {
+
+constexpr int Levels = 15;
+constexpr int RecordsPerLevel = 10000;
+
+QByteArray QuestionFile()
+{
+    QByteArray bytes;
+    for (int level = 1; level <= Levels; ++level) {
+        bytes += "[" + QByteArray::number(level) + "]\r\n";
+        for (int i = 0; i < RecordsPerLevel; ++i) {
+            const QString n = QString::number(i);
+            const QString record = QStringLiteral("Вопрос %1 уровня %2: какой ответ верен?|Верный %1|"
+                                                  "Неверный первый %1|Неверный второй|Неверный третий|")
+                                       .arg(n)
+                                       .arg(level);
+            bytes += ScrambleBytes(ToCp1251(record)) + "\r\n";
+        }
+    }
+    return bytes + "[End]\r\n";
+}
+
+// Reading the bytes and cutting them at CR LF, CR and LF, each line a view into the bytes.
+qsizetype ReadAndSplit(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    const QByteArray bytes = file.readAll();
+    QList<QByteArrayView> lines;
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] != '\r' && data[i] != '\n')
+            continue;
+        lines.append(QByteArrayView(data + start, i - start));
+        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(QByteArrayView(data + start, size - start));
+    return lines.size();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir scratch;
+    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    const QString path = scratch.filePath(QStringLiteral("big.faq"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QuestionFile()) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    out.close();
+
+    std::mt19937 random(1);
+    qsizetype drawn = 0;
+    const double start = BestOfMs([&] {
+        const QStringList lines = ReadQuestionLines(path);
+        if (!EmptyLevels(lines).isEmpty())
+            qFatal("a level is empty");
+        for (int level = 1; level <= Levels; ++level)
+            drawn += LoadFaq(lines, level, random).size();
+    });
+    qsizetype count = 0;
+    const double split = BestOfMs([&] { count += ReadAndSplit(path); });
+    if (drawn == 0 || count == 0)
+        qFatal("nothing read");
+    PrintRow("game start, 15 levels x 10000 records", start, "read and split into lines", split,
+             2.0);
+    return 0;
+}
