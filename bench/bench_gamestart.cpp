@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -37,7 +38,8 @@ QByteArray QuestionFile()
     return bytes + "[End]\r\n";
 }
 
-// Reading the bytes and cutting them at CR LF, CR and LF, each line a view into the bytes.
+// Reading the bytes and cutting them at CR LF, CR and LF, each line a view into the bytes (the
+// bytes of a QByteArray end with a NUL, where strcspn stops).
 qsizetype ReadAndSplit(const QString &path)
 {
     QFile file(path);
@@ -45,19 +47,13 @@ qsizetype ReadAndSplit(const QString &path)
         qFatal("cannot read %s", qPrintable(path));
     const QByteArray bytes = file.readAll();
     QList<QByteArrayView> lines;
-    const char *data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (data[i] != '\r' && data[i] != '\n')
-            continue;
-        lines.append(QByteArrayView(data + start, i - start));
-        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    const char *line = bytes.constData();
+    const char *const end = line + bytes.size();
+    while (line < end) {
+        const char *lineEnd = line + std::strcspn(line, "\r\n");
+        lines.append(QByteArrayView(line, lineEnd - line));
+        line = lineEnd + (lineEnd[0] == '\r' && lineEnd[1] == '\n' ? 2 : 1);
     }
-    if (start < size)
-        lines.append(QByteArrayView(data + start, size - start));
     return lines.size();
 }
 
@@ -76,18 +72,26 @@ int main(int argc, char *argv[])
 
     std::mt19937 random(1);
     qsizetype drawn = 0;
-    const double start = BestOfMs([&] {
-        const QStringList lines = ReadQuestionLines(path);
-        if (!EmptyLevels(lines).isEmpty())
+    // As a game starts: the file read and checked, the question of the first level drawn.
+    const double first = BestOfMs([&] {
+        const GameQuestionFile questions = ReadGameQuestions(path);
+        if (!EmptyLevels(questions).isEmpty())
+            qFatal("a level is empty");
+        drawn += LoadFaq(questions, 1, random).size();
+    });
+    // The same with one question of every level, as the whole game draws them.
+    const double all = BestOfMs([&] {
+        const GameQuestionFile questions = ReadGameQuestions(path);
+        if (!EmptyLevels(questions).isEmpty())
             qFatal("a level is empty");
         for (int level = 1; level <= Levels; ++level)
-            drawn += LoadFaq(lines, level, random).size();
+            drawn += LoadFaq(questions, level, random).size();
     });
     qsizetype count = 0;
     const double split = BestOfMs([&] { count += ReadAndSplit(path); });
     if (drawn == 0 || count == 0)
         qFatal("nothing read");
-    PrintRow("game start, 15 levels x 10000 records", start, "read and split into lines", split,
-             2.0);
+    PrintRow("game start, 15 x 10000 records", first, "read and split into lines", split, 2.0);
+    PrintRow("same, one question of each level", all, "read and split into lines", split, 2.0);
     return 0;
 }

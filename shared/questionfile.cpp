@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace {
 
 const QChar Bar = QLatin1Char('|');
@@ -187,29 +189,61 @@ void ReadQuestionFile(const QString &path, QVector<QuestionRow> &rows)
     ReadQuestionRows(SplitFileLines(ReadWholeFile(path)), rows);
 }
 
-QStringList ReadQuestionLines(const QString &path)
+namespace {
+
+// "[L]" as the game's section line of level L: the decimal level without sign or leading zero.
+int SectionLevel(const char *line, int length)
 {
-    return SplitFileLines(ReadWholeFile(path));
+    if (length == 3 && line[1] >= '0' && line[1] <= '9')
+        return line[1] - '0';
+    if (length == 4 && line[1] == '1' && line[2] >= '0' && line[2] <= '5')
+        return 10 + line[2] - '0';
+    return -1;
 }
 
-QStringList SectionRecords(const QStringList &questionLines, int level)
+} // namespace
+
+GameQuestionFile::GameQuestionFile(const QByteArray &bytes) : bytes_(bytes)
 {
-    const QString header = SectionLine(level);
-    QStringList records;
-    bool inSection = false;
-    for (const QString &line : questionLines) {
-        const bool opens = line.startsWith(QLatin1Char('['));
-        const bool closes = line.endsWith(QLatin1Char(']'));
+    // The bytes of a QByteArray end with a NUL, so that strcspn stops at the end of the text,
+    // or at its first NUL.
+    const char *data = bytes_.constData();
+    bool seen[16] = {};
+    int level = -1; // the level whose records follow, -1 outside a wanted section
+    const char *line = data;
+    while (*line) {
+        const int length = int(std::strcspn(line, "\r\n"));
+        const char *end = line + length;
+        const bool opens = length > 0 && line[0] == '[';
+        const bool closes = length > 0 && end[-1] == ']';
         if (opens && closes) {
-            if (inSection)
-                break;
-            inSection = line == header;
-            continue;
+            const int found = SectionLevel(line, length);
+            level = found >= 0 && !seen[found] ? found : -1;
+            if (level >= 0)
+                seen[level] = true;
+        } else if (level >= 0 && !opens && !closes) {
+            records_[level].append({int(line - data), length});
         }
-        if (inSection && !opens && !closes)
-            records << line;
+        if (*end == '\0')
+            break;
+        line = end + (end[0] == '\r' && end[1] == '\n' ? 2 : 1);
     }
-    return records;
+}
+
+int GameQuestionFile::recordCount(int level) const
+{
+    return level >= 0 && level <= 15 ? int(records_[level].size()) : 0;
+}
+
+QString GameQuestionFile::record(int level, int index) const
+{
+    const Line line = records_[level].at(index);
+    return FromCp1251(ScrambleBytes(bytes_.mid(line.begin, line.length)));
+}
+
+GameQuestionFile ReadGameQuestions(const QString &path)
+{
+    return GameQuestionFile(ReadWholeFile(path));
 }
 
 QString NextField(QString &rest)
