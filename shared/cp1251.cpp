@@ -130,6 +130,11 @@ QByteArray UpperCp1251Bytes(const QByteArray &bytes)
     return out;
 }
 
+char UpperCp1251Byte(char byte)
+{
+    return char(Upper().upper[uchar(byte)]);
+}
+
 QChar UpperCp1251Char(QChar c)
 {
     const auto &map = Cp1251().fromUnicode;

@@ -183,6 +183,12 @@ void TestIni::writeText_data()
         << QByteArray("[A]\r\nk=1") << "A" << "j" << "2" << QByteArray("[A]\r\nk=1\r\nj=2\r\n");
     QTest::newRow("new section at the end")
         << QByteArray("[A]\r\nk=1") << "B" << "x" << "2" << QByteArray("[A]\r\nk=1\r\n[B]\r\nx=2\r\n");
+    QTest::newRow("append under a header that ends the file without break")
+        << QByteArray("x=1\n[A]") << "A" << "k" << "v" << QByteArray("x=1\n[A]\r\nk=v\r\n");
+    QTest::newRow("replace in a last line without break, keeping what stands before =")
+        << QByteArray("[A]\r\n k =1") << "A" << "k" << "22" << QByteArray("[A]\r\n k =22");
+    QTest::newRow("append after the last entry, not after the junk below it")
+        << QByteArray("[A]\rk=1\r;c") << "A" << "j" << "2" << QByteArray("[A]\rk=1\rj=2\r\n;c");
     QTest::newRow("cyrillic names match without regard to case")
         << Cp("[урок]\r\nкурс=1\r\n") << QStringLiteral("УРОК") << QStringLiteral("КУРС")
         << QStringLiteral("2") << Cp("[урок]\r\nкурс=2\r\n");
