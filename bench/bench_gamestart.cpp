@@ -87,11 +87,22 @@ int main(int argc, char *argv[])
         for (int level = 1; level <= Levels; ++level)
             drawn += LoadFaq(questions, level, random).size();
     });
+    // The file work alone: the same without the cursors, whose store in the settings is a durable
+    // write of its own (a lock file and two flushes to disk).
+    const double files = BestOfMs([&] {
+        const GameQuestionFile questions = ReadGameQuestions(path);
+        if (!EmptyLevels(questions).isEmpty())
+            qFatal("a level is empty");
+        for (int level = 1; level <= Levels; ++level)
+            drawn += questions.record(level, RecordsPerLevel / 2).size();
+    });
     qsizetype count = 0;
     const double split = BestOfMs([&] { count += ReadAndSplit(path); });
     if (drawn == 0 || count == 0)
         qFatal("nothing read");
     PrintRow("game start, 15 x 10000 records", first, "read and split into lines", split, 2.0);
     PrintRow("same, one question of each level", all, "read and split into lines", split, 2.0);
+    PrintRow("same, file work only (no cursor store)", files, "read and split into lines", split,
+             2.0);
     return 0;
 }
