@@ -21,9 +21,9 @@ QString StripTrailingBlanks(const QString &field)
     return field.left(end);
 }
 
-QString SectionLine(int level)
+QByteArray SectionLine(int level)
 {
-    return QStringLiteral("[%1]").arg(level);
+    return '[' + QByteArray::number(level) + ']';
 }
 
 QString Describe(const QuestionRow &row)
@@ -49,7 +49,7 @@ QString NameOf(QChar c)
 
 // The scrambled record line of a row, or an error naming the question when one of the readers
 // would not give the six fields back.
-QString RecordLine(const QuestionRow &row)
+QByteArray RecordLine(const QuestionRow &row)
 {
     const QString fields[] = {row.QQ, row.A1, row.A2, row.A3, row.A4, row.A5};
     QStringList parts;
@@ -75,7 +75,7 @@ QString RecordLine(const QuestionRow &row)
     if (last <= 0x20 || last == ']')
         Refuse(row, QStringLiteral("ссылка на пояснение не может кончаться %1.")
                         .arg(NameOf(plain.back())));
-    return FromCp1251(line);
+    return line;
 }
 
 // The editor's field splitter: the text up to the next "|" with its first letter in capitals;
@@ -127,7 +127,7 @@ QStringList SplitFileLines(const QByteArray &bytes)
 
 QByteArray QuestionFileBytes(const QVector<QuestionRow> &rows)
 {
-    QStringList lines;
+    QByteArray bytes;
     bool first = true;
     int previous = 0;
     for (const QuestionRow &row : rows) {
@@ -136,17 +136,12 @@ QByteArray QuestionFileBytes(const QVector<QuestionRow> &rows)
         if (!first && row.level < previous)
             throw QnError(QStringLiteral("Вопросы должны идти по возрастанию уровня."));
         if (first || row.level != previous)
-            lines << SectionLine(row.level);
-        lines << RecordLine(row);
+            bytes += SectionLine(row.level) + "\r\n";
+        bytes += RecordLine(row) + "\r\n";
         previous = row.level;
         first = false;
     }
-    lines << QStringLiteral("[End]");
-
-    QByteArray bytes;
-    for (const QString &line : qAsConst(lines))
-        bytes += ToCp1251(line) + "\r\n";
-    return bytes;
+    return bytes + "[End]\r\n";
 }
 
 void WriteQuestionFile(const QString &path, const QVector<QuestionRow> &rows)
