@@ -103,25 +103,31 @@ QByteArray ReadWholeFile(const QString &path)
     return file.readAll();
 }
 
+// Calls `visit(offset, length)` for each line of a question file's bytes: lines end at CR LF,
+// lone CR and lone LF, a NUL ends the readable text, and an empty tail after a final break is no
+// line. The bytes of a QByteArray end with a NUL, where strcspn stops too.
+template <typename Visit>
+void ForEachFileLine(const QByteArray &bytes, Visit visit)
+{
+    const char *const data = bytes.constData();
+    const char *line = data;
+    while (*line) {
+        const char *end = line + std::strcspn(line, "\r\n");
+        visit(int(line - data), int(end - line));
+        if (*end == '\0')
+            break;
+        line = end + (end[0] == '\r' && end[1] == '\n' ? 2 : 1);
+    }
+}
+
 } // namespace
 
 QStringList SplitFileLines(const QByteArray &bytes)
 {
-    const int nul = bytes.indexOf('\0');
-    const int size = nul >= 0 ? nul : bytes.size();
-    const char *data = bytes.constData();
     QStringList lines;
-    int start = 0;
-    for (int i = 0; i < size; ++i) {
-        if (data[i] != '\r' && data[i] != '\n')
-            continue;
-        lines << FromCp1251(QByteArray(data + start, i - start));
-        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        lines << FromCp1251(QByteArray(data + start, size - start));
+    ForEachFileLine(bytes, [&](int begin, int length) {
+        lines << FromCp1251(QByteArray::fromRawData(bytes.constData() + begin, length));
+    });
     return lines;
 }
 
@@ -200,29 +206,21 @@ int SectionLevel(const char *line, int length)
 
 GameQuestionFile::GameQuestionFile(const QByteArray &bytes) : bytes_(bytes)
 {
-    // The bytes of a QByteArray end with a NUL, so that strcspn stops at the end of the text,
-    // or at its first NUL.
-    const char *data = bytes_.constData();
     bool seen[16] = {};
     int level = -1; // the level whose records follow, -1 outside a wanted section
-    const char *line = data;
-    while (*line) {
-        const int length = int(std::strcspn(line, "\r\n"));
-        const char *end = line + length;
+    ForEachFileLine(bytes_, [&](int begin, int length) {
+        const char *line = bytes_.constData() + begin;
         const bool opens = length > 0 && line[0] == '[';
-        const bool closes = length > 0 && end[-1] == ']';
+        const bool closes = length > 0 && line[length - 1] == ']';
         if (opens && closes) {
             const int found = SectionLevel(line, length);
             level = found >= 0 && !seen[found] ? found : -1;
             if (level >= 0)
                 seen[level] = true;
         } else if (level >= 0 && !opens && !closes) {
-            records_[level].append({int(line - data), length});
+            records_[level].append({begin, length});
         }
-        if (*end == '\0')
-            break;
-        line = end + (end[0] == '\r' && end[1] == '\n' ? 2 : 1);
-    }
+    });
 }
 
 int GameQuestionFile::recordCount(int level) const
