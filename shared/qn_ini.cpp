@@ -42,8 +42,9 @@ public:
             lf_ = Find('\n');
         begin = pos_;
         textEnd = std::min(cr_, lf_);
-        end = textEnd == size_ ? size_
-            : textEnd + (data_[textEnd] == '\r' && textEnd + 1 < size_ && data_[textEnd + 1] == '\n' ? 2 : 1);
+        end = textEnd;
+        if (end < size_)
+            end += data_[end] == '\r' && end + 1 < size_ && data_[end + 1] == '\n' ? 2 : 1;
         pos_ = end;
         return true;
     }
