@@ -78,21 +78,18 @@ QByteArray RecordLine(const QuestionRow &row)
     return line;
 }
 
-// The editor's field splitter: the text up to the next "|" with its first letter in capitals;
-// with no "|" left, the first character of what remains.
-QString EditorField(QString &rest)
+// The editor's field splitter on an unscrambled record from `pos`: the text up to the next "|"
+// with its first letter in capitals, `pos` moved past the "|"; with no "|" left, the first
+// character of what remains, `pos` left where it is.
+QString EditorField(const QByteArray &record, int &pos)
 {
-    const int bar = rest.indexOf(Bar);
-    QString field;
-    if (bar >= 0) {
-        field = rest.left(bar);
-        rest = rest.mid(bar + 1);
-    } else {
-        field = rest.left(1);
-    }
+    const int bar = record.indexOf('|', pos);
+    QByteArray field = record.mid(pos, bar >= 0 ? bar - pos : 1);
+    if (bar >= 0)
+        pos = bar + 1;
     if (!field.isEmpty())
-        field[0] = UpperCp1251Char(field.at(0));
-    return field;
+        field[0] = UpperCp1251Byte(field.at(0));
+    return FromCp1251(field);
 }
 
 QByteArray ReadWholeFile(const QString &path)
@@ -172,15 +169,16 @@ void ReadQuestionRows(const QStringList &lines, QVector<QuestionRow> &rows)
         }
         if (line.size() <= 5)
             continue;
-        QString rest = ScrambleLine(line);
+        const QByteArray record = ScrambleBytes(ToCp1251(line));
+        int pos = 0;
         QuestionRow row;
         row.level = level;
-        row.QQ = EditorField(rest);
-        row.A1 = EditorField(rest);
-        row.A2 = EditorField(rest);
-        row.A3 = EditorField(rest);
-        row.A4 = EditorField(rest);
-        row.A5 = rest;
+        row.QQ = EditorField(record, pos);
+        row.A1 = EditorField(record, pos);
+        row.A2 = EditorField(record, pos);
+        row.A3 = EditorField(record, pos);
+        row.A4 = EditorField(record, pos);
+        row.A5 = FromCp1251(record.mid(pos));
         rows << row;
     }
 }
