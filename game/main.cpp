@@ -5,6 +5,7 @@
 #include "main.h"
 #include "pictures.h"
 #include "programfolder.h"
+#include "qn_firstshow.h"
 
 #include <QApplication>
 
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     form.SetEngine(&engine);
     QObject::connect(&form, &TForm1::ProgramEnd, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    ExitAfterFirstPaintWhenAsked(form);
     form.showFullScreen();
     form.FormCreate();
     return app.exec();

@@ -1,15 +1,21 @@
 #include "cp1251.h"
 
-#include <QHash>
 #include <QStringDecoder>
+
+#include <vector>
 
 namespace {
 
-// One table per single-byte code page, built once: byte -> character and back.
+// One table per single-byte code page, built once: byte -> character, and character -> byte for
+// every UTF-16 code unit (NoByte where the code page has none).
 struct CodePage
 {
+    static constexpr quint16 NoByte = 0xFFFF;
     QChar toUnicode[256];
-    QHash<char16_t, uchar> fromUnicode;
+    std::vector<quint16> fromUnicode = std::vector<quint16>(0x10000, NoByte);
+
+    // The byte of a character, or NoByte.
+    quint16 byteOf(QChar c) const { return fromUnicode[c.unicode()]; }
 
     explicit CodePage(const char *name)
     {
@@ -25,8 +31,8 @@ struct CodePage
             if (c.unicode() == 0xFFFD)
                 c = QChar(i);
             toUnicode[i] = c;
-            if (!fromUnicode.contains(c.unicode()))
-                fromUnicode.insert(c.unicode(), uchar(i));
+            if (fromUnicode[c.unicode()] == NoByte)
+                fromUnicode[c.unicode()] = quint16(i);
         }
     }
 
@@ -44,8 +50,8 @@ struct CodePage
         QByteArray out(text.size(), Qt::Uninitialized);
         char *d = out.data();
         for (QChar c : text) {
-            const auto it = fromUnicode.constFind(c.unicode());
-            *d++ = it == fromUnicode.constEnd() ? '?' : char(*it);
+            const quint16 byte = byteOf(c);
+            *d++ = byte == NoByte ? '?' : char(byte);
         }
         return out;
     }
@@ -76,9 +82,9 @@ struct UpperTable
             const QString up = QString(page.toUnicode[i]).toUpper();
             if (up.size() != 1)
                 continue;
-            const auto it = page.fromUnicode.constFind(up.at(0).unicode());
-            if (it != page.fromUnicode.constEnd())
-                upper[i] = *it;
+            const quint16 byte = page.byteOf(up.at(0));
+            if (byte != CodePage::NoByte)
+                upper[i] = uchar(byte);
         }
     }
 };
@@ -103,9 +109,9 @@ QByteArray ToCp1251(const QString &text)
 
 bool IsCp1251(const QString &text)
 {
-    const auto &map = Cp1251().fromUnicode;
+    const CodePage &page = Cp1251();
     for (QChar c : text) {
-        if (!map.contains(c.unicode()))
+        if (page.byteOf(c) == CodePage::NoByte)
             return false;
     }
     return true;
@@ -130,13 +136,18 @@ QByteArray UpperCp1251Bytes(const QByteArray &bytes)
     return out;
 }
 
+char UpperCp1251Byte(char byte)
+{
+    return char(Upper().upper[uchar(byte)]);
+}
+
 QChar UpperCp1251Char(QChar c)
 {
-    const auto &map = Cp1251().fromUnicode;
-    const auto it = map.constFind(c.unicode());
-    if (it == map.constEnd())
+    const CodePage &page = Cp1251();
+    const quint16 byte = page.byteOf(c);
+    if (byte == CodePage::NoByte)
         return c;
-    return Cp1251().toUnicode[Upper().upper[*it]];
+    return page.toUnicode[Upper().upper[byte]];
 }
 
 QString UpperCp1251(const QString &text)

@@ -18,5 +18,7 @@ QByteArray ToCp866(const QString &text);
 // becomes that character; all others stay as they are (so the result is still CP1251 text).
 QString UpperCp1251(const QString &text);
 QByteArray UpperCp1251Bytes(const QByteArray &bytes);
+// The same for one byte.
+char UpperCp1251Byte(char byte);
 // Upper case of one character the same way (used for the first letter of the editor's fields).
 QChar UpperCp1251Char(QChar c);

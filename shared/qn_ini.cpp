@@ -6,80 +6,109 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <optional>
 
-// The file is kept as raw CP1251 lines with their own line ends, so that a rewrite changes only
-// the lines it means to change: comments, junk lines, NUL bytes and the file's own line breaks
-// (CR LF, lone LF or lone CR) come out as they went in. Lines that are neither a header
-// "[name]" nor an entry "key=value" belong to the section above them but are never read.
+// The file is read and rewritten as raw CP1251 bytes: a write splices the lines it changes into
+// the bytes and leaves every other byte as it was, so comments, junk lines, NUL bytes and the
+// file's own line breaks (CR LF, lone LF or lone CR) come out as they went in. Lines that are
+// neither a header "[name]" nor an entry "key=value" belong to the section above them but are
+// never read. Lines are looked at in place, without copies.
 
 namespace {
 
 constexpr int ValueLimit = 2047;
 constexpr int ListBudget = 16384;
 
-struct IniLine
+// Walks the lines of the bytes: a line ends at CR LF, a lone CR or a lone LF; the last line
+// needs no break, and an empty tail after a final break is no line.
+class LineWalk
 {
-    QByteArray text;
-    QByteArray eol;
+public:
+    explicit LineWalk(QByteArrayView bytes, qsizetype from = 0)
+        : data_(bytes.data()), size_(bytes.size()), pos_(from)
+    {
+    }
+
+    bool next()
+    {
+        if (pos_ >= size_)
+            return false;
+        if (cr_ < pos_)
+            cr_ = Find('\r');
+        if (lf_ < pos_)
+            lf_ = Find('\n');
+        begin = pos_;
+        textEnd = std::min(cr_, lf_);
+        end = textEnd;
+        if (end < size_)
+            end += data_[end] == '\r' && end + 1 < size_ && data_[end + 1] == '\n' ? 2 : 1;
+        pos_ = end;
+        return true;
+    }
+
+    QByteArrayView text() const { return QByteArrayView(data_ + begin, textEnd - begin); }
+
+    qsizetype begin = 0;   // first byte of the line
+    qsizetype textEnd = 0; // its line break, or the end of the bytes
+    qsizetype end = 0;     // first byte after its line break
+
+private:
+    qsizetype Find(char c) const
+    {
+        const void *hit = std::memchr(data_ + pos_, c, size_t(size_ - pos_));
+        return hit ? static_cast<const char *>(hit) - data_ : size_;
+    }
+
+    const char *data_;
+    qsizetype size_;
+    qsizetype pos_;
+    qsizetype cr_ = -1;
+    qsizetype lf_ = -1;
 };
-using IniLines = QVector<IniLine>;
 
 enum class Kind { Other, Header, Entry };
 
 struct Parsed
 {
     Kind kind = Kind::Other;
-    QByteArray name;  // section or key name, blanks removed
-    QByteArray value; // entry value, blanks removed, quotes still on
+    QByteArrayView name;  // section or key name, blanks removed
+    QByteArrayView value; // entry value, blanks removed, quotes still on
 };
 
-IniLines SplitLines(const QByteArray &bytes)
+QByteArrayView Trimmed(QByteArrayView text)
 {
-    IniLines lines;
-    int start = 0;
-    for (int i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        const int eolLength = (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ? 2 : 1;
-        lines.append({bytes.mid(start, i - start), bytes.mid(i, eolLength)});
-        i += eolLength - 1;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        lines.append({bytes.mid(start), QByteArray()});
-    return lines;
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && uchar(text[begin]) <= 0x20)
+        ++begin;
+    while (end > begin && uchar(text[end - 1]) <= 0x20)
+        --end;
+    return text.sliced(begin, end - begin);
 }
 
-QByteArray JoinLines(const IniLines &lines)
-{
-    QByteArray out;
-    for (const IniLine &line : lines)
-        out += line.text + line.eol;
-    return out;
-}
-
-Parsed Parse(const QByteArray &line)
+Parsed Parse(QByteArrayView line)
 {
     Parsed p;
-    const QByteArray text = TrimControls(line);
+    const QByteArrayView text = Trimmed(line);
     if (text.startsWith('[')) {
-        const int close = text.lastIndexOf(']');
+        const qsizetype close = text.lastIndexOf(']');
         if (close > 0) {
             p.kind = Kind::Header;
-            p.name = TrimControls(text.mid(1, close - 1));
+            p.name = Trimmed(text.sliced(1, close - 1));
         }
         return p;
     }
-    const int eq = text.indexOf('=');
+    const qsizetype eq = text.indexOf('=');
     if (eq <= 0)
         return p;
-    p.name = TrimControls(text.left(eq));
+    p.name = Trimmed(text.first(eq));
     if (p.name.isEmpty())
         return p;
     p.kind = Kind::Entry;
-    p.value = TrimControls(text.mid(eq + 1));
+    p.value = Trimmed(text.sliced(eq + 1));
     return p;
 }
 
@@ -88,43 +117,68 @@ QByteArray NameKey(const QString &name)
     return UpperCp1251Bytes(TrimControls(ToCp1251(name)));
 }
 
-bool SameName(const QByteArray &stored, const QByteArray &wanted)
+// Whether a stored name is `wanted` (already upper-cased) without regard to case.
+bool SameName(QByteArrayView stored, const QByteArray &wanted)
 {
-    return UpperCp1251Bytes(stored) == wanted;
+    if (stored.size() != wanted.size())
+        return false;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (UpperCp1251Byte(stored[i]) != wanted[i])
+            return false;
+    }
+    return true;
 }
 
-QByteArray Unquote(const QByteArray &value)
+QByteArrayView Unquote(QByteArrayView value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
         && value.back() == value.front())
-        return value.mid(1, value.size() - 2);
+        return value.sliced(1, value.size() - 2);
     return value;
 }
 
-// The lines of the first section of that name: [header, end). Header -1 when missing.
-struct Span
+// The first section of that name: its header line and the byte range of its lines, from the
+// line after the header up to the next header or the end. Found false when missing.
+struct Section
 {
-    int header = -1;
-    int end = -1;
+    bool found = false;
+    qsizetype header = 0; // first byte of the header line
+    qsizetype body = 0;   // first byte after the header line
+    qsizetype end = 0;    // first byte of the next header line, or the size of the bytes
 };
 
-Span FindSection(const IniLines &lines, const QByteArray &wanted, int from = 0)
+Section FindSection(QByteArrayView bytes, const QByteArray &wanted, qsizetype from = 0)
 {
-    Span span;
-    for (int i = from; i < lines.size(); ++i) {
-        const Parsed p = Parse(lines.at(i).text);
+    Section section;
+    LineWalk line(bytes, from);
+    while (line.next()) {
+        const Parsed p = Parse(line.text());
         if (p.kind != Kind::Header)
             continue;
-        if (span.header >= 0) {
-            span.end = i;
-            return span;
+        if (section.found) {
+            section.end = line.begin;
+            return section;
         }
-        if (SameName(p.name, wanted))
-            span.header = i;
+        if (SameName(p.name, wanted)) {
+            section = {true, line.begin, line.end, bytes.size()};
+        }
     }
-    if (span.header >= 0)
-        span.end = lines.size();
-    return span;
+    return section;
+}
+
+// Calls `visit` with each entry of the first section of that name, in file order.
+template <typename Visit>
+void ForEachEntry(QByteArrayView bytes, const QByteArray &wanted, Visit visit)
+{
+    const Section section = FindSection(bytes, wanted);
+    if (!section.found)
+        return;
+    LineWalk line(bytes.first(section.end), section.body);
+    while (line.next()) {
+        const Parsed p = Parse(line.text());
+        if (p.kind == Kind::Entry)
+            visit(p);
+    }
 }
 
 bool ReadFile(const QString &file, QByteArray &bytes)
@@ -136,12 +190,11 @@ bool ReadFile(const QString &file, QByteArray &bytes)
     return true;
 }
 
-IniLines LoadLines(const QString &file)
+QByteArray LoadBytes(const QString &file)
 {
     QByteArray bytes;
-    if (!ReadFile(file, bytes))
-        return {};
-    return SplitLines(bytes);
+    ReadFile(file, bytes);
+    return bytes;
 }
 
 [[noreturn]] void RefuseName(const QString &file, const QString &what)
@@ -154,6 +207,15 @@ bool HasLineBreak(const QByteArray &bytes)
     return bytes.contains('\r') || bytes.contains('\n') || bytes.contains('\0');
 }
 
+// The bytes with [begin, end) replaced by `middle`.
+QByteArray Spliced(QByteArrayView bytes, qsizetype begin, qsizetype end, QByteArrayView middle)
+{
+    QByteArray out;
+    out.reserve(bytes.size() - (end - begin) + middle.size());
+    out.append(bytes.first(begin)).append(middle).append(bytes.sliced(end));
+    return out;
+}
+
 } // namespace
 
 QString IniReadText(const QString &file, const QString &section, const QString &key,
@@ -162,26 +224,32 @@ QString IniReadText(const QString &file, const QString &section, const QString &
     const QByteArray wantedKey = NameKey(key);
     if (wantedKey.isEmpty())
         return def;
-    const IniLines lines = LoadLines(file);
-    const Span span = FindSection(lines, NameKey(section));
-    for (int i = span.header + 1; span.header >= 0 && i < span.end; ++i) {
-        const Parsed p = Parse(lines.at(i).text);
-        if (p.kind == Kind::Entry && SameName(p.name, wantedKey))
-            return FromCp1251(Unquote(p.value).left(ValueLimit));
-    }
-    return def;
+    const QByteArray bytes = LoadBytes(file);
+    std::optional<QString> found;
+    ForEachEntry(bytes, NameKey(section), [&](const Parsed &p) {
+        if (found || !SameName(p.name, wantedKey))
+            return;
+        const QByteArrayView value = Unquote(p.value);
+        found = FromCp1251(value.first(std::min<qsizetype>(value.size(), ValueLimit)).toByteArray());
+    });
+    return found.value_or(def);
+}
+
+QVector<IniRawEntry> IniReadSectionBytes(const QString &file, const QString &section)
+{
+    QVector<IniRawEntry> entries;
+    const QByteArray bytes = LoadBytes(file);
+    ForEachEntry(bytes, NameKey(section), [&](const Parsed &p) {
+        entries.append({p.name.toByteArray(), Unquote(p.value).toByteArray()});
+    });
+    return entries;
 }
 
 QVector<IniEntry> IniReadSection(const QString &file, const QString &section)
 {
     QVector<IniEntry> entries;
-    const IniLines lines = LoadLines(file);
-    const Span span = FindSection(lines, NameKey(section));
-    for (int i = span.header + 1; span.header >= 0 && i < span.end; ++i) {
-        const Parsed p = Parse(lines.at(i).text);
-        if (p.kind == Kind::Entry)
-            entries.append({FromCp1251(p.name), FromCp1251(Unquote(p.value))});
-    }
+    for (const IniRawEntry &raw : IniReadSectionBytes(file, section))
+        entries.append({FromCp1251(raw.key), FromCp1251(raw.value)});
     return entries;
 }
 
@@ -201,35 +269,33 @@ void IniWriteText(const QString &file, const QString &section, const QString &ke
 
     const QByteArray wantedSection = UpperCp1251Bytes(sectionBytes);
     const QByteArray wantedKey = UpperCp1251Bytes(keyBytes);
+    const QByteArray entryLine = keyBytes + "=" + valueBytes + "\r\n";
     RewriteFile(file, [&](const QByteArray &bytes, bool) -> std::optional<QByteArray> {
-        IniLines lines = SplitLines(bytes);
-        const Span span = FindSection(lines, wantedSection);
-        if (span.header < 0) {
-            if (!lines.isEmpty() && lines.last().eol.isEmpty())
-                lines.last().eol = "\r\n";
-            lines.append({"[" + sectionBytes + "]", "\r\n"});
-            lines.append({keyBytes + "=" + valueBytes, "\r\n"});
-            return JoinLines(lines);
+        const Section found = FindSection(bytes, wantedSection);
+        if (!found.found) {
+            // A last line without a break gets one before the new section.
+            const bool open = !bytes.isEmpty() && bytes.back() != '\r' && bytes.back() != '\n';
+            return bytes + (open ? "\r\n" : "") + "[" + sectionBytes + "]\r\n" + entryLine;
         }
-        int lastEntry = span.header;
-        for (int i = span.header + 1; i < span.end; ++i) {
-            const Parsed p = Parse(lines.at(i).text);
+        // A new entry goes after the last entry of the section, or after its header.
+        qsizetype insertAt = found.body;
+        LineWalk line(QByteArrayView(bytes).first(found.end), found.body);
+        while (line.next()) {
+            const Parsed p = Parse(line.text());
             if (p.kind != Kind::Entry)
                 continue;
             if (SameName(p.name, wantedKey)) {
-                const QByteArray &text = lines.at(i).text;
-                const QByteArray replaced = text.left(text.indexOf('=') + 1) + valueBytes;
-                if (replaced == text)
+                const QByteArrayView text = line.text();
+                const qsizetype valueBegin = line.begin + text.indexOf('=') + 1;
+                if (QByteArrayView(bytes).sliced(valueBegin, line.textEnd - valueBegin) == valueBytes)
                     return std::nullopt;
-                lines[i].text = replaced;
-                return JoinLines(lines);
+                return Spliced(bytes, valueBegin, line.textEnd, valueBytes);
             }
-            lastEntry = i;
+            insertAt = line.end;
         }
-        if (lines.at(lastEntry).eol.isEmpty())
-            lines[lastEntry].eol = "\r\n";
-        lines.insert(lastEntry + 1, {keyBytes + "=" + valueBytes, "\r\n"});
-        return JoinLines(lines);
+        // That line gets a break first when it is the file's last line and has none.
+        const bool open = bytes.at(insertAt - 1) != '\r' && bytes.at(insertAt - 1) != '\n';
+        return Spliced(bytes, insertAt, insertAt, open ? "\r\n" + entryLine : entryLine);
     });
 }
 
@@ -262,44 +328,43 @@ void IniEraseSection(const QString &file, const QString &section)
     RewriteFile(file, [&](const QByteArray &bytes, bool exists) -> std::optional<QByteArray> {
         if (!exists)
             return std::nullopt;
-        IniLines lines = SplitLines(bytes);
+        // Every section of that name goes, from its header up to the next header.
+        QByteArray out;
+        qsizetype kept = 0; // bytes before it are in `out` or erased
         bool erased = false;
-        for (Span span = FindSection(lines, wanted); span.header >= 0;
-             span = FindSection(lines, wanted, span.header)) {
-            lines.erase(lines.begin() + span.header, lines.begin() + span.end);
+        for (Section found = FindSection(bytes, wanted); found.found;
+             found = FindSection(bytes, wanted, found.end)) {
+            out.append(QByteArrayView(bytes).sliced(kept, found.header - kept));
+            kept = found.end;
             erased = true;
         }
         if (!erased)
             return std::nullopt;
-        return JoinLines(lines);
+        return out.append(QByteArrayView(bytes).sliced(kept));
     });
 }
 
 void IniListSection(const QString &file, const QString &section, QStringList &list)
 {
     list.clear();
-    const IniLines lines = LoadLines(file);
-    QVector<QByteArray> names;
+    const QByteArray bytes = LoadBytes(file);
+    QVector<QByteArrayView> names;
     if (section.isEmpty()) {
-        for (const IniLine &line : lines) {
-            const Parsed p = Parse(line.text);
+        LineWalk line(bytes);
+        while (line.next()) {
+            const Parsed p = Parse(line.text());
             if (p.kind == Kind::Header)
                 names << p.name;
         }
     } else {
-        const Span span = FindSection(lines, NameKey(section));
-        for (int i = span.header + 1; span.header >= 0 && i < span.end; ++i) {
-            const Parsed p = Parse(lines.at(i).text);
-            if (p.kind == Kind::Entry)
-                names << p.name;
-        }
+        ForEachEntry(bytes, NameKey(section), [&](const Parsed &p) { names << p.name; });
     }
     int used = 0;
-    for (const QByteArray &name : qAsConst(names)) {
-        used += name.size() + 1;
+    for (const QByteArrayView name : qAsConst(names)) {
+        used += int(name.size()) + 1;
         if (used > ListBudget)
             break;
-        list << FromCp1251(name);
+        list << FromCp1251(name.toByteArray());
     }
 }
 
@@ -309,16 +374,20 @@ int IniCountSectionLines(const QString &file, const QString &section)
     if (!ReadFile(file, bytes))
         throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(file)));
     // The whole file, as every other INI access sees it: a NUL byte is a character of its line
-    // and does not end the scan.
-    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
+    // and does not end the scan. A name outside CP1251 matches no line.
+    const QString headerText = QLatin1Char('[') + section + QLatin1Char(']');
+    if (!IsCp1251(headerText))
+        return 0;
+    const QByteArray header = ToCp1251(headerText);
     bool inside = false;
     int count = 0;
-    for (const IniLine &raw : SplitLines(bytes)) {
-        const QString line = FromCp1251(raw.text);
-        if (line.startsWith(QLatin1Char('['))) {
+    LineWalk line(bytes);
+    while (line.next()) {
+        const QByteArrayView text = line.text();
+        if (text.startsWith('[')) {
             if (inside)
                 break;
-            inside = line == header;
+            inside = text == header;
             continue;
         }
         if (inside)

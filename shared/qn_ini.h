@@ -8,6 +8,7 @@
 // Lines that are neither a header nor an entry (comments, junk, a "[" without "]") are never read
 // and are kept as they are when the file is rewritten.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -24,6 +25,13 @@ struct IniEntry
 // Every entry of the section in file order, in one read: names and values as IniReadText gives
 // them, but without the length limit. Empty when file or section are missing.
 QVector<IniEntry> IniReadSection(const QString &file, const QString &section);
+// The same as raw CP1251 bytes, for readers that decode only what they use.
+struct IniRawEntry
+{
+    QByteArray key;
+    QByteArray value;
+};
+QVector<IniRawEntry> IniReadSectionBytes(const QString &file, const QString &section);
 // Replaces an existing key in place, appends a new key to its section, a new section at the end.
 // A key that is empty, begins with "[" or holds "=", and names or values with CR, LF or NUL,
 // cannot be stored as one entry: they throw QnError naming the file and write nothing.

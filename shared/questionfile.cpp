@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace {
 
 const QChar Bar = QLatin1Char('|');
@@ -19,9 +21,9 @@ QString StripTrailingBlanks(const QString &field)
     return field.left(end);
 }
 
-QString SectionLine(int level)
+QByteArray SectionLine(int level)
 {
-    return QStringLiteral("[%1]").arg(level);
+    return '[' + QByteArray::number(level) + ']';
 }
 
 QString Describe(const QuestionRow &row)
@@ -47,7 +49,7 @@ QString NameOf(QChar c)
 
 // The scrambled record line of a row, or an error naming the question when one of the readers
 // would not give the six fields back.
-QString RecordLine(const QuestionRow &row)
+QByteArray RecordLine(const QuestionRow &row)
 {
     const QString fields[] = {row.QQ, row.A1, row.A2, row.A3, row.A4, row.A5};
     QStringList parts;
@@ -73,24 +75,21 @@ QString RecordLine(const QuestionRow &row)
     if (last <= 0x20 || last == ']')
         Refuse(row, QStringLiteral("ссылка на пояснение не может кончаться %1.")
                         .arg(NameOf(plain.back())));
-    return FromCp1251(line);
+    return line;
 }
 
-// The editor's field splitter: the text up to the next "|" with its first letter in capitals;
-// with no "|" left, the first character of what remains.
-QString EditorField(QString &rest)
+// The editor's field splitter on an unscrambled record from `pos`: the text up to the next "|"
+// with its first letter in capitals, `pos` moved past the "|"; with no "|" left, the first
+// character of what remains, `pos` left where it is.
+QString EditorField(const QByteArray &record, int &pos)
 {
-    const int bar = rest.indexOf(Bar);
-    QString field;
-    if (bar >= 0) {
-        field = rest.left(bar);
-        rest = rest.mid(bar + 1);
-    } else {
-        field = rest.left(1);
-    }
+    const int bar = record.indexOf('|', pos);
+    QByteArray field = record.mid(pos, bar >= 0 ? bar - pos : 1);
+    if (bar >= 0)
+        pos = bar + 1;
     if (!field.isEmpty())
-        field[0] = UpperCp1251Char(field.at(0));
-    return field;
+        field[0] = UpperCp1251Byte(field.at(0));
+    return FromCp1251(field);
 }
 
 QByteArray ReadWholeFile(const QString &path)
@@ -101,31 +100,37 @@ QByteArray ReadWholeFile(const QString &path)
     return file.readAll();
 }
 
+// Calls `visit(offset, length)` for each line of a question file's bytes: lines end at CR LF,
+// lone CR and lone LF, a NUL ends the readable text, and an empty tail after a final break is no
+// line. The bytes of a QByteArray end with a NUL, where strcspn stops too.
+template <typename Visit>
+void ForEachFileLine(const QByteArray &bytes, Visit visit)
+{
+    const char *const data = bytes.constData();
+    const char *line = data;
+    while (*line) {
+        const char *end = line + std::strcspn(line, "\r\n");
+        visit(int(line - data), int(end - line));
+        if (*end == '\0')
+            break;
+        line = end + (end[0] == '\r' && end[1] == '\n' ? 2 : 1);
+    }
+}
+
 } // namespace
 
 QStringList SplitFileLines(const QByteArray &bytes)
 {
-    const int nul = bytes.indexOf('\0');
-    const int size = nul >= 0 ? nul : bytes.size();
-    const char *data = bytes.constData();
     QStringList lines;
-    int start = 0;
-    for (int i = 0; i < size; ++i) {
-        if (data[i] != '\r' && data[i] != '\n')
-            continue;
-        lines << FromCp1251(QByteArray(data + start, i - start));
-        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        lines << FromCp1251(QByteArray(data + start, size - start));
+    ForEachFileLine(bytes, [&](int begin, int length) {
+        lines << FromCp1251(QByteArray::fromRawData(bytes.constData() + begin, length));
+    });
     return lines;
 }
 
 QByteArray QuestionFileBytes(const QVector<QuestionRow> &rows)
 {
-    QStringList lines;
+    QByteArray bytes;
     bool first = true;
     int previous = 0;
     for (const QuestionRow &row : rows) {
@@ -137,17 +142,12 @@ QByteArray QuestionFileBytes(const QVector<QuestionRow> &rows)
         if (!first && row.level < previous)
             throw QnError(QStringLiteral("Вопросы должны идти по возрастанию уровня."));
         if (first || row.level != previous)
-            lines << SectionLine(row.level);
-        lines << RecordLine(row);
+            bytes += SectionLine(row.level) + "\r\n";
+        bytes += RecordLine(row) + "\r\n";
         previous = row.level;
         first = false;
     }
-    lines << QStringLiteral("[End]");
-
-    QByteArray bytes;
-    for (const QString &line : qAsConst(lines))
-        bytes += ToCp1251(line) + "\r\n";
-    return bytes;
+    return bytes + "[End]\r\n";
 }
 
 void WriteQuestionFile(const QString &path, const QVector<QuestionRow> &rows)
@@ -172,15 +172,16 @@ void ReadQuestionRows(const QStringList &lines, QVector<QuestionRow> &rows)
         }
         if (line.size() <= 5)
             continue;
-        QString rest = ScrambleLine(line);
+        const QByteArray record = ScrambleBytes(ToCp1251(line));
+        int pos = 0;
         QuestionRow row;
         row.level = level;
-        row.QQ = EditorField(rest);
-        row.A1 = EditorField(rest);
-        row.A2 = EditorField(rest);
-        row.A3 = EditorField(rest);
-        row.A4 = EditorField(rest);
-        row.A5 = rest;
+        row.QQ = EditorField(record, pos);
+        row.A1 = EditorField(record, pos);
+        row.A2 = EditorField(record, pos);
+        row.A3 = EditorField(record, pos);
+        row.A4 = EditorField(record, pos);
+        row.A5 = FromCp1251(record.mid(pos));
         rows << row;
     }
 }
@@ -190,29 +191,53 @@ void ReadQuestionFile(const QString &path, QVector<QuestionRow> &rows)
     ReadQuestionRows(SplitFileLines(ReadWholeFile(path)), rows);
 }
 
-QStringList ReadQuestionLines(const QString &path)
+namespace {
+
+// "[L]" as the game's section line of level L: the decimal level without sign or leading zero.
+int SectionLevel(const char *line, int length)
 {
-    return SplitFileLines(ReadWholeFile(path));
+    if (length == 3 && line[1] >= '0' && line[1] <= '9')
+        return line[1] - '0';
+    if (length == 4 && line[1] == '1' && line[2] >= '0' && line[2] <= '5')
+        return 10 + line[2] - '0';
+    return -1;
 }
 
-QStringList SectionRecords(const QStringList &questionLines, int level)
+} // namespace
+
+GameQuestionFile::GameQuestionFile(const QByteArray &bytes) : bytes_(bytes)
 {
-    const QString header = SectionLine(level);
-    QStringList records;
-    bool inSection = false;
-    for (const QString &line : questionLines) {
-        const bool opens = line.startsWith(QLatin1Char('['));
-        const bool closes = line.endsWith(QLatin1Char(']'));
+    bool seen[16] = {};
+    int level = -1; // the level whose records follow, -1 outside a wanted section
+    ForEachFileLine(bytes_, [&](int begin, int length) {
+        const char *line = bytes_.constData() + begin;
+        const bool opens = length > 0 && line[0] == '[';
+        const bool closes = length > 0 && line[length - 1] == ']';
         if (opens && closes) {
-            if (inSection)
-                break;
-            inSection = line == header;
-            continue;
+            const int found = SectionLevel(line, length);
+            level = found >= 0 && !seen[found] ? found : -1;
+            if (level >= 0)
+                seen[level] = true;
+        } else if (level >= 0 && !opens && !closes) {
+            records_[level].append({begin, length});
         }
-        if (inSection && !opens && !closes)
-            records << line;
-    }
-    return records;
+    });
+}
+
+int GameQuestionFile::recordCount(int level) const
+{
+    return level >= 0 && level <= 15 ? int(records_[level].size()) : 0;
+}
+
+QString GameQuestionFile::record(int level, int index) const
+{
+    const Line line = records_[level].at(index);
+    return FromCp1251(ScrambleBytes(bytes_.mid(line.begin, line.length)));
+}
+
+GameQuestionFile ReadGameQuestions(const QString &path)
+{
+    return GameQuestionFile(ReadWholeFile(path));
 }
 
 QString NextField(QString &rest)

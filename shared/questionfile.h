@@ -44,10 +44,33 @@ void ReadQuestionRows(const QStringList &lines, QVector<QuestionRow> &rows);
 // Editor reader on a file: "Cannot open file %s" when it cannot be read, else as above.
 void ReadQuestionFile(const QString &path, QVector<QuestionRow> &rows);
 
-// Game: the whole file as lines ("Cannot open file %s" when it cannot be read).
-QStringList ReadQuestionLines(const QString &path);
-// Game section rule: the records of level L, still scrambled, in file order.
-QStringList SectionRecords(const QStringList &questionLines, int level);
+// The game's reader: the bytes of a question file and where the records of each level 0..15 lie,
+// found in one pass; a record is decoded and unscrambled only when it is asked for. Lines end at
+// CR LF, lone CR and lone LF, and a NUL ends the readable text, as SplitFileLines has it. The
+// records of level L are the lines after the first line "[L]" up to the next line that begins
+// with "[" and ends with "]"; lines in between that begin with "[" or end with "]" are no records.
+class GameQuestionFile
+{
+public:
+    explicit GameQuestionFile(const QByteArray &bytes = QByteArray());
+
+    // Records of `level`; 0 for a level outside 0..15.
+    int recordCount(int level) const;
+    // Record `index` (0 <= index < recordCount(level)) unscrambled, its fields still joined by "|".
+    QString record(int level, int index) const;
+
+private:
+    struct Line
+    {
+        int begin;
+        int length;
+    };
+    QByteArray bytes_;
+    QVector<Line> records_[16];
+};
+
+// The game's read of a question file ("Cannot open file %s" when it cannot be read).
+GameQuestionFile ReadGameQuestions(const QString &path);
 // Game field splitting: returns the text up to the next "|" and cuts `rest` after it; with no
 // "|" left returns the whole of `rest` and leaves it as it is.
 QString NextField(QString &rest);

@@ -62,10 +62,6 @@ QByteArray DecodeValue(const QByteArray &stored)
     return out;
 }
 
-QString StoredRecord(const QString &value)
-{
-    return FromCp1251(DecodeValue(ToCp1251(value)));
-}
 
 // The text before the next "|", cutting `rest` after it; with no "|" left the empty text, and
 // `rest` passes on whole.
@@ -126,10 +122,10 @@ void WriteResult(const QString &lesson, const QString &name, int count, const QS
 QString ReadResult(const QString &lesson, const QString &name, const QString &folder)
 {
     // Through the whole section rather than IniReadText, so that no length limit cuts the record.
-    const QString key = checks(name);
-    for (const IniEntry &entry : IniReadSection(ResultsPath(folder), UpperCp1251(lesson))) {
-        if (UpperCp1251(entry.key) == key)
-            return StoredRecord(entry.value);
+    const QByteArray key = ToCp1251(checks(name));
+    for (const IniRawEntry &entry : IniReadSectionBytes(ResultsPath(folder), UpperCp1251(lesson))) {
+        if (UpperCp1251Bytes(entry.key) == key)
+            return FromCp1251(DecodeValue(entry.value));
     }
     return QString();
 }
@@ -142,9 +138,10 @@ int CountLessonLines(const QString &lesson, const QString &folder)
 QVector<ResultRecord> ReadLessonResults(const QString &lesson, const QString &folder)
 {
     QVector<ResultRecord> records;
-    for (const IniEntry &entry : IniReadSection(ResultsPath(folder), UpperCp1251(lesson))) {
-        records << SplitRecord(ScrambleLine(StoredRecord(entry.value)));
-    }
+    const QVector<IniRawEntry> entries = IniReadSectionBytes(ResultsPath(folder), UpperCp1251(lesson));
+    records.reserve(entries.size());
+    for (const IniRawEntry &entry : entries)
+        records << SplitRecord(FromCp1251(ScrambleBytes(DecodeValue(entry.value))));
     return records;
 }
 

@@ -145,11 +145,11 @@ void GameEngine::startGame()
         errorBox(GameTexts::NoQuestions());
         return;
     }
-    state_.questionLines.clear();
-    state_.questionLines = ReadQuestionLines(path);
+    state_.questions = GameQuestionFile();
+    state_.questions = ReadGameQuestions(path);
 
     // A level without a record would leave a game half set up when it is reached.
-    const QList<int> empty = EmptyLevels(state_.questionLines);
+    const QList<int> empty = EmptyLevels(state_.questions);
     if (!empty.isEmpty()) {
         QStringList levels;
         for (int level : empty)
@@ -396,7 +396,7 @@ void GameEngine::Timer2Timer()
 
 void GameEngine::SetGame(int level)
 {
-    QString rest = LoadFaq(state_.questionLines, level, random_);
+    QString rest = LoadFaq(state_.questions, level, random_);
     display_.showQuestion(NextField(rest));
     for (int i = 0; i < 4; ++i)
         state_.answers[i] = NextField(rest);

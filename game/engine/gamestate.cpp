@@ -1,8 +1,6 @@
 #include "gamestate.h"
 
 #include "qnerror.h"
-#include "questionfile.h"
-#include "scramble.h"
 #include "settings.h"
 
 namespace {
@@ -40,26 +38,26 @@ std::array<int, 2> DrawFiftyFifty(int correctButton, std::mt19937 &random)
     return emptied;
 }
 
-QString LoadFaq(const QStringList &questionLines, int level, std::mt19937 &random)
+QString LoadFaq(const GameQuestionFile &questions, int level, std::mt19937 &random)
 {
-    const QStringList records = SectionRecords(questionLines, level);
+    const int records = questions.recordCount(level);
     const QString name = QString::number(level);
     int k = SettingReadNumber(KvizorSection(), name, kNoCursor);
     if (k == kNoCursor) // missing: start at a random place; a stored 999 stays 999
         k = SettingReadNumber(KvizorSection(), name, DrawInt(random, 0, 24));
-    if (k < 0 || k >= records.size())
+    if (k < 0 || k >= records)
         k = 0;
-    if (records.isEmpty())
+    if (records == 0)
         throw QnError(QStringLiteral("List index out of bounds (%1)").arg(k));
     SettingWriteNumber(KvizorSection(), name, k + 1);
-    return ScrambleLine(records.at(k));
+    return questions.record(level, k);
 }
 
-QList<int> EmptyLevels(const QStringList &questionLines)
+QList<int> EmptyLevels(const GameQuestionFile &questions)
 {
     QList<int> empty;
     for (int level = 1; level <= 15; ++level) {
-        if (SectionRecords(questionLines, level).isEmpty())
+        if (questions.recordCount(level) == 0)
             empty.append(level);
     }
     return empty;

@@ -1,6 +1,8 @@
 #pragma once
 // The state of the current game and the drawing of one question record for a level.
 
+#include "questionfile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,7 +14,7 @@ struct GameState
 {
     QString lessonCode;        // upper-cased lesson code of the last start
     QString examineeName;      // upper-cased surname and initials
-    QStringList questionLines; // every line of the lesson's question file, still scrambled
+    GameQuestionFile questions; // the lesson's question file
     int level = 0;             // 0 no game; 1..15 the question on screen; 16 after the 15th answer
     QStringList answers{QString(), QString(), QString(), QString()}; // record order, [0] correct
     int correctButton = 0;     // 1..4, the button that shows answers[0]
@@ -25,15 +27,15 @@ struct GameState
     QString friendReply;       // what the friend says on the phone
 };
 
-// Draws the next record of `level` (1..15) from the question file's lines and returns it
+// Draws the next record of `level` (1..15) from the question file and returns it
 // unscrambled. The per-level cursor lives in the settings store (section "Kvizor", value named by
 // the level number): a missing cursor starts at a random record among the first 25, a cursor
 // outside the level's records starts over at the first; the cursor after the drawn record is
 // stored. Throws QnError when the level has no record (NewGame refuses such files beforehand).
-QString LoadFaq(const QStringList &questionLines, int level, std::mt19937 &random);
+QString LoadFaq(const GameQuestionFile &questions, int level, std::mt19937 &random);
 
 // The levels 1..15 that hold no record, ascending.
-QList<int> EmptyLevels(const QStringList &questionLines);
+QList<int> EmptyLevels(const GameQuestionFile &questions);
 
 // An integer drawn uniformly from lo..hi.
 int DrawInt(std::mt19937 &random, int lo, int hi);

@@ -101,22 +101,21 @@ void ContentTest::demoHasThreeQuestionsOnEveryLevel()
 void ContentTest::demoRecordsFitTheFieldsAndReachTheGame()
 {
     const QVector<QuestionRow> rows = demoRows();
-    const QStringList lines = ReadQuestionLines(ProgramDir + QStringLiteral("demo.faq"));
+    const GameQuestionFile questions = ReadGameQuestions(ProgramDir + QStringLiteral("demo.faq"));
     for (int level = 1; level <= 15; ++level) {
         QVector<QuestionRow> editorRows;
         for (const QuestionRow &r : rows)
             if (r.level == level)
                 editorRows.append(r);
         // The game's reader must offer every record the editor reads, with the same fields.
-        const QStringList records = SectionRecords(lines, level);
-        QCOMPARE(records.size(), editorRows.size());
-        for (int i = 0; i < records.size(); ++i) {
+        QCOMPARE(questions.recordCount(level), editorRows.size());
+        for (int i = 0; i < editorRows.size(); ++i) {
             const QuestionRow &r = editorRows.at(i);
             QVERIFY2(!r.QQ.isEmpty() && r.QQ.size() <= 120, qPrintable(r.QQ));
             for (const QString &answer : {r.A1, r.A2, r.A3, r.A4})
                 QVERIFY2(!answer.isEmpty() && answer.size() <= 30, qPrintable(r.QQ));
             QVERIFY(r.A5.size() <= 200);
-            QString rest = ScrambleLine(records.at(i), ScrambleKey);
+            QString rest = questions.record(level, i);
             QStringList fields;
             for (int f = 0; f < 6; ++f)
                 fields << NextField(rest);

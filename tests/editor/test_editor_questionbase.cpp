@@ -49,10 +49,10 @@ QByteArray Lines(const QStringList &lines)
     return bytes;
 }
 
-// The six fields the game reads from one scrambled record.
-QStringList GameFields(const QString &scrambled)
+// The six fields the game reads from record `index` of `level`.
+QStringList GameFields(const GameQuestionFile &questions, int level, int index)
 {
-    QString rest = ScrambleLine(scrambled);
+    QString rest = questions.record(level, index);
     QStringList fields;
     for (int i = 0; i < 6; ++i)
         fields << NextField(rest);
@@ -182,19 +182,21 @@ void TestEditorQuestionBase::typedBaseRoundTripsThroughGameReader()
     QCOMPARE(m_base->Save(), Outcome::Done);
     QVERIFY(m_display.allScripted());
 
-    const QStringList lines = ReadQuestionLines(file(QStringLiteral("base.faq")));
+    const QString saved = file(QStringLiteral("base.faq"));
+    const QStringList lines = SplitFileLines(ReadBytes(saved));
     QCOMPARE(lines.first(), QStringLiteral("[0]"));
     QCOMPARE(lines.last(), QStringLiteral("[End]"));
-    const QStringList level1 = SectionRecords(lines, 1);
-    QCOMPARE(level1.size(), 2);
-    QCOMPARE(GameFields(level1.at(0)), QStringList({"Кто?", "Я", "Ты", "Он", "", ""}));
-    QCOMPARE(GameFields(level1.at(1)).at(0), QStringLiteral("Второй первого"));
+    const GameQuestionFile questions = ReadGameQuestions(saved);
+    QCOMPARE(questions.recordCount(1), 2);
+    QCOMPARE(GameFields(questions, 1, 0), QStringList({"Кто?", "Я", "Ты", "Он", "", ""}));
+    QCOMPARE(GameFields(questions, 1, 1).at(0), QStringLiteral("Второй первого"));
     // The game shows a question as typed; the editor gives it a capital on reading.
-    QCOMPARE(GameFields(SectionRecords(lines, 3).value(0)),
+    QCOMPARE(questions.recordCount(3), 1);
+    QCOMPARE(GameFields(questions, 3, 0),
              QStringList({"где?", "Тут", "Там", "Здесь", "Нигде", "C:\\Пояснения\\где.htm"}));
-    QCOMPARE(GameFields(SectionRecords(lines, 15).value(0)).at(5),
-             QStringLiteral("http://example.org/x.htm"));
-    QCOMPARE(SectionRecords(lines, 0).size(), 1);
+    QCOMPARE(questions.recordCount(15), 1);
+    QCOMPARE(GameFields(questions, 15, 0).at(5), QStringLiteral("http://example.org/x.htm"));
+    QCOMPARE(questions.recordCount(0), 1);
 
     m_display.files << file(QStringLiteral("base.faq"));
     QCOMPARE(m_base->Open(), Outcome::Done);
@@ -331,7 +333,7 @@ void TestEditorQuestionBase::levelsOutsideTheGameKeepTheirSections()
                                      "-3|Минус третий|a|b|c|d|", "99|Последний|a|b|c|d|"});
     m_display.files << file(QStringLiteral("l.faq"));
     QCOMPARE(m_base->Save(), Outcome::Done);
-    const QStringList lines = ReadQuestionLines(file(QStringLiteral("l.faq")));
+    const QStringList lines = SplitFileLines(ReadBytes(file(QStringLiteral("l.faq"))));
     QStringList sections;
     for (const QString &line : lines) {
         if (line.startsWith(QLatin1Char('[')))

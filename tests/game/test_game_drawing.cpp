@@ -12,9 +12,9 @@
 
 namespace {
 
-QStringList LinesOf(const QVector<QuestionRow> &rows)
+GameQuestionFile FileOf(const QVector<QuestionRow> &rows)
 {
-    return SplitFileLines(QuestionFileBytes(rows));
+    return GameQuestionFile(QuestionFileBytes(rows));
 }
 
 QVector<QuestionRow> LevelRows(int level, int count)
@@ -77,7 +77,7 @@ void TestGameDrawing::loadFaqFollowsStoredCursor()
     QVector<QuestionRow> rows = LevelRows(6, 2) + LevelRows(7, records) + LevelRows(8, 2);
     SettingWriteNumber(KvizorSection(), QStringLiteral("7"), stored);
     std::mt19937 random(1);
-    const QString record = LoadFaq(LinesOf(rows), 7, random);
+    const QString record = LoadFaq(FileOf(rows), 7, random);
     QVERIFY2(record.startsWith(QStringLiteral("Вопрос 7-%1|Верно 7-%1|").arg(drawn + 1)),
              qPrintable(record));
     QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("7"), -1), next);
@@ -87,13 +87,13 @@ void TestGameDrawing::loadFaqFollowsStoredCursor()
 // records the draws 3..24 fall on the first record.
 void TestGameDrawing::loadFaqStartsAtRandomAmongFirst25()
 {
-    const QStringList lines = LinesOf(LevelRows(4, 3));
+    const GameQuestionFile questions = FileOf(LevelRows(4, 3));
     int drawn[3] = {0, 0, 0};
     const int runs = 500;
     for (int seed = 0; seed < runs; ++seed) {
         ClearGameSettings();
         std::mt19937 random(seed);
-        const QString record = LoadFaq(lines, 4, random);
+        const QString record = LoadFaq(questions, 4, random);
         const int index = record.section(QLatin1Char('|'), 0, 0).section(QLatin1Char('-'), 1).toInt() - 1;
         QVERIFY(index >= 0 && index <= 2);
         ++drawn[index];

@@ -1,9 +1,12 @@
+#include "atomicfile.h"
 #include "cp1251.h"
 #include "qn_ini.h"
 #include "qnerror.h"
 #include "testsupport.h"
 
 #include <QtTest>
+
+#include <random>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -51,6 +54,8 @@ private slots:
     void countSectionLines();
     void countOnMissingFileFails();
 
+    void writesAndReadsFollowTheLineRules();
+
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("t.ini")); }
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -60,6 +65,165 @@ void TestIni::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+}
+
+// The store's rules stated plainly on a list of lines, each with its own break, for comparison
+// with the store on files of many shapes.
+namespace plain {
+
+struct Line
+{
+    QByteArray text;
+    QByteArray eol;
+};
+
+QVector<Line> Split(const QByteArray &bytes)
+{
+    QVector<Line> lines;
+    int start = 0;
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) != '\r' && bytes.at(i) != '\n')
+            continue;
+        const int eol = bytes.at(i) == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n' ? 2 : 1;
+        lines.append({bytes.mid(start, i - start), bytes.mid(i, eol)});
+        i += eol - 1;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.append({bytes.mid(start), QByteArray()});
+    return lines;
+}
+
+bool Header(const QByteArray &line, QByteArray &name)
+{
+    const QByteArray text = TrimControls(line);
+    const int close = text.lastIndexOf(']');
+    if (!text.startsWith('[') || close <= 0)
+        return false;
+    name = TrimControls(text.mid(1, close - 1));
+    return true;
+}
+
+bool Entry(const QByteArray &line, QByteArray &name, QByteArray &value)
+{
+    const QByteArray text = TrimControls(line);
+    const int eq = text.indexOf('=');
+    if (text.startsWith('[') || eq <= 0)
+        return false;
+    name = TrimControls(text.left(eq));
+    value = TrimControls(text.mid(eq + 1));
+    return !name.isEmpty();
+}
+
+bool Same(const QByteArray &a, const QByteArray &b)
+{
+    return UpperCp1251Bytes(a) == UpperCp1251Bytes(b);
+}
+
+// The first section of that name as [header, end) line indexes; header -1 when missing.
+std::pair<int, int> Find(const QVector<Line> &lines, const QByteArray &section)
+{
+    int header = -1;
+    QByteArray name;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!Header(lines.at(i).text, name))
+            continue;
+        if (header >= 0)
+            return {header, i};
+        if (Same(name, section))
+            header = i;
+    }
+    return {header, int(lines.size())};
+}
+
+QByteArray Join(const QVector<Line> &lines)
+{
+    QByteArray out;
+    for (const Line &line : lines)
+        out += line.text + line.eol;
+    return out;
+}
+
+QByteArray Write(const QByteArray &bytes, const QByteArray &section, const QByteArray &key,
+                 const QByteArray &value)
+{
+    QVector<Line> lines = Split(bytes);
+    const auto [header, end] = Find(lines, section);
+    if (header < 0) {
+        if (!lines.isEmpty() && lines.last().eol.isEmpty())
+            lines.last().eol = "\r\n";
+        lines.append({"[" + section + "]", "\r\n"});
+        lines.append({key + "=" + value, "\r\n"});
+        return Join(lines);
+    }
+    int last = header;
+    QByteArray name, stored;
+    for (int i = header + 1; i < end; ++i) {
+        if (!Entry(lines.at(i).text, name, stored))
+            continue;
+        if (Same(name, key)) {
+            QByteArray &text = lines[i].text;
+            text = text.left(text.indexOf('=') + 1) + value;
+            return Join(lines);
+        }
+        last = i;
+    }
+    if (lines.at(last).eol.isEmpty())
+        lines[last].eol = "\r\n";
+    lines.insert(last + 1, {key + "=" + value, "\r\n"});
+    return Join(lines);
+}
+
+QStringList Read(const QByteArray &bytes, const QByteArray &section)
+{
+    const QVector<Line> lines = Split(bytes);
+    const auto [header, end] = Find(lines, section);
+    QStringList entries;
+    QByteArray name, value;
+    for (int i = header + 1; header >= 0 && i < end; ++i) {
+        if (!Entry(lines.at(i).text, name, value))
+            continue;
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        entries << FromCp1251(name) + QLatin1Char('=') + FromCp1251(value);
+    }
+    return entries;
+}
+
+} // namespace plain
+
+void TestIni::writesAndReadsFollowTheLineRules()
+{
+    const QByteArray pieces[] = {"[A]", "[a]", " [ A ] ", "[B]", "[A", "[A]x]", "[]", "k=1",
+                                 "K = 2", "j=", " k = \"q\" ", "=x", ";c", "", "k",
+                                 QByteArray("\0k=0", 4), "\tn\t=\t3", "\xE0=\xC0"};
+    const QByteArray breaks[] = {"\r\n", "\r", "\n"};
+    const QByteArray sections[] = {"A", "a", "B", "C"};
+    const QByteArray keys[] = {"k", "K", "j", "n", "\xC0"};
+    const QByteArray values[] = {"1", "v w", ""};
+    std::mt19937 random(20261216);
+    for (int n = 0; n < 200; ++n) {
+        QByteArray before;
+        const int lines = int(random() % 9);
+        for (int i = 0; i < lines; ++i) {
+            before += pieces[random() % std::size(pieces)];
+            if (i + 1 < lines || random() % 2)
+                before += breaks[random() % std::size(breaks)];
+        }
+        const QByteArray section = sections[random() % std::size(sections)];
+        const QByteArray key = keys[random() % std::size(keys)];
+        const QByteArray value = values[random() % std::size(values)];
+        const QString what = QString::fromLatin1((before + " <- " + section + "/" + key + "=" + value).toPercentEncoding(" <-/="));
+
+        WriteBytes(path(), before);
+        QStringList entries;
+        for (const IniEntry &entry : IniReadSection(path(), FromCp1251(section)))
+            entries << entry.key + QLatin1Char('=') + entry.value;
+        QVERIFY2(entries == plain::Read(before, section), qPrintable(what));
+
+        IniWriteText(path(), FromCp1251(section), FromCp1251(key), FromCp1251(value));
+        QVERIFY2(ReadBytes(path()) == plain::Write(before, section, key, value), qPrintable(what));
+    }
 }
 
 void TestIni::readText_data()
@@ -183,6 +347,12 @@ void TestIni::writeText_data()
         << QByteArray("[A]\r\nk=1") << "A" << "j" << "2" << QByteArray("[A]\r\nk=1\r\nj=2\r\n");
     QTest::newRow("new section at the end")
         << QByteArray("[A]\r\nk=1") << "B" << "x" << "2" << QByteArray("[A]\r\nk=1\r\n[B]\r\nx=2\r\n");
+    QTest::newRow("append under a header that ends the file without break")
+        << QByteArray("x=1\n[A]") << "A" << "k" << "v" << QByteArray("x=1\n[A]\r\nk=v\r\n");
+    QTest::newRow("replace in a last line without break, keeping what stands before =")
+        << QByteArray("[A]\r\n k =1") << "A" << "k" << "22" << QByteArray("[A]\r\n k =22");
+    QTest::newRow("append after the last entry, not after the junk below it")
+        << QByteArray("[A]\rk=1\r;c") << "A" << "j" << "2" << QByteArray("[A]\rk=1\rj=2\r\n;c");
     QTest::newRow("cyrillic names match without regard to case")
         << Cp("[урок]\r\nкурс=1\r\n") << QStringLiteral("УРОК") << QStringLiteral("КУРС")
         << QStringLiteral("2") << Cp("[урок]\r\nкурс=2\r\n");

@@ -74,6 +74,7 @@ private slots:
     void writeAndReadBackOnBothSides();
     void writeFailureKeepsTheOldFile();
     void readersSurviveAnyBytes();
+    void gameReaderKeepsTheSectionRule();
 };
 
 void TestQuestionFile::scrambleIsItsOwnInverse()
@@ -187,9 +188,10 @@ void TestQuestionFile::threeSides()
     const QString path = dir.filePath(QStringLiteral("t.faq"));
     WriteBytes(path, FileBytes(fixture));
 
+    const GameQuestionFile questions = ReadGameQuestions(path);
     QStringList game;
-    for (const QString &record : SectionRecords(ReadQuestionLines(path), level))
-        game << ScrambleLine(record);
+    for (int i = 0; i < questions.recordCount(level); ++i)
+        game << questions.record(level, i);
     QCOMPARE(game, gameRecords);
 
     QVector<QuestionRow> rows;
@@ -315,15 +317,15 @@ void TestQuestionFile::writeAndReadBackOnBothSides()
     ReadQuestionFile(path, editor);
     QCOMPARE(editor, rows);
 
-    const QStringList lines = ReadQuestionLines(path);
+    const GameQuestionFile questions = ReadGameQuestions(path);
     for (int level = 1; level <= 15; ++level) {
         QVector<QuestionRow> expected;
         for (const QuestionRow &r : rows)
             if (r.level == level)
                 expected << r;
         QVector<QuestionRow> game;
-        for (const QString &record : SectionRecords(lines, level)) {
-            QString rest = ScrambleLine(record);
+        for (int i = 0; i < questions.recordCount(level); ++i) {
+            QString rest = questions.record(level, i);
             QuestionRow r;
             r.level = level;
             r.QQ = NextField(rest);
@@ -344,7 +346,7 @@ void TestQuestionFile::writeFailureKeepsTheOldFile()
     const QString path = dir.filePath(QStringLiteral("missing/t.faq"));
     QCOMPARE(QnErrorText([&] { WriteQuestionFile(path, {Row(1, "Вопрос")}); }),
              QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path));
-    QVERIFY_THROWS_EXCEPTION(QnError, ReadQuestionLines(path));
+    QVERIFY_THROWS_EXCEPTION(QnError, ReadGameQuestions(path));
     QVector<QuestionRow> rows;
     QCOMPARE(QnErrorText([&] { ReadQuestionFile(path, rows); }),
              QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path));
@@ -363,9 +365,12 @@ void TestQuestionFile::readersSurviveAnyBytes()
         const QStringList lines = SplitFileLines(bytes);
         for (const QString &line : lines)
             QVERIFY(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')) && !line.contains(QChar(0)));
+        const GameQuestionFile questions(bytes);
         for (int level = 0; level <= 15; ++level) {
-            for (const QString &record : SectionRecords(lines, level))
+            for (int i = 0; i < questions.recordCount(level); ++i) {
+                const QString record = ScrambleLine(questions.record(level, i));
                 QVERIFY(!record.startsWith(QLatin1Char('[')) && !record.endsWith(QLatin1Char(']')));
+            }
         }
         QVector<QuestionRow> rows;
         try {
@@ -375,6 +380,60 @@ void TestQuestionFile::readersSurviveAnyBytes()
         }
         for (const QuestionRow &r : rows)
             QVERIFY(r.level >= -9 && r.level <= 99);
+    }
+}
+
+// The game's section rule stated on lines, line by line: the records of a level are the lines after
+// the first line "[level]" up to the next line that begins with "[" and ends with "]", less those
+// that begin with "[" or end with "]".
+static QStringList PlainSectionRecords(const QStringList &lines, int level)
+{
+    const QString header = QStringLiteral("[%1]").arg(level);
+    QStringList records;
+    bool inSection = false;
+    for (const QString &line : lines) {
+        const bool opens = line.startsWith(QLatin1Char('['));
+        const bool closes = line.endsWith(QLatin1Char(']'));
+        if (opens && closes) {
+            if (inSection)
+                break;
+            inSection = line == header;
+            continue;
+        }
+        if (inSection && !opens && !closes)
+            records << ScrambleLine(line);
+    }
+    return records;
+}
+
+void TestQuestionFile::gameReaderKeepsTheSectionRule()
+{
+    // Files made of the lines that matter to the rule, joined by every kind of line break, with
+    // now and then a NUL or no final break; the one-pass reader must give what the rule gives.
+    const QByteArray pieces[] = {"[1]", "[5]", "[15]", "[0]", "[16]", "[01]", "[ 1]", "[1] ",
+                                 "[End]", "[]", "[", "]", "[1", "1]", "", "q", "ab]c", "\xC0\xFF",
+                                 "[-1]", "[+1]", "[1a]"};
+    const QByteArray breaks[] = {"\r\n", "\r", "\n", "\n\r"};
+    std::mt19937 random(20261217);
+    for (int n = 0; n < 2000; ++n) {
+        QByteArray bytes;
+        const int lines = int(random() % 12);
+        for (int i = 0; i < lines; ++i) {
+            bytes += pieces[random() % std::size(pieces)];
+            if (random() % 30 == 0)
+                bytes += '\0';
+            if (i + 1 < lines || random() % 2)
+                bytes += breaks[random() % std::size(breaks)];
+        }
+        const QStringList split = SplitFileLines(bytes);
+        const GameQuestionFile questions(bytes);
+        for (int level = 0; level <= 15; ++level) {
+            QStringList game;
+            for (int i = 0; i < questions.recordCount(level); ++i)
+                game << questions.record(level, i);
+            QVERIFY2(game == PlainSectionRecords(split, level),
+                     qPrintable(QStringLiteral("level %1 of %2").arg(level).arg(QString::fromLatin1(bytes.toPercentEncoding()))));
+        }
     }
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+// What every benchmark shares: timing the best of several runs, a scratch folder with its own
+// settings store, and the one result line scripts/bench gathers into its table.
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdio>
+#include <functional>
+
+// The shortest of `runs` timed calls in milliseconds; `prepare` runs untimed before each call.
+inline double BestOfMs(
+    const std::function<void()> &work, int runs = 5,
+    const std::function<void()> &prepare = [] {})
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (ms < best)
+            best = ms;
+    }
+    return best;
+}
+
+// One line per figure: "ROW<TAB>figure<TAB>figure ms<TAB>baseline<TAB>baseline ms<TAB>goal",
+// goal 0 when the figure has none. A person reads the second line.
+inline void PrintRow(const char *figure, double figureMs, const char *baseline, double baselineMs,
+                     double goal)
+{
+    std::printf("ROW\t%s\t%.3f\t%s\t%.3f\t%.2f\n", figure, figureMs, baseline, baselineMs, goal);
+    std::printf("  %s: %.2f ms, %s: %.2f ms, ratio %.2f\n", figure, figureMs, baseline,
+                baselineMs, figureMs / baselineMs);
+    std::fflush(stdout);
+}
