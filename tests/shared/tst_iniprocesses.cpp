@@ -105,7 +105,7 @@ void TestIniProcesses::emptyLockOfADeadWriterIsTakenOver()
     WriteBytes(lockPath, QByteArray());
     QFile lock(lockPath);
     QVERIFY(lock.open(QIODevice::ReadWrite));
-    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-20), QFileDevice::FileModificationTime));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     lock.close();
     QElapsedTimer timer;
     timer.start();
