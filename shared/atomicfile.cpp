@@ -3,10 +3,12 @@
 #include "qnerror.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QThread>
 
 namespace {
 
@@ -23,6 +25,21 @@ namespace {
 // writer lives to take a dead lock over.
 constexpr int StaleLockMs = 20000;
 constexpr int LockWaitMs = 30000;
+// Between two tries a waiting writer sleeps this long, so that it takes a dead lock over soon
+// after it has turned stale (QLockFile's own wait sleeps up to 6.4 s between tries).
+constexpr int LockRetryMs = 100;
+
+bool TakeLock(QLockFile &lock)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= LockWaitMs)
+            return false;
+        QThread::msleep(LockRetryMs);
+    }
+    return true;
+}
 
 [[noreturn]] void ThrowUnableToWrite(const QString &path)
 {
@@ -41,7 +58,7 @@ void RewriteFile(const QString &path,
 {
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(StaleLockMs);
-    if (!lock.tryLock(LockWaitMs))
+    if (!TakeLock(lock))
         ThrowUnableToWrite(path);
 
     QByteArray old;

@@ -33,10 +33,13 @@ std::unique_ptr<QProcess> StartSeat(const QStringList &args)
     return process;
 }
 
+// A lesson is saved key by key, so a writer killed in between leaves the later keys of a new
+// lesson unwritten; every key there is must be whole.
 void ExpectLessonWhole(const Lesson &lesson, const QString &code)
 {
     QCOMPARE(lesson.faculty, QStringLiteral("Физмат"));
-    QVERIFY2(lesson.topic.startsWith(QStringLiteral("Тема ")) && lesson.topic.endsWith(QString(200, QChar(0x0416))),
+    QVERIFY2(lesson.topic.isEmpty()
+                 || (lesson.topic.startsWith(QStringLiteral("Тема ")) && lesson.topic.endsWith(QString(200, QChar(0x0416)))),
              qPrintable(code));
 }
 
@@ -116,7 +119,6 @@ void TestClassroom::killedWritersLeaveWholeFiles()
                 QVERIFY2(record.name.startsWith(QStringLiteral("УЧЕНИК 0-")), qPrintable(record.name));
                 QCOMPARE(record.grade, SeatGrade(record.count.toInt()));
             }
-            WriteResult(ClassLesson(), QStringLiteral("После"), round, SeatGrade(round), folder);
         } else if (what == QLatin1String("questions")) {
             const QString file = SeatFile(folder, what);
             QVector<QuestionRow> rows;
@@ -126,15 +128,14 @@ void TestClassroom::killedWritersLeaveWholeFiles()
             const QString suffix = rows.first().QQ.mid(rows.first().QQ.indexOf(QStringLiteral(" раунда")));
             for (const QuestionRow &row : rows)
                 QVERIFY2(row.QQ.endsWith(suffix), qPrintable(row.QQ));
-            WriteQuestionFile(file, rows);
         } else {
             QStringList lessons;
             IniListSection(RegistryPath(folder), QString(), lessons);
             QVERIFY(!lessons.isEmpty());
             for (const QString &code : lessons)
                 ExpectLessonWhole(LoadLesson(code, Lesson(), folder), code);
-            SaveLesson(LessonCode(0), SeatLesson(round), folder);
         }
+        SeatWrite(folder, what, round);
         QVERIFY2(timer.elapsed() < StaleLockMs + 5000, qPrintable(QString::number(timer.elapsed())));
     }
 }
