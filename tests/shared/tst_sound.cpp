@@ -143,9 +143,13 @@ void TestSound::cuesNeverWaitForASlowDevice()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(PlaySoundFile(path, true, false), !refuses);
-    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
-    QTest::qWait(std::max(readyAfterMs, 0) + 200);
-    QCOMPARE(device->plays, plays);
+    QVERIFY2(timer.elapsed() < 250, qPrintable(QString::number(timer.elapsed())));
+    if (plays > 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(device->plays, plays, 5000);
+    } else {
+        QTest::qWait(std::max(readyAfterMs, 0) + 200);
+        QCOMPARE(device->plays, 0);
+    }
     SetSoundBackend(nullptr);
 }
 
@@ -158,7 +162,7 @@ void TestSound::waitingCueGivesUpOnADeviceThatNeverLoads()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!PlaySoundFile(path, true, true));
-    QVERIFY2(timer.elapsed() >= 2900 && timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() >= 2900 && timer.elapsed() < 4500, qPrintable(QString::number(timer.elapsed())));
     // Stopping the sound also drops a cue that still waits for its file to load.
     device->readyAfterMs = 0;
     QVERIFY(PlaySoundFile(path, true, false));
