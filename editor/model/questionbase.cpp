@@ -1,0 +1,307 @@
+#include "questionbase.h"
+
+#include "atomicfile.h"
+#include "cp1251.h"
+#include "param.h"
+#include "qn_tools.h"
+#include "qnerror.h"
+#include "worktablemodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QStringDecoder>
+#include <QTime>
+
+#include <optional>
+
+namespace {
+
+const QString NewBaseName = QStringLiteral("noname.faq");
+
+// The wait window for the length of a scope, so that it closes on errors too.
+class WaitWindow
+{
+public:
+    WaitWindow(EditorDisplay &display, const QString &caption) : m_display(display)
+    {
+        m_display.showWait(caption);
+    }
+    ~WaitWindow() { close(); }
+    void close()
+    {
+        if (m_open)
+            m_display.closeWait();
+        m_open = false;
+    }
+
+private:
+    EditorDisplay &m_display;
+    bool m_open = true;
+};
+
+// A lock beside a working table, held by the editor that works on the table. A lock left by an
+// editor that is no longer running counts as free.
+std::unique_ptr<QLockFile> TryLockTable(const QString &tablePath)
+{
+    auto lock = std::make_unique<QLockFile>(tablePath + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0); // a live editor holds its table for hours
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+QString CutReport(const QList<int> &lines)
+{
+    constexpr int Listed = 30;
+    QStringList numbers;
+    for (int i = 0; i < lines.size() && i < Listed; ++i)
+        numbers << QString::number(lines.at(i));
+    if (lines.size() > Listed)
+        numbers << QStringLiteral("...");
+    return QStringLiteral("При импорте обрезаны тексты, длиннее своих полей (вопрос - 120 знаков, "
+                          "ответ - 30, файл пояснений - 200).\rСтрок с обрезанными текстами: %1.\r"
+                          "Номера строк: %2.")
+        .arg(lines.size())
+        .arg(numbers.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QuestionRow ParseImportLine(const QString &line)
+{
+    const int bar = line.indexOf(QLatin1Char('|'));
+    const QString levelText = bar >= 0 ? line.left(bar) : QString();
+    int digits = 0;
+    while (digits < levelText.size() && levelText.at(digits) == QLatin1Char(' '))
+        ++digits;
+    QuestionRow row;
+    if (!ParseDecimal(levelText.mid(digits), row.level))
+        throw QnError(QStringLiteral("'%1' is not a valid integer value").arg(levelText));
+    WorkTable::RequireLevelFits(row.level);
+    QString workLine = line.mid(bar + 1);
+    row.QQ = Param(workLine);
+    row.A1 = Param(workLine);
+    row.A2 = Param(workLine);
+    row.A3 = Param(workLine);
+    row.A4 = Param(workLine);
+    row.A5 = workLine;
+    return row;
+}
+
+QStringList ImportFileLines(const QByteArray &bytes)
+{
+    static const QByteArray Bom("\xEF\xBB\xBF");
+    const bool bom = bytes.startsWith(Bom);
+    const QByteArray body = bom ? bytes.mid(Bom.size()) : bytes;
+    const QByteArray text = body.left(body.indexOf('\0') >= 0 ? body.indexOf('\0') : body.size());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(text);
+    // Plain ASCII reads the same either way; CP1251 letters are almost never valid UTF-8.
+    if (bom || !utf8.hasError())
+        return SplitFileLines(ToCp1251(decoded));
+    return SplitFileLines(bytes);
+}
+
+QuestionBase::QuestionBase(EditorDisplay &display, const QString &programFolder,
+                           const QString &tempFolder, QObject *parent)
+    : QObject(parent),
+      m_display(display),
+      m_programFolder(programFolder),
+      m_tempFolder(tempFolder),
+      m_table(display)
+{
+    connect(&m_table, &WorkTable::edited, this, [this] { m_baseChanged = true; });
+}
+
+QuestionBase::~QuestionBase() = default;
+
+FileDialogSetup QuestionBase::openDialog() const
+{
+    return {QStringLiteral("Kvizor"), QStringLiteral("Вопросник (*.faq)"), QStringLiteral("faq"),
+            m_programFolder, QString()};
+}
+
+FileDialogSetup QuestionBase::saveDialog() const
+{
+    return {QStringLiteral("Kvizor"), QStringLiteral("Вопросы (*.faq)"), QStringLiteral("faq"),
+            m_programFolder, m_questionFileName};
+}
+
+FileDialogSetup QuestionBase::importDialog() const
+{
+    return {QStringLiteral("Импорт вопросов!"), QStringLiteral("Вопросы (*.txt);;Все файлы (*.*)"),
+            QStringLiteral("txt"), m_programFolder, QString()};
+}
+
+FileDialogSetup QuestionBase::attachDialog() const
+{
+    return {QStringLiteral("Пояснение к вопросу"),
+            QStringLiteral("HTML файлы (*.html);;HTM файлы (*.htm);;Текстовые файлы (*.txt);;"
+                           "Рисунки gif (*.gif);;Рисунки jpg ( *.jpg)"),
+            QString(), m_programFolder, m_table.isActive() ? m_table.current().A5 : QString()};
+}
+
+// A fresh table named from the second of the day; a name whose lock a running editor holds (this
+// one included) is passed over for the next second's. The table replaced here keeps its lock and
+// its file until the window closes.
+void QuestionBase::createTable()
+{
+    m_table.close();
+    const QTime now = QTime::currentTime();
+    constexpr int SecondsPerDay = 24 * 3600;
+    for (int step = 0; step < SecondsPerDay; ++step) {
+        const QString path = m_tempFolder + TempFileName(QStringLiteral("Qz"), QStringLiteral("dbf"),
+                                                         now.addSecs(step));
+        if (std::unique_ptr<QLockFile> lock = TryLockTable(path)) {
+            m_locks.push_back(std::move(lock));
+            m_workTablePath = path;
+            m_table.create(path);
+            return;
+        }
+    }
+    throw QnError(QStringLiteral("Cannot create file %1")
+                      .arg(DisplayPath(m_tempFolder + QStringLiteral("Qz*.dbf"))));
+}
+
+Outcome QuestionBase::Open()
+{
+    if (m_baseChanged && SaveFile() == Outcome::Cancelled)
+        return Outcome::Cancelled;
+    m_table.close();
+    const std::optional<QString> chosen = m_display.chooseOpenFile(openDialog());
+    if (!chosen)
+        return Outcome::Cancelled;
+
+    WaitWindow wait(m_display, QStringLiteral("Ждите, идет загрузка базы вопросов"));
+    createTable();
+    m_questionFileName = *chosen;
+    QVector<QuestionRow> rows;
+    try {
+        ReadQuestionFile(*chosen, rows);
+    } catch (const QnError &) {
+        // The rows before a bad section line stay in the table; the base's mark stays as it was.
+        const bool changed = m_baseChanged;
+        m_table.appendRows(rows);
+        m_baseChanged = changed;
+        throw;
+    }
+    m_table.appendRows(rows);
+    wait.close();
+    m_baseChanged = false;
+    m_display.setBaseCommandsEnabled(true);
+    return Outcome::Done;
+}
+
+Outcome QuestionBase::New()
+{
+    if (m_baseChanged && SaveFile() == Outcome::Cancelled)
+        return Outcome::Cancelled;
+    createTable();
+    m_display.setBaseCommandsEnabled(true);
+    m_questionFileName = NewBaseName;
+    m_baseChanged = false;
+    return Outcome::Done;
+}
+
+Outcome QuestionBase::Save()
+{
+    const std::optional<QString> chosen = m_display.chooseSaveFile(saveDialog());
+    if (!chosen)
+        return Outcome::Cancelled;
+    // Settles the record being edited; Cancel there stops before anything is written, so no
+    // file ever lacks a record of the base.
+    if (!m_table.first())
+        return Outcome::Cancelled;
+    WaitWindow wait(m_display, QStringLiteral("Ждите, идет выгрузка базы вопросов"));
+    WriteQuestionFile(*chosen, m_table.rows());
+    m_baseChanged = false;
+    m_table.close();
+    QFile::remove(m_workTablePath);
+    if (!m_locks.empty())
+        m_locks.pop_back();
+    return Outcome::Done;
+}
+
+Outcome QuestionBase::SaveFile()
+{
+    if (!m_display.askYesNo(QStringLiteral("Файл был изменен!\rСохранить файл вопросов?")))
+        return Outcome::Done;
+    return Save();
+}
+
+bool QuestionBase::FormClose()
+{
+    if (m_baseChanged && SaveFile() == Outcome::Cancelled)
+        return false;
+    m_table.close();
+    m_locks.clear();
+    cleanUpTables();
+    return true;
+}
+
+// Moves to the trash every working table in the temporary folder that no running editor holds
+// (this editor's own tables are free by now); stops at the first one that cannot be moved.
+void QuestionBase::cleanUpTables()
+{
+    const QDir folder(m_tempFolder);
+    const QStringList names =
+        folder.entryList({QStringLiteral("Qz*.dbf")}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        const QString path = folder.filePath(name);
+        const std::unique_ptr<QLockFile> lock = TryLockTable(path);
+        if (!lock)
+            continue;
+        if (!RecycleFile(path))
+            break;
+    }
+}
+
+Outcome QuestionBase::Import()
+{
+    const std::optional<QString> chosen = m_display.chooseOpenFile(importDialog());
+    if (!chosen)
+        return Outcome::Cancelled;
+    QFile file(*chosen);
+    if (!file.open(QIODevice::ReadOnly))
+        throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(*chosen)));
+    const QStringList lines = ImportFileLines(file.readAll());
+    file.close();
+
+    QVector<QuestionRow> rows;
+    QList<int> cutLines;
+    std::optional<QnError> stop;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        m_baseChanged = true;
+        m_workLine = line.mid(line.indexOf(QLatin1Char('|')) + 1);
+        try {
+            rows << ParseImportLine(line);
+        } catch (const QnError &error) {
+            stop = QnError(QStringLiteral("Строка %1: %2").arg(i + 1).arg(error.message()));
+            break;
+        }
+        if (WorkTable::WouldCut(rows.last()))
+            cutLines << i + 1;
+    }
+    if (!rows.isEmpty() && !m_table.appendRows(rows))
+        return Outcome::Cancelled;
+    if (!cutLines.isEmpty())
+        m_display.infoBox(CutReport(cutLines));
+    if (stop)
+        throw *stop;
+    return Outcome::Done;
+}
+
+Outcome QuestionBase::Attach()
+{
+    const std::optional<QString> chosen = m_display.chooseOpenFile(attachDialog());
+    if (!chosen)
+        return Outcome::Cancelled;
+    const QString problem = FieldTextProblem(WorkTable::A5, *chosen);
+    if (!problem.isEmpty())
+        throw QnError(problem);
+    m_table.edit();
+    m_table.setText(WorkTable::A5, *chosen);
+    return Outcome::Done;
+}

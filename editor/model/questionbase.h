@@ -1,0 +1,119 @@
+#pragma once
+// The question base of the editor: its state (baseChanged, questionFileName, workTablePath,
+// workLine) and the commands of the page "Вопросы": open, new, save, import, attach an
+// explanation, and the close of the window. The commands talk to the screen only through the
+// EditorDisplay; a failing step throws QnError with the text for the error box, and what the
+// command did before stays done (the wait window is closed on the way out).
+//
+// Working tables: each base gets a fresh table "Qz" + five digits + ".dbf" in the temporary
+// folder, named from the second of the day. While a table lives this editor holds a lock file
+// beside it ("Qz12345.dbf.lock"), also after open or new replaced it, until the window closes; a
+// name whose lock a running editor holds is passed over for the next second's name. Closing the window moves to the trash this editor's tables and the
+// left-over tables that no running editor holds, and nothing else.
+
+#include "editordisplay.h"
+#include "worktable.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QLockFile;
+
+// What a command came to: Done, or Cancelled when the teacher cancelled a dialog or a prompt on
+// the way (the command then stopped without touching the base any further).
+enum class Outcome { Done, Cancelled };
+
+// One line of a text import: "level|question|correct|wrong|wrong|wrong|explanation". The level
+// is a decimal whole number with optional blanks and sign before it; the texts are split with
+// Param (first letters upper-cased, the explanation is the rest of the line unchanged). Throws
+// QnError("'%s' is not a valid integer value") for a level that is no whole number (an empty
+// line too) and the table's refusal for a level that does not fit two positions. Pure: no state.
+QuestionRow ParseImportLine(const QString &line);
+
+// The text of an import file: UTF-8 (with or without a byte-order mark) when the bytes are
+// valid UTF-8, else CP1251; split into lines as question files are (CR LF, CR, LF; NUL ends).
+QStringList ImportFileLines(const QByteArray &bytes);
+
+class QuestionBase : public QObject
+{
+    Q_OBJECT
+public:
+    // `display` must outlive the base. The folders end with a separator; the program folder is
+    // where the dialogs start, the temporary folder holds the working tables.
+    QuestionBase(EditorDisplay &display, const QString &programFolder, const QString &tempFolder,
+                 QObject *parent = nullptr);
+    // Releases the locks of this editor's tables without deleting anything (FormClose cleans up).
+    ~QuestionBase() override;
+
+    WorkTable &table() { return m_table; }
+    const WorkTable &table() const { return m_table; }
+
+    // True after any change of the base since the last open or save: an import, a field set
+    // through the table, a record added or deleted, an explanation attached.
+    bool baseChanged() const { return m_baseChanged; }
+    // The file the base came from ("noname.faq" for a new base); offered by the save dialog.
+    QString questionFileName() const { return m_questionFileName; }
+    // Full path of the current working table, empty before the first open or new.
+    QString workTablePath() const { return m_workTablePath; }
+    // The record line being split by Param.
+    QString workLine() const { return m_workLine; }
+
+    // Open a question file (SpeedButton1Click): asks to save a changed base (SaveFile), closes
+    // the table, shows the dialog "Kvizor" / "Вопросник (*.faq)"; then under the wait window
+    // "Ждите, идет загрузка базы вопросов" loads the file into a fresh table. A cancelled dialog
+    // leaves the table closed. Errors: "Cannot open file %s" (the fresh table stays open and
+    // empty), "'%s' is not a valid integer value" (the rows before the bad line stay).
+    Outcome Open();
+    // New base (SpeedButton2Click): asks to save a changed base, then a fresh empty table and
+    // questionFileName "noname.faq".
+    Outcome New();
+    // Save (SpeedButton3Click): the dialog "Kvizor" / "Вопросы (*.faq)" preset to
+    // questionFileName, then the table settles its record being edited: Cancel on "Сохранить
+    // сделанные изменения?" stops the save before anything is written (Cancelled). Writes the
+    // file under the wait window "Ждите, идет выгрузка базы вопросов", clears baseChanged,
+    // closes the table and deletes its file. On a closed table: "Таблица не активна" and no file.
+    // A failed write leaves the table open and baseChanged as it was.
+    Outcome Save();
+    // "Файл был изменен!\rСохранить файл вопросов?" (Yes/No): Yes runs Save. Cancelled when the
+    // save was cancelled, so that the caller stops too.
+    Outcome SaveFile();
+    // The close of the window (and the exit button): asks to save a changed base, closes the
+    // table and cleans up the working tables. Returns whether the window may close (false when
+    // the save was cancelled).
+    bool FormClose();
+    // Import (SpeedButton4Click): dialog "Импорт вопросов!" / "Вопросы (*.txt);;Все файлы (*.*)";
+    // appends one record per line. A line that stops the import is named:
+    // "Строка 3: '' is not a valid integer value"; the rows before it stay. Texts cut to their
+    // fields are reported once done in an information box with their line numbers.
+    Outcome Import();
+    // Attach an explanation (SpeedButton6Click): dialog "Пояснение к вопросу" preset to the current
+    // A5; puts the current record into editing (appends one on an empty table) and sets A5 to the
+    // chosen path. A path longer than 200 characters is refused with a message, nothing stored.
+    Outcome Attach();
+
+    // The dialog setups (exact titles and filters), also for the windows' tests.
+    FileDialogSetup openDialog() const;
+    FileDialogSetup saveDialog() const;
+    FileDialogSetup importDialog() const;
+    FileDialogSetup attachDialog() const;
+
+private:
+    void createTable();
+    void cleanUpTables();
+
+    EditorDisplay &m_display;
+    QString m_programFolder;
+    QString m_tempFolder;
+    WorkTable m_table;
+    // Locks of the tables this editor made: the current one last, and those replaced by open or
+    // new, whose files stay until the window closes.
+    std::vector<std::unique_ptr<QLockFile>> m_locks;
+    bool m_baseChanged = false;
+    QString m_questionFileName;
+    QString m_workTablePath;
+    QString m_workLine;
+};

@@ -1,0 +1,607 @@
+#include "worktable.h"
+
+#include "atomicfile.h"
+#include "cp1251.h"
+#include "editordisplay.h"
+#include "qnerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <shapefil.h>
+
+#include <algorithm>
+
+namespace {
+
+struct FieldDef
+{
+    const char *name;
+    DBFFieldType type;
+    int width;
+};
+
+const FieldDef Fields[WorkTable::FieldCount] = {
+    {"NN", FTInteger, 2},  {"QQ", FTString, 120}, {"A1", FTString, 30}, {"A2", FTString, 30},
+    {"A3", FTString, 30},  {"A4", FTString, 30},  {"A5", FTString, 200},
+};
+
+// A record in the file: the deletion flag, then the fields side by side.
+constexpr int RecordLength = 1 + 2 + 120 + 4 * 30 + 200;
+
+// CP866 is the OEM code page of the table's texts (language driver 38 in the header).
+const char *const TableCodePage = "LDID/38";
+
+QString TextOf(const QuestionRow &row, int field)
+{
+    switch (field) {
+    case WorkTable::QQ: return row.QQ;
+    case WorkTable::A1: return row.A1;
+    case WorkTable::A2: return row.A2;
+    case WorkTable::A3: return row.A3;
+    case WorkTable::A4: return row.A4;
+    case WorkTable::A5: return row.A5;
+    default: return QString();
+    }
+}
+
+QString &TextRef(QuestionRow &row, int field)
+{
+    switch (field) {
+    case WorkTable::QQ: return row.QQ;
+    case WorkTable::A1: return row.A1;
+    case WorkTable::A2: return row.A2;
+    case WorkTable::A3: return row.A3;
+    case WorkTable::A4: return row.A4;
+    default: return row.A5;
+    }
+}
+
+QString WithoutTrailingBlanks(const QString &text)
+{
+    int end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+QString InactiveText()
+{
+    return QStringLiteral("Таблица не активна");
+}
+
+// The record bytes of a row: the level right-aligned in two positions, the texts in CP866 cut
+// and filled with blanks to their widths.
+QByteArray RecordBytes(const QuestionRow &row)
+{
+    QByteArray bytes;
+    bytes.reserve(RecordLength);
+    bytes += ' ';
+    bytes += QByteArray::number(row.level).rightJustified(2, ' ');
+    for (int field = WorkTable::QQ; field < WorkTable::FieldCount; ++field) {
+        const int width = Fields[field].width;
+        bytes += ToCp866(TextOf(row, field).left(width)).leftJustified(width, ' ', true);
+    }
+    return bytes;
+}
+
+QuestionRow RowOf(const char *record)
+{
+    QuestionRow row;
+    int offset = 1;
+    const QByteArray level = QByteArray(record + offset, 2).trimmed();
+    row.level = level.isEmpty() ? 0 : int(level.toDouble());
+    offset += 2;
+    for (int field = WorkTable::QQ; field < WorkTable::FieldCount; ++field) {
+        const int width = Fields[field].width;
+        TextRef(row, field) = WithoutTrailingBlanks(FromCp866(QByteArray(record + offset, width)));
+        offset += width;
+    }
+    return row;
+}
+
+QByteArray NativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+struct WorkTable::Dbf
+{
+    DBFHandle handle = nullptr;
+    ~Dbf()
+    {
+        if (handle)
+            DBFClose(handle);
+    }
+};
+
+int WorkTable::FieldWidth(int field)
+{
+    return field >= 0 && field < FieldCount ? Fields[field].width : 0;
+}
+
+const char *WorkTable::FieldName(int field)
+{
+    return field >= 0 && field < FieldCount ? Fields[field].name : "";
+}
+
+bool WorkTable::LevelFits(int level)
+{
+    return level >= -9 && level <= 99;
+}
+
+void WorkTable::RequireLevelFits(int level)
+{
+    if (!LevelFits(level))
+        throw QnError(QStringLiteral("Уровень %1 не помещается в поле NN: допустимы числа от -9 до 99")
+                          .arg(level));
+}
+
+bool WorkTable::WouldCut(const QuestionRow &row)
+{
+    for (int field = QQ; field < FieldCount; ++field) {
+        if (WithoutTrailingBlanks(TextOf(row, field)).size() > Fields[field].width)
+            return true;
+    }
+    return false;
+}
+
+WorkTable::WorkTable(EditorDisplay &display, QObject *parent)
+    : QObject(parent), m_display(display)
+{
+}
+
+WorkTable::~WorkTable() = default;
+
+void WorkTable::create(const QString &path)
+{
+    close();
+    if (QFileInfo::exists(path)
+        && !m_display.askOkCancel(QStringLiteral("Таблица уже существует! Переписать?"))) {
+        open(path);
+        return;
+    }
+    DBFHandle handle = DBFCreateEx(NativePath(path).constData(), TableCodePage);
+    if (!handle)
+        throw QnError(QStringLiteral("Cannot create file %1").arg(DisplayPath(path)));
+    bool fieldsAdded = true;
+    for (const FieldDef &def : Fields)
+        fieldsAdded = fieldsAdded && DBFAddField(handle, def.name, def.type, def.width, 0) >= 0;
+    DBFClose(handle);
+    if (!fieldsAdded)
+        throw QnError(QStringLiteral("Cannot create file %1").arg(DisplayPath(path)));
+    open(path);
+}
+
+void WorkTable::open(const QString &path)
+{
+    close();
+    auto dbf = std::make_unique<Dbf>();
+    dbf->handle = DBFOpen(NativePath(path).constData(), "rb+");
+    if (!dbf->handle)
+        throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(path)));
+    bool layout = DBFGetFieldCount(dbf->handle) == FieldCount;
+    for (int field = 0; layout && field < FieldCount; ++field) {
+        char name[16] = {};
+        int width = 0;
+        int decimals = 0;
+        DBFGetFieldInfo(dbf->handle, field, name, &width, &decimals);
+        layout = qstrcmp(name, Fields[field].name) == 0 && width == Fields[field].width;
+    }
+    if (!layout)
+        throw QnError(QStringLiteral("Файл %1 не является таблицей вопросов")
+                          .arg(DisplayPath(path)));
+    m_dbf = std::move(dbf);
+    m_path = path;
+    try {
+        loadRecords();
+    } catch (...) {
+        m_dbf.reset();
+        m_path.clear();
+        m_records.clear();
+        m_deleted.clear();
+        m_order.clear();
+        throw;
+    }
+    setState(State::Browsing);
+    resetTo(m_order.isEmpty() ? -1 : 0);
+    m_eof = m_order.isEmpty();
+}
+
+void WorkTable::loadRecords()
+{
+    const int count = DBFGetRecordCount(m_dbf->handle);
+    m_records.clear();
+    m_deleted.clear();
+    m_records.reserve(count);
+    m_deleted.reserve(count);
+    for (int record = 0; record < count; ++record) {
+        const char *bytes = DBFReadTuple(m_dbf->handle, record);
+        if (!bytes)
+            throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(m_path)));
+        m_records << RowOf(bytes);
+        m_deleted << (bytes[0] == '*');
+    }
+    rebuildOrder();
+}
+
+void WorkTable::close()
+{
+    if (m_state == State::Closed)
+        return;
+    if (m_modified
+        && m_display.askYesNo(QStringLiteral("Record has been changed.\r\nDo you want to save it?")))
+        post();
+    m_dbf.reset();
+    m_path.clear();
+    m_records.clear();
+    m_deleted.clear();
+    m_order.clear();
+    m_modified = false;
+    m_buffer = QuestionRow();
+    m_eof = true;
+    setState(State::Closed);
+    resetTo(-1);
+}
+
+int WorkTable::rowCount() const
+{
+    return storedRowCount() + (m_state == State::Appending ? 1 : 0);
+}
+
+bool WorkTable::eof() const
+{
+    requireActive();
+    return m_eof || rowCount() == 0;
+}
+
+void WorkTable::requireActive() const
+{
+    if (m_state == State::Closed)
+        throw QnError(InactiveText());
+}
+
+bool WorkTable::settle()
+{
+    if (m_state == State::Browsing)
+        return true;
+    if (m_modified) {
+        switch (m_display.askYesNoCancel(QStringLiteral("Сохранить сделанные изменения?"))) {
+        case YesNoCancel::Yes:
+            post();
+            return true;
+        case YesNoCancel::No:
+            break;
+        case YesNoCancel::Cancel:
+            return false;
+        }
+    }
+    cancel();
+    return true;
+}
+
+bool WorkTable::first()
+{
+    requireActive();
+    if (!settle())
+        return false;
+    setCurrent(m_order.isEmpty() ? -1 : 0);
+    m_eof = m_order.isEmpty();
+    return true;
+}
+
+bool WorkTable::last()
+{
+    requireActive();
+    if (!settle())
+        return false;
+    setCurrent(int(m_order.size()) - 1);
+    m_eof = m_order.isEmpty();
+    return true;
+}
+
+bool WorkTable::prior()
+{
+    requireActive();
+    if (!settle())
+        return false;
+    if (!m_order.isEmpty())
+        setCurrent(std::max(0, m_current - 1));
+    m_eof = m_order.isEmpty();
+    return true;
+}
+
+bool WorkTable::next()
+{
+    requireActive();
+    if (!settle())
+        return false;
+    if (m_current + 1 < storedRowCount()) {
+        setCurrent(m_current + 1);
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+    return true;
+}
+
+bool WorkTable::moveTo(int row)
+{
+    requireActive();
+    if (row == m_current)
+        return true;
+    // Settling may move rows (a posted record takes its level's place), so the target is
+    // remembered by its record.
+    const int target = row >= 0 && row < storedRowCount() ? m_order.at(row) : -1;
+    if (!settle())
+        return false;
+    if (target >= 0)
+        setCurrent(int(m_order.indexOf(target)));
+    m_eof = m_order.isEmpty();
+    return true;
+}
+
+bool WorkTable::append()
+{
+    requireActive();
+    if (!settle())
+        return false;
+    m_buffer = QuestionRow();
+    m_modified = false;
+    setState(State::Appending);
+    resetTo(storedRowCount());
+    m_eof = false;
+    return true;
+}
+
+void WorkTable::edit()
+{
+    requireActive();
+    if (m_state != State::Browsing)
+        return;
+    if (m_order.isEmpty()) {
+        append();
+        return;
+    }
+    m_buffer = m_records.at(m_order.at(m_current));
+    m_modified = false;
+    setState(State::Editing);
+}
+
+void WorkTable::beginEditing()
+{
+    requireActive();
+    if (m_state == State::Browsing)
+        edit();
+}
+
+void WorkTable::setText(Field field, const QString &text)
+{
+    if (field == NN) {
+        bool ok = false;
+        const int level = text.trimmed().toInt(&ok);
+        if (!ok && !text.trimmed().isEmpty())
+            throw QnError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        setLevel(ok ? level : 0);
+        return;
+    }
+    beginEditing();
+    QString &slot = TextRef(m_buffer, field);
+    if (slot == text)
+        return;
+    slot = text;
+    m_modified = true;
+    emit rowChanged(m_current);
+    emit edited();
+}
+
+void WorkTable::setLevel(int level)
+{
+    requireActive();
+    RequireLevelFits(level);
+    beginEditing();
+    if (m_buffer.level == level)
+        return;
+    m_buffer.level = level;
+    m_modified = true;
+    emit rowChanged(m_current);
+    emit edited();
+}
+
+// Writes the record and keeps in memory what the file now holds.
+void WorkTable::writeRecord(int record, const QuestionRow &row)
+{
+    QByteArray bytes = RecordBytes(row);
+    if (!DBFWriteTuple(m_dbf->handle, record, bytes.data()))
+        throw QnError(QStringLiteral("Unable to write to %1").arg(DisplayPath(m_path)));
+    if (record == m_records.size()) {
+        m_records << RowOf(bytes.constData());
+        m_deleted << false;
+    } else {
+        m_records[record] = RowOf(bytes.constData());
+    }
+}
+
+void WorkTable::post()
+{
+    requireActive();
+    if (m_state == State::Browsing)
+        return;
+    int record;
+    if (m_state == State::Appending) {
+        record = int(m_records.size());
+        writeRecord(record, m_buffer);
+    } else {
+        record = m_order.at(m_current);
+        if (m_modified)
+            writeRecord(record, m_buffer);
+        m_order.removeAt(m_current);
+    }
+    placeRecord(record);
+    m_modified = false;
+    m_buffer = QuestionRow();
+    setState(State::Browsing);
+    resetTo(int(m_order.indexOf(record)));
+}
+
+void WorkTable::discardEdit()
+{
+    m_buffer = QuestionRow();
+    m_modified = false;
+}
+
+void WorkTable::cancel()
+{
+    requireActive();
+    const State was = m_state;
+    if (was == State::Browsing)
+        return;
+    discardEdit();
+    setState(State::Browsing);
+    if (was == State::Appending) {
+        resetTo(int(m_order.size()) - 1);
+    } else {
+        emit rowChanged(m_current);
+    }
+}
+
+void WorkTable::deleteCurrent()
+{
+    requireActive();
+    if (m_state == State::Appending) {
+        cancel();
+        return;
+    }
+    if (m_order.isEmpty())
+        return;
+    discardEdit();
+    const int record = m_order.at(m_current);
+    if (!DBFMarkRecordDeleted(m_dbf->handle, record, 1))
+        throw QnError(QStringLiteral("Unable to write to %1").arg(DisplayPath(m_path)));
+    m_deleted[record] = true;
+    m_order.removeAt(m_current);
+    setState(State::Browsing);
+    const int row = std::min(m_current, int(m_order.size()) - 1);
+    resetTo(row);
+    emit edited();
+}
+
+void WorkTable::refresh()
+{
+    requireActive();
+    if (m_state == State::Appending) {
+        cancel();
+        return;
+    }
+    discardEdit();
+    setState(State::Browsing);
+    if (m_current < 0)
+        return;
+    const int record = m_order.at(m_current);
+    const char *bytes = DBFReadTuple(m_dbf->handle, record);
+    if (!bytes)
+        throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(m_path)));
+    m_records[record] = RowOf(bytes);
+    emit rowChanged(m_current);
+}
+
+QuestionRow WorkTable::row(int row) const
+{
+    if (row == m_current && m_state != State::Browsing)
+        return m_buffer;
+    if (row < 0 || row >= storedRowCount())
+        return QuestionRow();
+    return m_records.at(m_order.at(row));
+}
+
+QuestionRow WorkTable::current() const
+{
+    return row(m_current);
+}
+
+bool WorkTable::appendRows(const QVector<QuestionRow> &rows)
+{
+    requireActive();
+    if (!settle())
+        return false;
+    if (rows.isEmpty())
+        return true;
+    const int currentRecord = m_current >= 0 ? m_order.at(m_current) : -1;
+    auto announce = [&] {
+        rebuildOrder();
+        if (currentRecord >= 0)
+            resetTo(int(m_order.indexOf(currentRecord)));
+        else
+            resetTo(m_order.isEmpty() ? -1 : 0);
+        m_eof = m_order.isEmpty();
+        emit edited();
+    };
+    try {
+        for (const QuestionRow &row : rows) {
+            RequireLevelFits(row.level);
+            writeRecord(int(m_records.size()), row);
+        }
+    } catch (...) {
+        announce();
+        throw;
+    }
+    announce();
+    return true;
+}
+
+QVector<QuestionRow> WorkTable::rows() const
+{
+    QVector<QuestionRow> out;
+    out.reserve(m_order.size());
+    for (int record : m_order)
+        out << m_records.at(record);
+    return out;
+}
+
+void WorkTable::rebuildOrder()
+{
+    m_order.clear();
+    m_order.reserve(m_records.size());
+    for (int record = 0; record < m_records.size(); ++record) {
+        if (!m_deleted.at(record))
+            m_order << record;
+    }
+    std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) {
+        return m_records.at(a).level < m_records.at(b).level;
+    });
+}
+
+// Puts a record into the level order: after the records of lower levels, and among its own level
+// by record number, so that the order within a level is the order of adding.
+void WorkTable::placeRecord(int record)
+{
+    const auto key = [this](int r) { return std::make_pair(m_records.at(r).level, r); };
+    const auto at = std::lower_bound(m_order.begin(), m_order.end(), record,
+                                     [&](int a, int b) { return key(a) < key(b); });
+    m_order.insert(at, record);
+}
+
+void WorkTable::resetTo(int row)
+{
+    emit tableReset();
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+void WorkTable::setCurrent(int row)
+{
+    if (row == m_current)
+        return;
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+void WorkTable::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}

@@ -1,0 +1,106 @@
+// Benchmark (not a test): opening a question file of 20,000 records into the working table and
+// saving it back, against writing the same 20,000 records into a dBase file with shapelib
+// directly, in the same run. Best of five for each; prints one line per figure and the ratio.
+#include "cp1251.h"
+#include "questionbase.h"
+#include "questionfile.h"
+#include "recordingeditordisplay.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <shapefil.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int Records = 20000;
+constexpr int Runs = 5;
+
+QVector<QuestionRow> SampleRows()
+{
+    QVector<QuestionRow> rows;
+    rows.reserve(Records);
+    for (int i = 0; i < Records; ++i) {
+        QuestionRow row;
+        row.level = i * 16 / Records;
+        row.QQ = QStringLiteral("Вопрос номер %1: какой из ответов ниже верен для этого случая?").arg(i);
+        row.A1 = QStringLiteral("Верный ответ %1").arg(i);
+        row.A2 = QStringLiteral("Ложный ответ А%1").arg(i);
+        row.A3 = QStringLiteral("Ложный ответ Б%1").arg(i);
+        row.A4 = QStringLiteral("Ложный ответ В%1").arg(i);
+        row.A5 = i % 3 ? QString() : QStringLiteral("C:\\Пояснения\\вопрос%1.htm").arg(i);
+        rows << row;
+    }
+    return rows;
+}
+
+qint64 BestOf(const std::function<void()> &run)
+{
+    qint64 best = -1;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        const qint64 ns = timer.nsecsElapsed();
+        best = best < 0 ? ns : std::min(best, ns);
+    }
+    return best;
+}
+
+// The same records written the plain way: one call per field, texts already in CP866.
+void WriteWithShapelib(const QString &path, const QVector<QuestionRow> &rows)
+{
+    QFile::remove(path);
+    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/38");
+    DBFAddField(dbf, "NN", FTInteger, 2, 0);
+    DBFAddField(dbf, "QQ", FTString, 120, 0);
+    for (const char *name : {"A1", "A2", "A3", "A4"})
+        DBFAddField(dbf, name, FTString, 30, 0);
+    DBFAddField(dbf, "A5", FTString, 200, 0);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QuestionRow &row = rows.at(i);
+        DBFWriteIntegerAttribute(dbf, i, 0, row.level);
+        const QString texts[] = {row.QQ, row.A1, row.A2, row.A3, row.A4, row.A5};
+        for (int field = 0; field < 6; ++field)
+            DBFWriteStringAttribute(dbf, i, field + 1, ToCp866(texts[field]).constData());
+    }
+    DBFClose(dbf);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    const QString program = dir.filePath(QStringLiteral("prog")) + QLatin1Char('/');
+    const QString temp = dir.filePath(QStringLiteral("tmp")) + QLatin1Char('/');
+    QDir().mkpath(program);
+    QDir().mkpath(temp);
+    const QVector<QuestionRow> rows = SampleRows();
+    const QString source = program + QStringLiteral("bench.faq");
+    WriteQuestionFile(source, rows);
+
+    const qint64 editor = BestOf([&] {
+        RecordingEditorDisplay display;
+        display.files = {source, program + QStringLiteral("saved.faq")};
+        QuestionBase base(display, program, temp);
+        if (base.Open() != Outcome::Done || base.table().rowCount() != Records
+            || base.Save() != Outcome::Done)
+            std::fprintf(stderr, "open and save did not run through\n");
+    });
+    const qint64 direct = BestOf([&] { WriteWithShapelib(temp + QStringLiteral("direct.dbf"), rows); });
+
+    std::printf("open + save of %d records through the editor: %.1f ms\n", Records, editor / 1e6);
+    std::printf("writing %d records with shapelib directly: %.1f ms\n", Records, direct / 1e6);
+    std::printf("ratio: %.2f (goal <= 4)\n", double(editor) / double(direct));
+    return 0;
+}

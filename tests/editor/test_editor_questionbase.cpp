@@ -1,0 +1,705 @@
+// The question base commands: open, new, save, close, import and attach, driven through a
+// recording display, with the working tables in a temporary folder.
+#include "cp1251.h"
+#include "questionbase.h"
+#include "qn_tools.h"
+#include "questionfile.h"
+#include "recordingeditordisplay.h"
+#include "scramble.h"
+#include "testsupport.h"
+#include "worktablemodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTest>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(QuestionRow)
+using BaseChange = std::function<void(QuestionBase &, RecordingEditorDisplay &)>;
+Q_DECLARE_METATYPE(BaseChange)
+
+namespace {
+
+const QString AskSave = QStringLiteral("yesno Файл был изменен!\rСохранить файл вопросов?");
+
+QuestionRow Row(int level, const QString &q, const QString &a1 = QString(),
+                const QString &a2 = QString(), const QString &a3 = QString(),
+                const QString &a4 = QString(), const QString &a5 = QString())
+{
+    QuestionRow row;
+    row.level = level;
+    row.QQ = q;
+    row.A1 = a1;
+    row.A2 = a2;
+    row.A3 = a3;
+    row.A4 = a4;
+    row.A5 = a5;
+    return row;
+}
+
+QByteArray Lines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += ToCp1251(line) + "\r\n";
+    return bytes;
+}
+
+// The six fields the game reads from one scrambled record.
+QStringList GameFields(const QString &scrambled)
+{
+    QString rest = ScrambleLine(scrambled);
+    QStringList fields;
+    for (int i = 0; i < 6; ++i)
+        fields << NextField(rest);
+    return fields;
+}
+
+} // namespace
+
+class TestEditorQuestionBase : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void typedBaseRoundTripsThroughGameReader();
+    void openReadsFileSideCases_data();
+    void openReadsFileSideCases();
+    void openFailuresLeaveTheTable_data();
+    void openFailuresLeaveTheTable();
+    void cancelledOpenDialogLeavesTableClosed();
+    void saveClosesTableAndDeletesItsFile();
+    void saveOfEmptyBaseWritesEndOnly();
+    void levelOutsideTheGameIsRefusedBySave();
+    void saveSettlesRecordBeingEdited_data();
+    void saveSettlesRecordBeingEdited();
+
+    void everyChangeMarksBase_data();
+    void everyChangeMarksBase();
+    void cancelledSaveDialogCancelsCommand_data();
+    void cancelledSaveDialogCancelsCommand();
+    void closeWithChangedBaseAsksAndCleansUp();
+    void twoEditorsKeepTheirOwnTables();
+    void tableHeldByAnotherProcessIsLeftAlone();
+
+    void parseImportLine_data();
+    void parseImportLine();
+    void importAppendsLinesInAnyEncoding_data();
+    void importAppendsLinesInAnyEncoding();
+    void importStopsAtBadLineNamingIt();
+    void importReportsCutTexts();
+    void importAfterSaveFindsTableClosed();
+    void attachSetsExplanation();
+    void attachRefusesLongPath();
+
+private:
+    std::unique_ptr<QuestionBase> makeBase(RecordingEditorDisplay &display)
+    {
+        return std::make_unique<QuestionBase>(display, m_program, m_temp);
+    }
+    QString file(const QString &name) const { return m_program + name; }
+    QStringList tables() const
+    {
+        return QDir(m_temp).entryList({QStringLiteral("Qz*.dbf")}, QDir::Files, QDir::Name);
+    }
+    // A new base holding `rows`, through the import of a text file.
+    void newBaseWith(QuestionBase &base, RecordingEditorDisplay &display,
+                     const QStringList &importLines);
+
+    QTemporaryDir m_home;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_program;
+    QString m_temp;
+    RecordingEditorDisplay m_display;
+    std::unique_ptr<QuestionBase> m_base;
+};
+
+// The clean-up moves tables to the trash: a home of the test's own, so that they land there.
+void TestEditorQuestionBase::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".local/share"))));
+    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral(".local/share/Trash"))));
+}
+
+void TestEditorQuestionBase::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>(m_home.filePath(QStringLiteral("qbase-XXXXXX")));
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("prog")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("tmp")));
+    m_program = m_dir->filePath(QStringLiteral("prog")) + QLatin1Char('/');
+    m_temp = m_dir->filePath(QStringLiteral("tmp")) + QLatin1Char('/');
+    m_display = RecordingEditorDisplay();
+    m_base = makeBase(m_display);
+}
+
+void TestEditorQuestionBase::cleanup()
+{
+    m_base.reset();
+}
+
+void TestEditorQuestionBase::newBaseWith(QuestionBase &base, RecordingEditorDisplay &display,
+                                         const QStringList &importLines)
+{
+    QCOMPARE(base.New(), Outcome::Done);
+    WriteBytes(file(QStringLiteral("in.txt")), Lines(importLines));
+    display.files << file(QStringLiteral("in.txt"));
+    QCOMPARE(base.Import(), Outcome::Done);
+}
+
+void TestEditorQuestionBase::typedBaseRoundTripsThroughGameReader()
+{
+    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_base->questionFileName(), QStringLiteral("noname.faq"));
+    WorkTableModel model(m_base->table());
+    const QVector<QStringList> typed = {
+        {"3", "где?", "Тут", "Там", "Здесь", "Нигде", "C:\\Пояснения\\где.htm"},
+        {"1", "Кто?", "Я", "Ты", "Он", "", ""},
+        {"0", "Без уровня", "а", "б", "в", "г", ""},
+        {"15", "Последний", "да", "нет", "", "", "http://example.org/x.htm"},
+        {"1", "Второй первого", "1", "2", "3", "4", ""},
+    };
+    for (const QStringList &cells : typed) {
+        QVERIFY(m_base->table().append());
+        const int row = m_base->table().currentRow();
+        for (int column = 0; column < cells.size(); ++column)
+            QVERIFY(model.setData(model.index(row, column), cells.at(column)));
+        m_base->table().post();
+    }
+    QVERIFY(m_base->baseChanged());
+    QCOMPARE(model.rowCount(), 5);
+
+    m_display.files << file(QStringLiteral("base.faq"));
+    QCOMPARE(m_base->Save(), Outcome::Done);
+    QVERIFY(m_display.allScripted());
+
+    const QStringList lines = ReadQuestionLines(file(QStringLiteral("base.faq")));
+    QCOMPARE(lines.first(), QStringLiteral("[0]"));
+    QCOMPARE(lines.last(), QStringLiteral("[End]"));
+    const QStringList level1 = SectionRecords(lines, 1);
+    QCOMPARE(level1.size(), 2);
+    QCOMPARE(GameFields(level1.at(0)), QStringList({"Кто?", "Я", "Ты", "Он", "", ""}));
+    QCOMPARE(GameFields(level1.at(1)).at(0), QStringLiteral("Второй первого"));
+    // The game shows a question as typed; the editor gives it a capital on reading.
+    QCOMPARE(GameFields(SectionRecords(lines, 3).value(0)),
+             QStringList({"где?", "Тут", "Там", "Здесь", "Нигде", "C:\\Пояснения\\где.htm"}));
+    QCOMPARE(GameFields(SectionRecords(lines, 15).value(0)).at(5),
+             QStringLiteral("http://example.org/x.htm"));
+    QCOMPARE(SectionRecords(lines, 0).size(), 1);
+
+    m_display.files << file(QStringLiteral("base.faq"));
+    QCOMPARE(m_base->Open(), Outcome::Done);
+    const QVector<QuestionRow> expected = {
+        Row(0, "Без уровня", "А", "Б", "В", "Г"),
+        Row(1, "Кто?", "Я", "Ты", "Он"),
+        Row(1, "Второй первого", "1", "2", "3", "4"),
+        Row(3, "Где?", "Тут", "Там", "Здесь", "Нигде", "C:\\Пояснения\\где.htm"),
+        Row(15, "Последний", "Да", "Нет", "", "", "http://example.org/x.htm"),
+    };
+    QCOMPARE(m_base->table().rows(), expected);
+    QVERIFY(!m_base->baseChanged());
+}
+
+void TestEditorQuestionBase::openReadsFileSideCases_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QVector<QuestionRow>>("rows");
+    const QString full = ScrambleLine(QStringLiteral("в|о|п|р|о|с"));
+    QTest::newRow("record before the first section is level 0")
+        << QStringList({full, "[4]", full, "[End]"})
+        << QVector<QuestionRow>({Row(0, "В", "О", "П", "Р", "О", "с"),
+                                 Row(4, "В", "О", "П", "Р", "О", "с")});
+    QTest::newRow("lines after [End] keep the last level")
+        << QStringList({"[7]", "[End]", full})
+        << QVector<QuestionRow>({Row(7, "В", "О", "П", "Р", "О", "с")});
+    QTest::newRow("five characters or fewer are skipped")
+        << QStringList({"[2]", ScrambleLine("|||||"), ScrambleLine("a|b|c"), ScrambleLine("ab|c|d"),
+                        "", "[End]"})
+        << QVector<QuestionRow>({Row(2, "Ab", "C", "D", "D", "D", "d")});
+    QTest::newRow("missing separators repeat the first letter")
+        << QStringList({"[1]", ScrambleLine("Кто?|я|ты|он")})
+        << QVector<QuestionRow>({Row(1, "Кто?", "Я", "Ты", "О", "О", "он")});
+    QTest::newRow("section line with blanks around it")
+        << QStringList({" [ 4] ", full})
+        << QVector<QuestionRow>({Row(4, "В", "О", "П", "Р", "О", "с")});
+}
+
+void TestEditorQuestionBase::openReadsFileSideCases()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QVector<QuestionRow>, rows);
+    WriteBytes(file(QStringLiteral("x.faq")), Lines(lines));
+    m_display.files << file(QStringLiteral("x.faq"));
+    QCOMPARE(m_base->Open(), Outcome::Done);
+    QCOMPARE(m_base->table().rows(), rows);
+}
+
+void TestEditorQuestionBase::openFailuresLeaveTheTable_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("rowsLeft");
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("Cannot open file") << 0;
+    QTest::newRow("letter as level")
+        << Lines({"[1]", ScrambleLine("a|b|c|d|e|"), "[x]", ScrambleLine("f|g|h|i|j|")})
+        << QStringLiteral("'x' is not a valid integer value") << 1;
+    QTest::newRow("empty brackets")
+        << Lines({"[]", ScrambleLine("a|b|c|d|e|")}) << QStringLiteral("'' is not a valid integer value")
+        << 0;
+}
+
+void TestEditorQuestionBase::openFailuresLeaveTheTable()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QFETCH(int, rowsLeft);
+    newBaseWith(*m_base, m_display, {"1|changed|a|b|c|d|"});
+    if (!bytes.isEmpty())
+        WriteBytes(file(QStringLiteral("bad.faq")), bytes);
+    m_display.yesNo = {false}; // do not save the changed base
+    m_display.files << file(QStringLiteral("bad.faq"));
+    const QString got = QnErrorText([&] { m_base->Open(); });
+    QVERIFY2(got.startsWith(error), qPrintable(got));
+    QVERIFY(!m_display.waitShown);
+    QVERIFY(m_base->table().isActive());
+    QCOMPARE(m_base->table().rowCount(), rowsLeft);
+    QVERIFY(m_base->baseChanged()); // as it was before the open
+}
+
+void TestEditorQuestionBase::cancelledOpenDialogLeavesTableClosed()
+{
+    newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
+    m_display.yesNo = {false};
+    QCOMPARE(m_base->Open(), Outcome::Cancelled); // no file answered: the dialog is cancelled
+    QVERIFY(!m_base->table().isActive());
+    m_display.files << file(QStringLiteral("after.faq"));
+    QCOMPARE(QnErrorText([&] { m_base->Save(); }), QStringLiteral("Таблица не активна"));
+    QVERIFY(!QFile::exists(file(QStringLiteral("after.faq"))));
+}
+
+void TestEditorQuestionBase::saveClosesTableAndDeletesItsFile()
+{
+    newBaseWith(*m_base, m_display, {"2|q|a|b|c|d|"});
+    const QString table = m_base->workTablePath();
+    QVERIFY(QFile::exists(table));
+    QVERIFY(QFile::exists(table + ".lock"));
+    m_display.calls.clear();
+    m_display.files << file(QStringLiteral("s.faq"));
+    QCOMPARE(m_base->Save(), Outcome::Done);
+    QCOMPARE(m_display.calls,
+             QStringList({"save Kvizor", "wait Ждите, идет выгрузка базы вопросов", "closeWait"}));
+    const FileDialogSetup dialog = m_display.dialogs.last();
+    QCOMPARE(dialog.filter, QStringLiteral("Вопросы (*.faq)"));
+    QCOMPARE(dialog.defaultSuffix, QStringLiteral("faq"));
+    QCOMPARE(dialog.folder, m_program);
+    QCOMPARE(dialog.fileName, QStringLiteral("noname.faq"));
+    QVERIFY(!m_base->baseChanged());
+    QVERIFY(!m_base->table().isActive());
+    QVERIFY(!QFile::exists(table));
+    QVERIFY(!QFile::exists(table + ".lock"));
+    QCOMPARE(m_base->questionFileName(), QStringLiteral("noname.faq"));
+
+    // A second save finds the table closed and writes nothing.
+    m_display.files << file(QStringLiteral("second.faq"));
+    QCOMPARE(QnErrorText([&] { m_base->Save(); }), QStringLiteral("Таблица не активна"));
+    QVERIFY(!QFile::exists(file(QStringLiteral("second.faq"))));
+}
+
+void TestEditorQuestionBase::saveOfEmptyBaseWritesEndOnly()
+{
+    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_display.calls, QStringList({"baseCommands on"}));
+    m_display.files << file(QStringLiteral("empty.faq"));
+    QCOMPARE(m_base->Save(), Outcome::Done);
+    QCOMPARE(ReadBytes(file(QStringLiteral("empty.faq"))), QByteArray("[End]\r\n"));
+}
+
+// Levels outside 0..15 come in only through the import; the question file writer refuses them
+// and names the question, so the save stops before writing and the base stays as it is.
+void TestEditorQuestionBase::levelOutsideTheGameIsRefusedBySave()
+{
+    newBaseWith(*m_base, m_display, {"16|Шестнадцатый|a|b|c|d|", "0|Нулевой|a|b|c|d|"});
+    m_display.files << file(QStringLiteral("l.faq"));
+    const QString error = QnErrorText([&] { m_base->Save(); });
+    QVERIFY2(error.contains(QStringLiteral("Шестнадцатый")), qPrintable(error));
+    QVERIFY(!QFile::exists(file(QStringLiteral("l.faq"))));
+    QVERIFY(!m_display.waitShown);
+    QCOMPARE(m_base->table().rowCount(), 2);
+    QVERIFY(m_base->baseChanged());
+}
+
+void TestEditorQuestionBase::saveSettlesRecordBeingEdited_data()
+{
+    QTest::addColumn<YesNoCancel>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("savedQuestion");
+    QTest::newRow("Yes saves the change") << YesNoCancel::Yes << true << QStringLiteral("Новый");
+    QTest::newRow("No saves the record as it was") << YesNoCancel::No << true
+                                                   << QStringLiteral("Старый");
+    QTest::newRow("Cancel writes nothing") << YesNoCancel::Cancel << false << QString();
+}
+
+void TestEditorQuestionBase::saveSettlesRecordBeingEdited()
+{
+    QFETCH(YesNoCancel, answer);
+    QFETCH(bool, written);
+    QFETCH(QString, savedQuestion);
+    newBaseWith(*m_base, m_display, {"1|Старый|a|b|c|d|"});
+    m_base->table().setText(WorkTable::QQ, QStringLiteral("Новый"));
+    m_display.files << file(QStringLiteral("e.faq"));
+    m_display.yesNoCancel = {answer};
+    QCOMPARE(m_base->Save(), written ? Outcome::Done : Outcome::Cancelled);
+    QCOMPARE(QFile::exists(file(QStringLiteral("e.faq"))), written);
+    if (written) {
+        QVector<QuestionRow> rows;
+        ReadQuestionFile(file(QStringLiteral("e.faq")), rows);
+        QCOMPARE(rows.value(0).QQ, savedQuestion);
+    } else {
+        QCOMPARE(m_base->table().state(), WorkTable::State::Editing);
+        QCOMPARE(m_base->table().current().QQ, QStringLiteral("Новый"));
+        QVERIFY(QFile::exists(m_base->workTablePath()));
+    }
+}
+
+void TestEditorQuestionBase::everyChangeMarksBase_data()
+{
+    QTest::addColumn<BaseChange>("change");
+    using Change = BaseChange;
+    QTest::newRow("cell edited") << Change([](QuestionBase &b, RecordingEditorDisplay &) {
+        WorkTableModel model(b.table());
+        QVERIFY(model.setData(model.index(0, WorkTable::A2), QStringLiteral("другой")));
+    });
+    QTest::newRow("level clicked") << Change(
+        [](QuestionBase &b, RecordingEditorDisplay &) { b.table().setLevel(9); });
+    QTest::newRow("record added") << Change([](QuestionBase &b, RecordingEditorDisplay &) {
+        QVERIFY(b.table().append());
+        b.table().setText(WorkTable::QQ, QStringLiteral("новый"));
+        b.table().post();
+    });
+    QTest::newRow("record deleted") << Change(
+        [](QuestionBase &b, RecordingEditorDisplay &) { b.table().deleteCurrent(); });
+    QTest::newRow("explanation attached") << Change([](QuestionBase &b, RecordingEditorDisplay &d) {
+        d.files << QStringLiteral("/doc/x.htm");
+        QCOMPARE(b.Attach(), Outcome::Done);
+    });
+}
+
+void TestEditorQuestionBase::everyChangeMarksBase()
+{
+    QFETCH(BaseChange, change);
+    WriteBytes(file(QStringLiteral("b.faq")), Lines({"[1]", ScrambleLine("q|a|b|c|d|")}));
+    m_display.files << file(QStringLiteral("b.faq"));
+    QCOMPARE(m_base->Open(), Outcome::Done);
+    QVERIFY(!m_base->baseChanged());
+    change(*m_base, m_display);
+    QVERIFY(m_base->baseChanged());
+    // The new base is not started without asking about the changed one.
+    m_display.calls.clear();
+    m_display.yesNo = {false};
+    m_display.yesNo << false; // a record still in editing is dropped when the table closes
+    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_display.calls.value(0), AskSave);
+}
+
+void TestEditorQuestionBase::cancelledSaveDialogCancelsCommand_data()
+{
+    QTest::addColumn<int>("command"); // 0 open, 1 new, 2 close
+    QTest::newRow("open") << 0;
+    QTest::newRow("new") << 1;
+    QTest::newRow("close") << 2;
+}
+
+void TestEditorQuestionBase::cancelledSaveDialogCancelsCommand()
+{
+    QFETCH(int, command);
+    newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|", "2|r|a|b|c|d|"});
+    const QString table = m_base->workTablePath();
+    m_display.calls.clear();
+    m_display.yesNo = {true};           // save the changed base...
+    m_display.files = {std::nullopt};   // ...but cancel the save dialog
+    switch (command) {
+    case 0: QCOMPARE(m_base->Open(), Outcome::Cancelled); break;
+    case 1: QCOMPARE(m_base->New(), Outcome::Cancelled); break;
+    default: QCOMPARE(m_base->FormClose(), false); break;
+    }
+    QCOMPARE(m_display.calls, QStringList({AskSave, "save Kvizor"}));
+    QVERIFY(m_base->table().isActive());
+    QCOMPARE(m_base->table().rowCount(), 2);
+    QCOMPARE(m_base->workTablePath(), table);
+    QVERIFY(QFile::exists(table));
+    QVERIFY(m_base->baseChanged());
+}
+
+void TestEditorQuestionBase::closeWithChangedBaseAsksAndCleansUp()
+{
+    // A left-over of an earlier run that ended without clean-up, and this run's replaced table.
+    WriteBytes(m_temp + "Qz00001.dbf", "left over");
+    newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
+    const QString replaced = m_base->workTablePath();
+    m_display.yesNo = {false};
+    QCOMPARE(m_base->New(), Outcome::Done);
+    newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
+    QVERIFY(tables().size() >= 2);
+
+    m_display.calls.clear();
+    m_display.yesNo = {true};
+    m_display.files << file(QStringLiteral("closing.faq"));
+    QVERIFY(m_base->FormClose());
+    QCOMPARE(m_display.calls.value(0), AskSave);
+    QVERIFY(QFile::exists(file(QStringLiteral("closing.faq"))));
+    QCOMPARE(tables(), QStringList());
+    QVERIFY(!QFile::exists(replaced));
+    QVERIFY(QFile::exists(m_home.filePath(QStringLiteral(".local/share/Trash/files/Qz00001.dbf"))));
+    QCOMPARE(QDir(m_temp).entryList({"*.lock"}, QDir::Files), QStringList());
+}
+
+void TestEditorQuestionBase::twoEditorsKeepTheirOwnTables()
+{
+    RecordingEditorDisplay otherDisplay;
+    auto other = makeBase(otherDisplay);
+    // Both start in the same second; the second one must not take the first one's name.
+    while (QTime::currentTime().msec() > 500)
+        QThread::msleep(10);
+    const QTime now = QTime::currentTime();
+    newBaseWith(*m_base, m_display, {"1|мой|a|b|c|d|"});
+    newBaseWith(*other, otherDisplay, {"2|чужой|a|b|c|d|"});
+    QVERIFY(m_base->workTablePath() != other->workTablePath());
+    if (TempFileName("Qz", "dbf") == TempFileName("Qz", "dbf", now)) { // still the same second
+        QCOMPARE(m_base->workTablePath(), m_temp + TempFileName("Qz", "dbf", now));
+        QCOMPARE(other->workTablePath(), m_temp + TempFileName("Qz", "dbf", now.addSecs(1)));
+    }
+    QVERIFY(otherDisplay.allScripted()); // no "Таблица уже существует!"
+
+    QVERIFY(m_base->FormClose());
+    QVERIFY(!QFile::exists(m_base->workTablePath()));
+    QVERIFY(QFile::exists(other->workTablePath()));
+
+    otherDisplay.files << file(QStringLiteral("other.faq"));
+    QCOMPARE(other->Save(), Outcome::Done);
+    QVector<QuestionRow> rows;
+    ReadQuestionFile(file(QStringLiteral("other.faq")), rows);
+    QCOMPARE(rows, QVector<QuestionRow>({Row(2, "Чужой", "A", "B", "C", "D")}));
+}
+
+void TestEditorQuestionBase::tableHeldByAnotherProcessIsLeftAlone()
+{
+    // Another editor's process holds the table of this second and the next one, and an older one.
+    const QTime now = QTime::currentTime();
+    QStringList held;
+    for (int step = 0; step < 3; ++step)
+        held << m_temp + TempFileName(QStringLiteral("Qz"), QStringLiteral("dbf"), now.addSecs(step));
+    held << m_temp + QStringLiteral("Qz00002.dbf");
+    for (const QString &path : held)
+        WriteBytes(path, "another editor's table");
+    QProcess holder;
+    QStringList lockArgs;
+    for (const QString &path : held)
+        lockArgs << path + QStringLiteral(".lock");
+    holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/editor_lockholder"),
+                 lockArgs);
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+
+    QCOMPARE(m_base->New(), Outcome::Done);
+    QVERIFY(!held.contains(m_base->workTablePath()));
+    QVERIFY(m_display.allScripted());
+    QVERIFY(m_base->FormClose());
+    for (const QString &path : held)
+        QCOMPARE(ReadBytes(path), QByteArray("another editor's table"));
+    QVERIFY(!QFile::exists(m_base->workTablePath()));
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    // Once that editor is gone its tables are left-overs like any other.
+    RecordingEditorDisplay laterDisplay;
+    QVERIFY(makeBase(laterDisplay)->FormClose());
+    QCOMPARE(tables(), QStringList());
+}
+
+void TestEditorQuestionBase::parseImportLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QuestionRow>("row");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("example") << QStringLiteral("1|Столица России?|Москва|Киев|Минск|Рига|")
+                             << Row(1, "Столица России?", "Москва", "Киев", "Минск", "Рига")
+                             << QString();
+    QTest::newRow("lower case, explanation as is")
+        << QStringLiteral("16|что?|а|б|в|г|пояснение.htm")
+        << Row(16, "Что?", "А", "Б", "В", "Г", "пояснение.htm") << QString();
+    QTest::newRow("blank and sign before the level") << QStringLiteral("  -3|q|a|b|c|d|")
+                                                     << Row(-3, "Q", "A", "B", "C", "D") << QString();
+    QTest::newRow("extra separators stay in A5") << QStringLiteral("0|q|a|b|c|d|e|f")
+                                                 << Row(0, "Q", "A", "B", "C", "D", "e|f") << QString();
+    QTest::newRow("missing last separator") << QStringLiteral("2|q|a|b|c|dd")
+                                            << Row(2, "Q", "A", "B", "C", "D", "dd") << QString();
+    QTest::newRow("blank after the level") << QStringLiteral("5 |q|a|b|c|d|") << QuestionRow()
+                                           << QStringLiteral("'5 ' is not a valid integer value");
+    QTest::newRow("letters") << QStringLiteral("x|q|a|b|c|d|") << QuestionRow()
+                             << QStringLiteral("'x' is not a valid integer value");
+    QTest::newRow("empty line") << QString() << QuestionRow()
+                                << QStringLiteral("'' is not a valid integer value");
+    QTest::newRow("no separator") << QStringLiteral("7") << QuestionRow()
+                                  << QStringLiteral("'' is not a valid integer value");
+    QTest::newRow("level of three characters") << QStringLiteral("100|q|a|b|c|d|")
+                                                << QuestionRow() << QStringLiteral("Уровень 100");
+}
+
+void TestEditorQuestionBase::parseImportLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QuestionRow, row);
+    QFETCH(QString, error);
+    QuestionRow got;
+    const QString thrown = QnErrorText([&] { got = ParseImportLine(line); });
+    if (error.isNull()) {
+        QCOMPARE(thrown, QString());
+        QCOMPARE(got, row);
+    } else {
+        QVERIFY2(thrown.startsWith(error), qPrintable(thrown));
+    }
+}
+
+void TestEditorQuestionBase::importAppendsLinesInAnyEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("3|Столица России?|Москва|Киев|Минск|Рига|\n"
+                                        "1|Ёлка?|да|нет|не знаю|может быть|c:\\ёлка.htm");
+    QTest::newRow("CP1251") << ToCp1251(text);
+    QTest::newRow("UTF-8") << text.toUtf8();
+    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+void TestEditorQuestionBase::importAppendsLinesInAnyEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    WriteBytes(file(QStringLiteral("b.faq")), Lines({"[2]", ScrambleLine("q|a|b|c|d|")}));
+    m_display.files << file(QStringLiteral("b.faq"));
+    QCOMPARE(m_base->Open(), Outcome::Done);
+    WriteBytes(file(QStringLiteral("import.txt")), bytes);
+    m_display.files << file(QStringLiteral("import.txt"));
+    QCOMPARE(m_base->Import(), Outcome::Done);
+    const FileDialogSetup dialog = m_display.dialogs.last();
+    QCOMPARE(dialog.title, QStringLiteral("Импорт вопросов!"));
+    QCOMPARE(dialog.filter, QStringLiteral("Вопросы (*.txt);;Все файлы (*.*)"));
+    QCOMPARE(dialog.folder, m_program);
+    const QVector<QuestionRow> expected = {
+        Row(1, "Ёлка?", "Да", "Нет", "Не знаю", "Может быть", "c:\\ёлка.htm"),
+        Row(2, "Q", "A", "B", "C", "D"),
+        Row(3, "Столица России?", "Москва", "Киев", "Минск", "Рига"),
+    };
+    QCOMPARE(m_base->table().rows(), expected);
+    QVERIFY(m_base->baseChanged());
+    QVERIFY(m_display.only({"info", "error"}).isEmpty());
+}
+
+void TestEditorQuestionBase::importStopsAtBadLineNamingIt()
+{
+    QCOMPARE(m_base->New(), Outcome::Done);
+    // An empty line at the end: two line breaks in a row.
+    WriteBytes(file(QStringLiteral("i.txt")),
+               "1|a|b|c|d|e|\r\n2|f|" + QByteArray(40, 'g') + "|h|i|j|\r\n\r\n4|k|l|m|n|o|\r\n");
+    m_display.files << file(QStringLiteral("i.txt"));
+    QCOMPARE(QnErrorText([&] { m_base->Import(); }),
+             QStringLiteral("Строка 3: '' is not a valid integer value"));
+    QCOMPARE(m_base->table().rowCount(), 2);
+    QVERIFY(m_base->baseChanged());
+    // The cut of the line before the bad one is still reported.
+    QCOMPARE(m_display.only({"info"}).size(), 1);
+    QVERIFY(m_display.only({"info"}).value(0).contains(QStringLiteral("Номера строк: 2.")));
+
+    // A first line that is bad adds nothing, yet marks the base changed.
+    QuestionBase fresh(m_display, m_program, m_temp);
+    QCOMPARE(fresh.New(), Outcome::Done);
+    WriteBytes(file(QStringLiteral("j.txt")), "1 |a|b|c|d|e|\r\n");
+    m_display.files << file(QStringLiteral("j.txt"));
+    QCOMPARE(QnErrorText([&] { fresh.Import(); }),
+             QStringLiteral("Строка 1: '1 ' is not a valid integer value"));
+    QCOMPARE(fresh.table().rowCount(), 0);
+    QVERIFY(fresh.baseChanged());
+}
+
+void TestEditorQuestionBase::importReportsCutTexts()
+{
+    QCOMPARE(m_base->New(), Outcome::Done);
+    const QByteArray answer40(40, 'w');
+    WriteBytes(file(QStringLiteral("c.txt")),
+               "1|fits|a|b|c|d|\r\n1|long answer|" + answer40 + "|b|c|d|\r\n2|ok|a|b|c|d|\r\n"
+               "3|long path|a|b|c|d|" + QByteArray(201, 'p') + "\r\n");
+    m_display.files << file(QStringLiteral("c.txt"));
+    QCOMPARE(m_base->Import(), Outcome::Done);
+    const QStringList info = m_display.only({"info"});
+    QCOMPARE(info.size(), 1);
+    QVERIFY2(info.at(0).contains(QStringLiteral("Строк с обрезанными текстами: 2.")), qPrintable(info.at(0)));
+    QVERIFY2(info.at(0).contains(QStringLiteral("Номера строк: 2, 4.")), qPrintable(info.at(0)));
+    // The rows stay imported, cut to their fields.
+    const QVector<QuestionRow> rows = m_base->table().rows();
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.at(1).A1, QStringLiteral("W") + QString(29, QLatin1Char('w')));
+    QCOMPARE(rows.at(3).A5.size(), 200);
+}
+
+void TestEditorQuestionBase::importAfterSaveFindsTableClosed()
+{
+    newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
+    m_display.files << file(QStringLiteral("saved.faq"));
+    QCOMPARE(m_base->Save(), Outcome::Done);
+    QVERIFY(!m_base->baseChanged());
+    m_display.files << file(QStringLiteral("in.txt"));
+    QCOMPARE(QnErrorText([&] { m_base->Import(); }), QStringLiteral("Таблица не активна"));
+    // The base counts as changed, so the next new base asks first.
+    QVERIFY(m_base->baseChanged());
+    m_display.calls.clear();
+    m_display.yesNo = {false};
+    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_display.calls.value(0), AskSave);
+}
+
+void TestEditorQuestionBase::attachSetsExplanation()
+{
+    // On a closed table the dialog is shown, then the table refuses.
+    m_display.files << QStringLiteral("/doc/a.htm");
+    QCOMPARE(QnErrorText([&] { m_base->Attach(); }), QStringLiteral("Таблица не активна"));
+    QCOMPARE(m_display.dialogs.last().title, QStringLiteral("Пояснение к вопросу"));
+    QCOMPARE(m_display.dialogs.last().filter,
+             QStringLiteral("HTML файлы (*.html);;HTM файлы (*.htm);;Текстовые файлы (*.txt);;"
+                            "Рисунки gif (*.gif);;Рисунки jpg ( *.jpg)"));
+
+    // In a new, empty base it creates the first record.
+    QCOMPARE(m_base->New(), Outcome::Done);
+    m_display.files << QStringLiteral("/doc/a.htm");
+    QCOMPARE(m_base->Attach(), Outcome::Done);
+    QCOMPARE(m_base->table().state(), WorkTable::State::Appending);
+    m_base->table().post();
+    QCOMPARE(m_base->table().rows(), QVector<QuestionRow>({Row(0, "", "", "", "", "", "/doc/a.htm")}));
+
+    // Again: the dialog opens on the old path; cancel on the navigator keeps it.
+    m_display.files << QStringLiteral("/doc/b.htm");
+    QCOMPARE(m_base->Attach(), Outcome::Done);
+    QCOMPARE(m_display.dialogs.last().fileName, QStringLiteral("/doc/a.htm"));
+    QCOMPARE(m_base->table().current().A5, QStringLiteral("/doc/b.htm"));
+    m_base->table().cancel();
+    QCOMPARE(m_base->table().current().A5, QStringLiteral("/doc/a.htm"));
+}
+
+void TestEditorQuestionBase::attachRefusesLongPath()
+{
+    newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|/short.htm"});
+    m_display.files << QStringLiteral("/") + QString(200, QLatin1Char('d')) + QStringLiteral(".htm");
+    const QString error = QnErrorText([&] { m_base->Attach(); });
+    QVERIFY2(error.contains(QStringLiteral("200")), qPrintable(error));
+    QCOMPARE(m_base->table().state(), WorkTable::State::Browsing);
+    QCOMPARE(m_base->table().current().A5, QStringLiteral("/short.htm"));
+}
+
+QTEST_GUILESS_MAIN(TestEditorQuestionBase)
+#include "test_editor_questionbase.moc"

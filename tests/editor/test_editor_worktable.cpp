@@ -1,0 +1,406 @@
+// The working table: the dBase file it writes, the level order, editing and its prompts.
+#include "cp1251.h"
+#include "recordingeditordisplay.h"
+#include "testsupport.h"
+#include "worktable.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <shapefil.h>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(std::function<void(WorkTable &)>)
+
+namespace {
+
+QuestionRow Row(int level, const QString &question, const QString &a1 = QString(),
+                const QString &a5 = QString())
+{
+    QuestionRow row;
+    row.level = level;
+    row.QQ = question;
+    row.A1 = a1;
+    row.A5 = a5;
+    return row;
+}
+
+QStringList Questions(const WorkTable &table)
+{
+    QStringList out;
+    for (const QuestionRow &row : table.rows())
+        out << QStringLiteral("%1 %2").arg(row.level).arg(row.QQ);
+    return out;
+}
+
+const QString Leave = QStringLiteral("ync Сохранить сделанные изменения?");
+const QString CloseChanged = QStringLiteral("yesno Record has been changed.\r\nDo you want to save it?");
+
+} // namespace
+
+class TestEditorWorkTable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void fileIsDbaseThreeInCp866WithTextsCut();
+    void readingDropsTrailingBlanksOnly();
+    void rowsFollowLevelOrderAndDeletedStayHidden();
+    void postedLevelChangeMovesRecord();
+    void levelMustFitTwoPositions_data();
+    void levelMustFitTwoPositions();
+    void foreignFileIsRefused();
+    void closedTableRefuses_data();
+    void closedTableRefuses();
+    void existingFileAsksBeforeReplacing_data();
+    void existingFileAsksBeforeReplacing();
+    void leavingChangedRecordAsks_data();
+    void leavingChangedRecordAsks();
+    void unchangedRecordsAreLeftSilently();
+    void closingWithUnpostedChangesAsks_data();
+    void closingWithUnpostedChangesAsks();
+    void signalsFollowTheRows();
+
+private:
+    QString tablePath() const { return m_dir->filePath(QStringLiteral("Qz00007.dbf")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RecordingEditorDisplay> m_display;
+};
+
+void TestEditorWorkTable::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_display = std::make_unique<RecordingEditorDisplay>();
+}
+
+void TestEditorWorkTable::fileIsDbaseThreeInCp866WithTextsCut()
+{
+    const QString question = QStringLiteral("Вопрос ") + QString(123, QChar(0x0449)); // 130 characters
+    const QString answer = QString(31, QChar(0x0416));                                  // Ж x 31
+    {
+        WorkTable table(*m_display);
+        table.create(tablePath());
+        QVERIFY(table.appendRows({Row(12, question, answer, QStringLiteral("c:\\д.htm"))}));
+        table.close();
+    }
+    const QByteArray bytes = ReadBytes(tablePath());
+    QCOMPARE(uchar(bytes.at(0)), uchar(0x03)); // dBase III without memo
+    QCOMPARE(uchar(bytes.at(29)), uchar(38));  // language driver: DOS Russian, CP866
+    QVERIFY(bytes.contains(ToCp866(QStringLiteral("Вопрос щщщ"))));
+    QVERIFY(!bytes.contains(ToCp1251(QStringLiteral("Вопрос"))));
+
+    DBFHandle dbf = DBFOpen(QFile::encodeName(tablePath()).constData(), "rb");
+    QVERIFY(dbf);
+    const struct { const char *name; DBFFieldType type; int width; } expected[] = {
+        {"NN", FTInteger, 2}, {"QQ", FTString, 120}, {"A1", FTString, 30}, {"A2", FTString, 30},
+        {"A3", FTString, 30}, {"A4", FTString, 30}, {"A5", FTString, 200}};
+    QCOMPARE(DBFGetFieldCount(dbf), 7);
+    for (int i = 0; i < 7; ++i) {
+        char name[16] = {};
+        int width = 0, decimals = -1;
+        QCOMPARE(DBFGetFieldInfo(dbf, i, name, &width, &decimals), expected[i].type);
+        QCOMPARE(QByteArray(name), QByteArray(expected[i].name));
+        QCOMPARE(width, expected[i].width);
+        QCOMPARE(decimals, 0);
+    }
+    QCOMPARE(DBFGetRecordCount(dbf), 1);
+    QCOMPARE(DBFReadIntegerAttribute(dbf, 0, 0), 12);
+    QCOMPARE(FromCp866(DBFReadStringAttribute(dbf, 0, 1)), question.left(120));
+    QCOMPARE(FromCp866(DBFReadStringAttribute(dbf, 0, 2)), answer.left(30));
+    QCOMPARE(FromCp866(DBFReadStringAttribute(dbf, 0, 6)), QStringLiteral("c:\\д.htm"));
+    DBFClose(dbf);
+
+    WorkTable again(*m_display);
+    again.open(tablePath());
+    QCOMPARE(again.rows().value(0), Row(12, question.left(120), answer.left(30),
+                                        QStringLiteral("c:\\д.htm")));
+}
+
+void TestEditorWorkTable::readingDropsTrailingBlanksOnly()
+{
+    WorkTable table(*m_display);
+    table.create(tablePath());
+    QVERIFY(table.append());
+    table.setText(WorkTable::QQ, QStringLiteral("  отступ и хвост   "));
+    table.setText(WorkTable::A2, QStringLiteral("   "));
+    // A character that CP866 lacks does not come back as it was written.
+    table.setText(WorkTable::A3, QStringLiteral("«цитата»"));
+    table.post();
+    table.close();
+    table.open(tablePath());
+    const QuestionRow row = table.current();
+    QCOMPARE(row.QQ, QStringLiteral("  отступ и хвост"));
+    QCOMPARE(row.A2, QString());
+    QCOMPARE(row.A3, QStringLiteral("?цитата?"));
+    QCOMPARE(row.level, 0); // appended without a level
+}
+
+void TestEditorWorkTable::rowsFollowLevelOrderAndDeletedStayHidden()
+{
+    WorkTable table(*m_display);
+    table.create(tablePath());
+    QVERIFY(table.appendRows({Row(12, "a"), Row(3, "b"), Row(16, "c"), Row(7, "d"), Row(3, "e"),
+                              Row(0, "f")}));
+    QCOMPARE(Questions(table), QStringList({"0 f", "3 b", "3 e", "7 d", "12 a", "16 c"}));
+
+    QVERIFY(table.moveTo(2));
+    table.deleteCurrent();
+    QCOMPARE(Questions(table), QStringList({"0 f", "3 b", "7 d", "12 a", "16 c"}));
+    QCOMPARE(table.currentRow(), 2);
+    table.close();
+
+    table.open(tablePath());
+    QCOMPARE(Questions(table), QStringList({"0 f", "3 b", "7 d", "12 a", "16 c"}));
+    DBFHandle dbf = DBFOpen(QFile::encodeName(tablePath()).constData(), "rb");
+    QVERIFY(dbf);
+    QCOMPARE(DBFGetRecordCount(dbf), 6);
+    QVERIFY(DBFIsRecordDeleted(dbf, 4)); // "e", the fifth record added
+    DBFClose(dbf);
+
+    // The walk of a save: first, read, next until eof.
+    QStringList walked;
+    QVERIFY(table.first());
+    while (!table.eof()) {
+        walked << table.current().QQ;
+        QVERIFY(table.next());
+    }
+    QCOMPARE(walked, QStringList({"f", "b", "d", "a", "c"}));
+}
+
+void TestEditorWorkTable::postedLevelChangeMovesRecord()
+{
+    WorkTable table(*m_display);
+    table.create(tablePath());
+    QVERIFY(table.appendRows({Row(7, "first seven"), Row(12, "twelve"), Row(7, "second seven")}));
+    QVERIFY(table.last());
+    QCOMPARE(table.current().QQ, QStringLiteral("twelve"));
+    table.setLevel(7);
+    // Until it is posted the record keeps its place.
+    QCOMPARE(table.currentRow(), 2);
+    QCOMPARE(table.state(), WorkTable::State::Editing);
+    table.post();
+    QCOMPARE(Questions(table), QStringList({"7 first seven", "7 twelve", "7 second seven"}));
+    QCOMPARE(table.currentRow(), 1); // the current row follows the record
+    QCOMPARE(table.state(), WorkTable::State::Browsing);
+}
+
+void TestEditorWorkTable::levelMustFitTwoPositions_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("99") << 99 << true;
+    QTest::newRow("-9") << -9 << true;
+    QTest::newRow("100") << 100 << false;
+    QTest::newRow("-10") << -10 << false;
+}
+
+void TestEditorWorkTable::levelMustFitTwoPositions()
+{
+    QFETCH(int, level);
+    QFETCH(bool, fits);
+    WorkTable table(*m_display);
+    table.create(tablePath());
+    QVERIFY(table.appendRows({Row(5, "q")}));
+    const QString error = QnErrorText([&] { table.setLevel(level); });
+    QCOMPARE(error.isNull(), fits);
+    if (!fits) {
+        QVERIFY2(error.contains(QString::number(level)), qPrintable(error));
+        QCOMPARE(table.state(), WorkTable::State::Browsing);
+        QCOMPARE(table.current().level, 5);
+        QVERIFY(!QnErrorText([&] { table.appendRows({Row(1, "ok"), Row(level, "bad")}); }).isNull());
+        QCOMPARE(Questions(table), QStringList({"1 ok", "5 q"})); // the rows before it stay
+    } else {
+        table.post();
+        table.close();
+        table.open(tablePath());
+        QCOMPARE(table.current().level, level);
+    }
+}
+
+void TestEditorWorkTable::foreignFileIsRefused()
+{
+    DBFHandle dbf = DBFCreate(QFile::encodeName(tablePath()).constData());
+    QVERIFY(dbf);
+    DBFAddField(dbf, "NAME", FTString, 10, 0);
+    DBFClose(dbf);
+    WorkTable table(*m_display);
+    const QString error = QnErrorText([&] { table.open(tablePath()); });
+    QVERIFY2(error.contains(QStringLiteral("не является таблицей вопросов")), qPrintable(error));
+    QVERIFY(!table.isActive());
+    QVERIFY(QnErrorText([&] { table.open(m_dir->filePath("missing.dbf")); })
+                .startsWith(QStringLiteral("Cannot open file")));
+}
+
+void TestEditorWorkTable::closedTableRefuses_data()
+{
+    QTest::addColumn<std::function<void(WorkTable &)>>("operation");
+    QTest::newRow("append") << std::function<void(WorkTable &)>([](WorkTable &t) { t.append(); });
+    QTest::newRow("edit") << std::function<void(WorkTable &)>([](WorkTable &t) { t.edit(); });
+    QTest::newRow("set text") << std::function<void(WorkTable &)>(
+        [](WorkTable &t) { t.setText(WorkTable::QQ, "x"); });
+    QTest::newRow("post") << std::function<void(WorkTable &)>([](WorkTable &t) { t.post(); });
+    QTest::newRow("first") << std::function<void(WorkTable &)>([](WorkTable &t) { t.first(); });
+    QTest::newRow("next") << std::function<void(WorkTable &)>([](WorkTable &t) { t.next(); });
+    QTest::newRow("delete") << std::function<void(WorkTable &)>(
+        [](WorkTable &t) { t.deleteCurrent(); });
+    QTest::newRow("append rows") << std::function<void(WorkTable &)>(
+        [](WorkTable &t) { t.appendRows({Row(1, "q")}); });
+}
+
+void TestEditorWorkTable::closedTableRefuses()
+{
+    QFETCH(std::function<void(WorkTable &)>, operation);
+    WorkTable table(*m_display);
+    QCOMPARE(QnErrorText([&] { operation(table); }), QStringLiteral("Таблица не активна"));
+    table.create(tablePath());
+    table.close();
+    table.close(); // closing a closed table does nothing
+    QCOMPARE(QnErrorText([&] { operation(table); }), QStringLiteral("Таблица не активна"));
+}
+
+void TestEditorWorkTable::existingFileAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("rowsAfter");
+    QTest::newRow("OK replaces") << true << QStringList();
+    QTest::newRow("Cancel keeps the records") << false << QStringList({"4 kept"});
+}
+
+void TestEditorWorkTable::existingFileAsksBeforeReplacing()
+{
+    QFETCH(bool, ok);
+    QFETCH(QStringList, rowsAfter);
+    WorkTable table(*m_display);
+    table.create(tablePath());
+    QVERIFY(table.appendRows({Row(4, "kept")}));
+    table.close();
+    QVERIFY(m_display->calls.isEmpty());
+
+    m_display->okCancel = {ok};
+    table.create(tablePath());
+    QCOMPARE(m_display->calls, QStringList({"okcancel Таблица уже существует! Переписать?"}));
+    QCOMPARE(Questions(table), rowsAfter);
+    QVERIFY(table.isActive());
+}
+
+void TestEditorWorkTable::leavingChangedRecordAsks_data()
+{
+    QTest::addColumn<YesNoCancel>("answer");
+    QTest::addColumn<QStringList>("rowsAfter");
+    QTest::addColumn<int>("currentAfter");
+    QTest::addColumn<WorkTable::State>("stateAfter");
+    QTest::newRow("Yes posts") << YesNoCancel::Yes << QStringList({"1 changed", "2 b"}) << 1
+                               << WorkTable::State::Browsing;
+    QTest::newRow("No discards") << YesNoCancel::No << QStringList({"1 a", "2 b"}) << 1
+                                 << WorkTable::State::Browsing;
+    QTest::newRow("Cancel stays") << YesNoCancel::Cancel << QStringList({"1 a", "2 b"}) << 0
+                                  << WorkTable::State::Editing;
+}
+
+void TestEditorWorkTable::leavingChangedRecordAsks()
+{
+    QFETCH(YesNoCancel, answer);
+    QFETCH(QStringList, rowsAfter);
+    QFETCH(int, currentAfter);
+    QFETCH(WorkTable::State, stateAfter);
+    WorkTable table(*m_display);
+    table.create(tablePath());
+    QVERIFY(table.appendRows({Row(1, "a"), Row(2, "b")}));
+    table.setText(WorkTable::QQ, QStringLiteral("changed"));
+    m_display->yesNoCancel = {answer};
+    QCOMPARE(table.next(), answer != YesNoCancel::Cancel);
+    QCOMPARE(m_display->calls, QStringList({Leave}));
+    QCOMPARE(Questions(table), rowsAfter);
+    QCOMPARE(table.currentRow(), currentAfter);
+    QCOMPARE(table.state(), stateAfter);
+}
+
+void TestEditorWorkTable::unchangedRecordsAreLeftSilently()
+{
+    WorkTable table(*m_display);
+    table.create(tablePath());
+    QVERIFY(table.appendRows({Row(1, "a"), Row(2, "b")}));
+    table.edit();
+    QVERIFY(table.next());
+    QCOMPARE(table.currentRow(), 1);
+    // A blank record appended and left unchanged is dropped.
+    QVERIFY(table.append());
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(table.currentRow(), 2);
+    QVERIFY(table.first());
+    QCOMPARE(table.rowCount(), 2);
+    QVERIFY(m_display->calls.isEmpty());
+    // A record appended and given only an answer is kept at level 0.
+    QVERIFY(table.append());
+    table.setText(WorkTable::A1, QStringLiteral("ответ"));
+    m_display->yesNoCancel = {YesNoCancel::Yes};
+    QVERIFY(table.last());
+    QCOMPARE(table.rows().value(0).A1, QStringLiteral("ответ"));
+    QCOMPARE(table.rows().value(0).level, 0);
+}
+
+void TestEditorWorkTable::closingWithUnpostedChangesAsks_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("rowsAfter");
+    QTest::newRow("Yes posts") << true << QStringList({"3 a", "9 new"});
+    QTest::newRow("No discards") << false << QStringList({"3 a"});
+}
+
+void TestEditorWorkTable::closingWithUnpostedChangesAsks()
+{
+    QFETCH(bool, yes);
+    QFETCH(QStringList, rowsAfter);
+    WorkTable table(*m_display);
+    table.create(tablePath());
+    QVERIFY(table.appendRows({Row(3, "a")}));
+    QVERIFY(table.append());
+    table.setLevel(9);
+    table.setText(WorkTable::QQ, QStringLiteral("new"));
+    m_display->yesNo = {yes};
+    table.close();
+    QCOMPARE(m_display->calls, QStringList({CloseChanged}));
+    QCOMPARE(table.state(), WorkTable::State::Closed);
+    table.open(tablePath());
+    QCOMPARE(Questions(table), rowsAfter);
+}
+
+void TestEditorWorkTable::signalsFollowTheRows()
+{
+    WorkTable table(*m_display);
+    QSignalSpy resets(&table, &WorkTable::tableReset);
+    QSignalSpy current(&table, &WorkTable::currentRowChanged);
+    QSignalSpy changed(&table, &WorkTable::rowChanged);
+    QSignalSpy edited(&table, &WorkTable::edited);
+    QSignalSpy states(&table, &WorkTable::stateChanged);
+    table.create(tablePath());
+    QCOMPARE(states.takeLast().at(0).value<WorkTable::State>(), WorkTable::State::Browsing);
+    QVERIFY(table.appendRows({Row(1, "a"), Row(2, "b")}));
+    QVERIFY(resets.count() >= 1);
+    QCOMPARE(current.takeLast().at(0).toInt(), 0);
+    QCOMPARE(edited.count(), 1);
+    resets.clear();
+
+    QVERIFY(table.moveTo(1));
+    QCOMPARE(current.takeLast().at(0).toInt(), 1);
+    table.setText(WorkTable::A1, QStringLiteral("x"));
+    QCOMPARE(changed.takeLast().at(0).toInt(), 1);
+    QCOMPARE(states.takeLast().at(0).value<WorkTable::State>(), WorkTable::State::Editing);
+    QCOMPARE(edited.count(), 2);
+    table.setText(WorkTable::A1, QStringLiteral("x")); // the same value changes nothing
+    QCOMPARE(edited.count(), 2);
+    table.deleteCurrent();
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(current.takeLast().at(0).toInt(), 0);
+    QCOMPARE(edited.count(), 3);
+    table.close();
+    QCOMPARE(current.takeLast().at(0).toInt(), -1);
+    QCOMPARE(states.takeLast().at(0).value<WorkTable::State>(), WorkTable::State::Closed);
+}
+
+QTEST_GUILESS_MAIN(TestEditorWorkTable)
+#include "test_editor_worktable.moc"
