@@ -162,7 +162,8 @@ void TestSound::waitingCueGivesUpOnADeviceThatNeverLoads()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!PlaySoundFile(path, true, true));
-    QVERIFY2(timer.elapsed() >= 2900 && timer.elapsed() < 4500, qPrintable(QString::number(timer.elapsed())));
+    // The load limit is 3 s on a coarse timer, which may fire up to 5 % early.
+    QVERIFY2(timer.elapsed() >= 2800 && timer.elapsed() < 4500, qPrintable(QString::number(timer.elapsed())));
     // Stopping the sound also drops a cue that still waits for its file to load.
     device->readyAfterMs = 0;
     QVERIFY(PlaySoundFile(path, true, false));
