@@ -19,6 +19,7 @@ private slots:
     void seatsAndTeacherLoseNothing();
     void killedWritersLeaveWholeFiles_data();
     void killedWritersLeaveWholeFiles();
+    void lockOfASeatOnAnotherMachineIsWaitedFor();
 };
 
 namespace {
@@ -138,6 +139,26 @@ void TestClassroom::killedWritersLeaveWholeFiles()
         SeatWrite(folder, what, round);
         QVERIFY2(timer.elapsed() < StaleLockMs + 5000, qPrintable(QString::number(timer.elapsed())));
     }
+}
+
+// A fresh lock that names another machine belongs to a seat whose write may still run: a writer
+// waits for it instead of taking it over, and writes once it is gone.
+void TestClassroom::lockOfASeatOnAnotherMachineIsWaitedFor()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QString lock = ResultsPath(folder) + QStringLiteral(".lock");
+    WriteBytes(lock, "4242\nvorbal\nseat-17\n5f0c2d0e9a7b4c1d8e6f3a2b1c0d9e8f\n"
+                     "0b6f7c1e-2d3a-4b5c-9d8e-7f6a5b4c3d2e\n");
+    const auto writer = StartSeat({folder, "once", "results", "3"});
+    QVERIFY(writer->waitForStarted());
+    QTest::qWait(3000);
+    QCOMPARE(writer->state(), QProcess::Running);
+    QVERIFY(!QFile::exists(ResultsPath(folder)));
+    QVERIFY(QFile::remove(lock));
+    QVERIFY(writer->waitForFinished(10000));
+    QCOMPARE(writer->exitCode(), 0);
+    QCOMPARE(ReadLessonResults(ClassLesson(), folder).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestClassroom)
