@@ -3,18 +3,43 @@
 #include "qnerror.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QThread>
 
 namespace {
 
-// Long enough to wait out a burst of writers. A lock whose owner has died is taken over at once
-// when it names that owner, and after StaleLockMs when the owner died before it could write its
-// name into it; no live writer holds the lock for more than a moment.
+// The lock "<file>.lock" names its owner: process number, host name and the machine's and the
+// boot's ids. A waiting writer takes a lock over
+// - at once when its owner ran on this machine since its last start and has died;
+// - after StaleLockMs when the owner ran on another machine of a shared folder (or on this one
+//   before a restart, or died before it could name itself in the lock): a seat whose power was
+//   cut holds the others up for at most that long.
+// A live owner holds the lock only while it reads and replaces one file, well under a second
+// even for a register of 100,000 results, so a live seat's lock is never taken over while its
+// write runs; the file's age counts by the clocks, so the clocks of the machines sharing the
+// folder must agree within StaleLockMs. LockWaitMs outlasts StaleLockMs, so that a waiting
+// writer lives to take a dead lock over.
+constexpr int StaleLockMs = 20000;
 constexpr int LockWaitMs = 30000;
-constexpr int StaleLockMs = 10000;
+// Between two tries a waiting writer sleeps this long, so that it takes a dead lock over soon
+// after it has turned stale (QLockFile's own wait sleeps up to 6.4 s between tries).
+constexpr int LockRetryMs = 100;
+
+bool TakeLock(QLockFile &lock)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= LockWaitMs)
+            return false;
+        QThread::msleep(LockRetryMs);
+    }
+    return true;
+}
 
 [[noreturn]] void ThrowUnableToWrite(const QString &path)
 {
@@ -33,7 +58,7 @@ void RewriteFile(const QString &path,
 {
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(StaleLockMs);
-    if (!lock.tryLock(LockWaitMs))
+    if (!TakeLock(lock))
         ThrowUnableToWrite(path);
 
     QByteArray old;
@@ -52,6 +77,10 @@ void RewriteFile(const QString &path,
     if (!next)
         return;
 
+    // The new file is made beside the old one and renamed over it; in a folder where new files
+    // cannot be made (nor the lock above) the write fails and the old file stays. Writing into
+    // the old file in place would tear it on a crash or a full disk, and without the lock
+    // concurrent seats would lose each other's results.
     // Unbuffered, so that a short write (full disk, size limit) shows in write()'s count; a
     // buffered QSaveFile may drop the tail while its commit still reports success.
     QSaveFile out(path);

@@ -151,8 +151,10 @@ public:
     virtual void wait(int ms) = 0;
 
     // Plays a cue file (an existing file, the path already resolved); Sync returns when it has
-    // ended, never later than its own length (WavDurationMs, wavfile.h) plus a small margin.
-    // Returns whether it really started playing. Starting a cue stops the one still playing.
+    // ended, never later than its own length (WavDurationMs, wavfile.h) plus a small margin and
+    // the device's load limit, and returns whether it really played. Async returns at once, true
+    // when the cue went to the device (it starts once loaded). Starting a cue stops the one still
+    // playing.
     virtual bool playCue(const QString &path, CueMode mode) = 0;
     // Check mark of the menu item "Звук" and the hint of SL6 ("Выключить звук!" when on,
     // "Включить звук!" when off).

@@ -51,6 +51,19 @@ private:
     int &depth_;
 };
 
+// Holds a flag up for its lifetime.
+class RaisedFlag
+{
+public:
+    explicit RaisedFlag(bool &flag) : flag_(flag) { flag_ = true; }
+    ~RaisedFlag() { flag_ = false; }
+    RaisedFlag(const RaisedFlag &) = delete;
+    RaisedFlag &operator=(const RaisedFlag &) = delete;
+
+private:
+    bool &flag_;
+};
+
 constexpr Colour kPollColours[4] = {Colour::Red, Colour::Lime, Colour::Blue, Colour::Yellow};
 
 // "##0.## %": at most two decimals, no trailing zeros, the Russian decimal comma.
@@ -381,6 +394,11 @@ void GameEngine::Timer2Timer()
         tickPending_ = true; // handled when the blocking command has finished
         return;
     }
+    // A tick that arrives while this one still waits (on the sound device, say) is dropped: the
+    // handler never runs inside itself.
+    if (ticking_)
+        return;
+    const RaisedFlag inside(ticking_);
     ++state_.tickCount;
     if (state_.tickCount == state_.tickPeriod) {
         hidePollIfShown();

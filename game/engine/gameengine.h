@@ -110,4 +110,5 @@ private:
     bool busy_ = false;
     int modalDepth_ = 0;
     bool tickPending_ = false;
+    bool ticking_ = false; // inside Timer2Timer
 };

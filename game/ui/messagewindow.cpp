@@ -34,8 +34,12 @@ TMessageWindow::TMessageWindow(const QString &caption, const QString &text,
 
 QSize TMessageWindow::SizeFor(const QFontMetrics &fm, const QString &text)
 {
-    const int tw = fm.horizontalAdvance(text);
-    return {qMax(128, tw + tw / 2) + 40, 5 * fm.height()};
+    return SizeFor(fm.horizontalAdvance(text), fm.height());
+}
+
+QSize TMessageWindow::SizeFor(int textWidth, int textHeight)
+{
+    return {qMax(128, textWidth + textWidth / 2) + 40, 5 * textHeight};
 }
 
 void TMessageWindow::paintEvent(QPaintEvent *)

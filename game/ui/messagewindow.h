@@ -21,6 +21,7 @@ public:
     // Size of the client area for a text: height 5 text heights, width the larger of 128 and one
     // and a half text widths, plus 40.
     static QSize SizeFor(const QFontMetrics &fm, const QString &text);
+    static QSize SizeFor(int textWidth, int textHeight);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -4,8 +4,8 @@
 
 #include <QAudioDevice>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QPointer>
@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -21,17 +22,85 @@ namespace {
 constexpr int LoadLimitMs = 3000;
 constexpr int EndMarginMs = 500;
 
-// The one channel: created on first use, owned by the application object.
-QSoundEffect *Channel()
+// The default device: one QSoundEffect on the system's default output.
+class DeviceBackend : public SoundBackend
 {
-    static QPointer<QSoundEffect> effect;
-    if (!effect)
-        effect = new QSoundEffect(QCoreApplication::instance());
-    return effect;
+public:
+    explicit DeviceBackend(QObject *parent) : SoundBackend(parent), effect_(new QSoundEffect(this))
+    {
+        connect(effect_, &QSoundEffect::statusChanged, this, &SoundBackend::statusChanged);
+        connect(effect_, &QSoundEffect::playingChanged, this, &SoundBackend::playingChanged);
+    }
+    bool hasDevice() const override { return !QMediaDevices::audioOutputs().isEmpty(); }
+    void load(const QString &path) override
+    {
+        effect_->setAudioDevice(QMediaDevices::defaultAudioOutput());
+        effect_->setSource(QUrl::fromLocalFile(path));
+    }
+    Status status() const override
+    {
+        switch (effect_->status()) {
+        case QSoundEffect::Ready:
+            return Status::Ready;
+        case QSoundEffect::Error:
+            return Status::Failed;
+        default:
+            return Status::Loading;
+        }
+    }
+    void play() override { effect_->play(); }
+    void stop() override { effect_->stop(); }
+    bool isPlaying() const override { return effect_->isPlaying(); }
+
+private:
+    QSoundEffect *effect_;
+};
+
+QPointer<SoundBackend> &Installed()
+{
+    static QPointer<SoundBackend> backend;
+    return backend;
+}
+
+// The one channel: created on first use, owned by the application object.
+SoundBackend *Channel()
+{
+    QPointer<SoundBackend> &backend = Installed();
+    if (!backend)
+        backend = new DeviceBackend(QCoreApplication::instance());
+    return backend;
+}
+
+// The cue that waits for its file to load before it starts; a newer request or StopSound
+// cancels it.
+QMetaObject::Connection &PendingStart()
+{
+    static QMetaObject::Connection connection;
+    return connection;
+}
+
+void CancelPendingStart()
+{
+    QObject::disconnect(PendingStart());
+}
+
+// Starts the channel once it has loaded, within the load limit from now.
+void StartWhenLoaded(SoundBackend *channel)
+{
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    PendingStart() = QObject::connect(channel, &SoundBackend::statusChanged, channel, [channel, since] {
+        if (channel->status() == SoundBackend::Status::Loading)
+            return;
+        CancelPendingStart();
+        if (channel->status() == SoundBackend::Status::Ready && since->elapsed() <= LoadLimitMs)
+            channel->play();
+    });
 }
 
 // Runs a local event loop that takes no user input until `done` holds or the time is up.
-void WaitFor(QSoundEffect *effect, const char *signal, const std::function<bool()> &done, int limitMs)
+void WaitFor(SoundBackend *channel, void (SoundBackend::*signal)(), const std::function<bool()> &done,
+             int limitMs)
 {
     if (done())
         return;
@@ -39,14 +108,20 @@ void WaitFor(QSoundEffect *effect, const char *signal, const std::function<bool(
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const QMetaObject::Connection changed = QObject::connect(effect, signal, &loop, SLOT(quit()));
+    QObject::connect(channel, signal, &loop, &QEventLoop::quit);
     limit.start(limitMs);
     while (!done() && limit.isActive())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QObject::disconnect(changed);
 }
 
 } // namespace
+
+void SetSoundBackend(SoundBackend *backend)
+{
+    StopSound();
+    delete Installed().data();
+    Installed() = backend;
+}
 
 bool PlaySoundFile(const QString &path, bool soundOn, bool wait)
 {
@@ -54,29 +129,38 @@ bool PlaySoundFile(const QString &path, bool soundOn, bool wait)
         return false;
     StopSound();
     const int duration = WavDurationMs(path);
-    if (duration < 0 || QMediaDevices::audioOutputs().isEmpty())
+    SoundBackend *channel = Channel();
+    if (duration < 0 || !channel->hasDevice())
         return false;
 
-    QSoundEffect *effect = Channel();
-    effect->setAudioDevice(QMediaDevices::defaultAudioOutput());
-    effect->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    WaitFor(effect, SIGNAL(statusChanged()),
-            [effect] { return effect->status() != QSoundEffect::Loading; }, LoadLimitMs);
-    if (effect->status() != QSoundEffect::Ready)
-        return false;
+    channel->load(QFileInfo(path).absoluteFilePath());
+    if (!wait) {
+        if (channel->status() == SoundBackend::Status::Ready)
+            channel->play();
+        else if (channel->status() == SoundBackend::Status::Loading)
+            StartWhenLoaded(channel);
+        else
+            return false;
+        return true;
+    }
 
-    effect->play();
-    WaitFor(effect, SIGNAL(playingChanged()), [effect] { return effect->isPlaying(); }, EndMarginMs);
-    if (!effect->isPlaying())
+    WaitFor(channel, &SoundBackend::statusChanged,
+            [channel] { return channel->status() != SoundBackend::Status::Loading; }, LoadLimitMs);
+    if (channel->status() != SoundBackend::Status::Ready)
         return false;
-    if (wait)
-        WaitFor(effect, SIGNAL(playingChanged()), [effect] { return !effect->isPlaying(); },
-                duration + EndMarginMs);
+    channel->play();
+    WaitFor(channel, &SoundBackend::playingChanged, [channel] { return channel->isPlaying(); },
+            EndMarginMs);
+    if (!channel->isPlaying())
+        return false;
+    WaitFor(channel, &SoundBackend::playingChanged, [channel] { return !channel->isPlaying(); },
+            duration + EndMarginMs);
     return true;
 }
 
 void StopSound()
 {
-    if (QCoreApplication::instance())
-        Channel()->stop();
+    CancelPendingStart();
+    if (Installed())
+        Installed()->stop();
 }

@@ -199,6 +199,8 @@ bool RecordingDisplay::playCue(const QString &path, CueMode mode)
     calls << QStringLiteral("cue %1 %2")
                  .arg(QFileInfo(path).completeBaseName().toLower(),
                       mode == CueMode::Sync ? QStringLiteral("sync") : QStringLiteral("async"));
+    if (onCue)
+        onCue(path);
     return cuesPlay;
 }
 

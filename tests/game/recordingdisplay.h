@@ -17,6 +17,7 @@ public:
     QVector<std::optional<QString>> promptAnswers; // taken from the front; none left = Cancel
     bool cuesPlay = true;                          // what playCue reports
     std::function<void(int ms)> onWait;            // runs inside wait()
+    std::function<void(const QString &path)> onCue; // runs inside playCue()
     std::function<void(const QString &caption)> onPrompt; // runs inside prompt()
     std::function<void(PhoneCall &)> phoneScript;  // runs inside runPhoneDialog()
     QVector<PollBar> lastPoll;

@@ -43,6 +43,7 @@ private slots:
     void hostInterjection();
     void finishedGameArmsIdleExit();
     void timerRestartsBackgroundCue();
+    void tickDuringItsOwnCueIsDropped();
     void soundOffTurnsPausedCuesIntoWaits();
     void soundOffWaitsPerStep_data();
     void soundOffWaitsPerStep();
@@ -219,13 +220,16 @@ void TestGameCourse::startSetsUpLadderAndControls()
     QCOMPARE(ladder.mid(31), (QStringList{QStringLiteral("ladder 15 - LadderGradeText Black"),
                                           QStringLiteral("ladder 1 > LadderCurrentText Orange")}));
 
-    // Prompts first, the gong before the controls, the controls before the question.
+    // The Russian keyboard, the prompts, the gong, the controls, then the question; each is there.
+    const int keyboard = calls.indexOf(QStringLiteral("keyboard"));
+    const int lessonPrompt = calls.indexOf(QStringLiteral("prompt Тест-игра / Введите код занятия:"));
+    const int namePrompt = calls.indexOf(QStringLiteral("prompt Представьтесь / Фамилия и инициалы студента:"));
     const int gong = calls.indexOf(QStringLiteral("cue gong sync"));
-    QVERIFY(calls.indexOf(QStringLiteral("prompt Представьтесь / Фамилия и инициалы студента:")) < gong);
-    QVERIFY(gong < calls.lastIndexOf(QStringLiteral("enable Stop")));
-    QVERIFY(calls.lastIndexOf(QStringLiteral("enable Stop")) < calls.indexOf(QStringLiteral("question Вопрос 1-1")));
-    QVERIFY(calls.indexOf(QStringLiteral("keyboard"))
-            < calls.indexOf(QStringLiteral("prompt Тест-игра / Введите код занятия:")));
+    const int stop = calls.lastIndexOf(QStringLiteral("enable Stop"));
+    const int question = calls.indexOf(QStringLiteral("question Вопрос 1-1"));
+    QVERIFY(keyboard >= 0);
+    QVERIFY(keyboard < lessonPrompt && lessonPrompt < namePrompt && namePrompt < gong && gong < stop
+            && stop < question);
 
     // Captions "A. ".."D. " over the shuffled answers, the correct one where correctButton says.
     const QStringList captions = game.engine->captions();
@@ -547,6 +551,29 @@ void TestGameCourse::timerRestartsBackgroundCue()
     QCOMPARE(game.display.calls,
              (QStringList{QStringLiteral("cue fon1 async"), QStringLiteral("cue fon1 async")}));
     QCOMPARE(game.state().tickCount, 0);
+}
+
+// A tick delivered while the tick's own background cue is being started (a sound device that
+// makes the player wait runs the event loop) is dropped, not handled inside the first one.
+void TestGameCourse::tickDuringItsOwnCueIsDropped()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.display.calls.clear();
+    int nested = 0;
+    game.display.onCue = [&](const QString &) {
+        ++nested;
+        game.engine->Timer2Timer();
+    };
+    for (int tick = 1; tick <= 13; ++tick)
+        game.engine->Timer2Timer();
+    QCOMPARE(nested, 1);
+    QCOMPARE(game.display.calls, QStringList {QStringLiteral("cue fon1 async")});
+    QCOMPARE(game.state().tickCount, 0);
+    game.display.onCue = nullptr;
+    for (int tick = 1; tick <= 13; ++tick)
+        game.engine->Timer2Timer();
+    QCOMPARE(game.display.calls.size(), 2); // the count goes on from where it was
 }
 
 void TestGameCourse::soundOffTurnsPausedCuesIntoWaits()

@@ -6,6 +6,7 @@
 #include "settings.h"
 
 #include <QMap>
+#include <algorithm>
 #include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
@@ -133,19 +134,23 @@ void TestGameDrawing::captionsFollowAnswerOrder()
     GameFixture game(QuestionRows(1), 99);
     QVERIFY(game.start(QStringLiteral("Петров")));
     const QString prefixes[4] = {"A. ", "B. ", "C. ", "D. "};
+    // The record's answers as the file holds them, the correct one first.
+    const QString fileAnswers[4] = {"Верно 1-1", "Мимо 1-1-2", "Мимо 1-1-3", "Мимо 1-1-4"};
     QSet<int> correctButtons;
     for (int i = 0; i < 40; ++i) {
         game.display.calls.clear();
         game.engine->SetGame(1);
         const QString order = game.engine->AnswerOrder();
+        QString sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(sorted, QStringLiteral("1234"));
         for (int k = 0; k < 4; ++k) {
             const int answer = order.at(k).unicode() - '0';
-            const QString caption = prefixes[k] + game.state().answers.at(answer - 1);
+            const QString caption = prefixes[k] + fileAnswers[answer - 1];
             QCOMPARE(game.engine->captions().at(k), caption);
             QVERIFY(game.display.calls.contains(QStringLiteral("caption %1 %2").arg(k + 1).arg(caption)));
         }
         QCOMPARE(game.state().correctButton, order.indexOf(QLatin1Char('1')) + 1);
-        QCOMPARE(game.state().answers.at(0), QStringLiteral("Верно 1-1"));
         correctButtons.insert(game.state().correctButton);
     }
     QCOMPARE(correctButtons.size(), 4);

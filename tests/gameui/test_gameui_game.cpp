@@ -3,6 +3,7 @@
 #include "uifixture.h"
 
 #include "alphapanel.h"
+#include "explanation.h"
 #include "gamefixture.h"
 #include "gradbtn.h"
 #include "globals.h"
@@ -17,10 +18,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLCDNumber>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWebEngineView>
 #include <QtTest>
 
 namespace {
@@ -420,11 +424,40 @@ private slots:
         QCOMPARE(during.topLeft(), QPoint((1024 - shown.width()) / 2, 55));
     }
 
+    // A synchronous cue played on a real sound device lasts its length, and a click on an answer
+    // made meanwhile is thrown away: the question still waits afterwards.
+    void synchronousCueHoldsInput()
+    {
+        KV_REQUIRE(!QMediaDevices::audioOutputs().isEmpty(), "no audio output on this machine");
+        UiGame g(QuestionRows(1));
+        g.start(QStringLiteral("Соколов"));
+        const QString cue = g.folder + QStringLiteral("cue.wav");
+        WriteBytes(cue, SilentWav(8000)); // one second
+        const int correct = g.correctOnScreen();
+        bool clicked = false;
+        QTimer::singleShot(300, [&] {
+            QTest::mouseClick(g.faq(correct), Qt::LeftButton);
+            QTest::keyClick(g.form.get(), Qt::Key_1);
+            clicked = true;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(g.form->playCue(cue, CueMode::Sync));
+        QVERIFY2(timer.elapsed() >= 950, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(clicked);
+        QCoreApplication::processEvents();
+        QCOMPARE(g.level(), 1);
+        QVERIFY(g.engine->questionShown());
+    }
+
     void explanationOpensAndCollapses()
     {
         QVector<QuestionRow> rows = QuestionRows(1);
         rows[0].A5 = QStringLiteral("expl.html");
         UiGame g(rows);
+        WriteBytes(g.folder + QStringLiteral("expl.html"),
+                   "<html><head><meta charset=\"utf-8\"><title>Озеро Байкал</title></head>"
+                   "<body><p>Самое глубокое озеро на Земле.</p></body></html>");
         auto *browser = g.find<QWidget>(QStringLiteral("WebBrowser1"));
         g.start(QStringLiteral("Морозов"));
         QCOMPARE(browser->height(), 240);
@@ -442,6 +475,11 @@ private slots:
         g.action("N4")->trigger();
         QCOMPARE(topAt("Panel2"), QStringLiteral("Panel2"));
         QCOMPARE(g.form->ExplanationUrl(), QUrl::fromLocalFile(g.folder + QStringLiteral("expl.html")));
+        // The browser engine really loads and shows the page.
+        QWebEngineView *view = g.find<TExplanationBrowser>(QStringLiteral("WebBrowser1"))->View();
+        QVERIFY(view);
+        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Озеро Байкал"), 60000);
+        QCOMPARE(view->url(), QUrl::fromLocalFile(g.folder + QStringLiteral("expl.html")));
         g.answerRight();
         QCOMPARE(browser->height(), 1);
     }

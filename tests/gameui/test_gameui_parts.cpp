@@ -68,6 +68,27 @@ private slots:
             QCOMPARE(QColor(shot.pixel(20, y)), GradientRowColor(Qt::black, QColor(0, 0, 128), y, 256));
     }
 
+    // Width: the larger of 128 and one and a half text widths (halved in whole pixels), plus 40;
+    // height: five text heights.
+    void messageWindowSize_data()
+    {
+        QTest::addColumn<int>("textWidth");
+        QTest::addColumn<int>("textHeight");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("no text") << 0 << 17 << QSize(168, 85);
+        QTest::newRow("short: the least width") << 85 << 17 << QSize(168, 85);
+        QTest::newRow("just over the least") << 86 << 17 << QSize(169, 85);
+        QTest::newRow("odd width halves down") << 101 << 20 << QSize(191, 100);
+        QTest::newRow("long") << 600 << 18 << QSize(940, 90);
+    }
+    void messageWindowSize()
+    {
+        QFETCH(int, textWidth);
+        QFETCH(int, textHeight);
+        QFETCH(QSize, size);
+        QCOMPARE(TMessageWindow::SizeFor(textWidth, textHeight), size);
+    }
+
     void messageWindowSizeFollowsText()
     {
         ShowMessageWindow(QStringLiteral("Kvizor"), QStringLiteral("Вы уверены?"), Qt::blue, Qt::yellow);
@@ -75,7 +96,7 @@ private slots:
         QVERIFY(w);
         const QFontMetrics fm = w->fontMetrics();
         const int tw = fm.horizontalAdvance(QStringLiteral("Вы уверены?"));
-        QCOMPARE(w->size(), QSize(qMax(128, tw + tw / 2) + 40, 5 * fm.height()));
+        QCOMPARE(w->size(), TMessageWindow::SizeFor(tw, fm.height()));
         QCOMPARE(w->windowTitle(), QStringLiteral("Kvizor"));
         QCOMPARE(w->font().pointSize(), 11);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -9,6 +9,7 @@
 #include "gamefixture.h"
 #include "gradbtn.h"
 #include "messagewindow.h"
+#include "pictures.h"
 #include "qn_help.h"
 #include "settings.h"
 #include "telefon.h"
@@ -138,12 +139,15 @@ private slots:
         QCOMPARE(b->x(), left);
         QCOMPARE(b->size(), QSize(58, 32));
         QCOMPARE(b->isEnabled(), enabled);
-        // A picture for the enabled and one for the disabled state.
+        // The button's own picture when enabled and its grey twin "..._disabled" when disabled.
+        const auto image = [](const QPixmap &pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); };
+        const QPixmap normal = BuiltInPicture(QStringLiteral("SL%1").arg(n));
+        const QPixmap disabled = BuiltInPicture(QStringLiteral("SL%1_disabled").arg(n));
+        QVERIFY(!normal.isNull() && !disabled.isNull());
+        QVERIFY(image(normal) != image(disabled));
         const QIcon icon = b->icon();
-        const QImage on = icon.pixmap(QSize(48, 28), QIcon::Normal).toImage();
-        const QImage off = icon.pixmap(QSize(48, 28), QIcon::Disabled).toImage();
-        QVERIFY(!on.isNull());
-        QVERIFY(on != off);
+        QCOMPARE(image(icon.pixmap(normal.size(), QIcon::Normal)), image(normal));
+        QCOMPARE(image(icon.pixmap(disabled.size(), QIcon::Disabled)), image(disabled));
         QCOMPARE(g.find<QWidget>(QStringLiteral("SpeedBar1"))->height(), 38);
     }
 
@@ -322,10 +326,15 @@ private slots:
         g.form->promptHook = nullptr;
         g.form->errorHook = nullptr;
         QString seen;
-        QTimer::singleShot(0, [&] {
-            auto *dlg = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        // Whatever is up and is not the expected kind of window is closed, so the call returns.
+        const auto reject = [](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        };
+        AnswerNextModal([&](QWidget *modal) {
+            auto *dlg = qobject_cast<QInputDialog *>(modal);
             if (!dlg)
-                return;
+                return reject(modal);
             seen = dlg->windowTitle() + QLatin1Char('|') + dlg->labelText() + QLatin1Char('|') + dlg->textValue();
             dlg->setTextValue(QStringLiteral("инф-1"));
             dlg->accept();
@@ -333,17 +342,20 @@ private slots:
         QCOMPARE(g.form->prompt(QStringLiteral("Тест-игра"), QStringLiteral("Введите код занятия:")),
                  std::optional<QString>(QStringLiteral("инф-1")));
         QCOMPARE(seen, QStringLiteral("Тест-игра|Введите код занятия:|"));
-        QTimer::singleShot(0, [] {
-            if (auto *dlg = qobject_cast<QInputDialog *>(QApplication::activeModalWidget()))
-                dlg->reject();
+        AnswerNextModal([&](QWidget *modal) {
+            seen = QString::fromLatin1(modal->metaObject()->className());
+            reject(modal);
         });
         QCOMPARE(g.form->prompt(QStringLiteral("Представьтесь"), QStringLiteral("Фамилия:")), std::nullopt);
+        QCOMPARE(seen, QStringLiteral("QInputDialog"));
 
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        AnswerNextModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
             seen = box ? box->windowTitle() + QLatin1Char('|') + box->text() : QString();
             if (box)
                 box->accept();
+            else
+                reject(modal);
         });
         g.form->errorBox(QStringLiteral("Нельзя дважды отвечать на вопросы теста!"));
         QCOMPARE(seen, QStringLiteral("Ошибка|Нельзя дважды отвечать на вопросы теста!"));

@@ -10,6 +10,8 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -112,4 +114,30 @@ QString UiGame::result(const QString &name) const
 {
     const QString stored = ReadResult(lesson(), name, folder);
     return stored.isEmpty() ? QString() : ScrambleLine(stored);
+}
+
+namespace {
+
+void TryAnswer(const std::function<void(QWidget *)> &answer, int triesLeft)
+{
+    QTimer::singleShot(10, qApp, [answer, triesLeft] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            answer(modal);
+        } else if (triesLeft > 0) {
+            TryAnswer(answer, triesLeft - 1);
+        } else {
+            qWarning("no modal window came up");
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+                    dialog->reject();
+            }
+        }
+    });
+}
+
+} // namespace
+
+void AnswerNextModal(const std::function<void(QWidget *modal)> &answer)
+{
+    TryAnswer(answer, 500);
 }

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -33,6 +34,11 @@ struct Seen
     QColor begin[5];           // begin colours of FaqBtn1..FaqBtn4
     QRect hostPicture;         // Image1
 };
+
+// Hands the next modal window to `answer` once it is up, trying for up to five seconds. When none
+// comes up, rejects any dialog still shown, so that a call waiting on it returns and the test
+// fails on what it checks instead of hanging until it is killed.
+void AnswerNextModal(const std::function<void(QWidget *modal)> &answer);
 
 class UiGame
 {

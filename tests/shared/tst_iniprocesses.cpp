@@ -85,7 +85,7 @@ void TestIniProcesses::killedWriterLeavesTheFileWhole()
     QElapsedTimer timer;
     timer.start();
     IniWriteText(file, "A", "after", "1");
-    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 20000 + 5000, qPrintable(QString::number(timer.elapsed()))); // the stale time and a margin
     QCOMPARE(IniReadText(file, "A", "after", ""), QStringLiteral("1"));
     // A writer killed between writing and renaming may leave its temporary "vorbal.ini.XXXXXX"
     // behind; the file itself and its lock are all that matter.
@@ -105,7 +105,7 @@ void TestIniProcesses::emptyLockOfADeadWriterIsTakenOver()
     WriteBytes(lockPath, QByteArray());
     QFile lock(lockPath);
     QVERIFY(lock.open(QIODevice::ReadWrite));
-    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-20), QFileDevice::FileModificationTime));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     lock.close();
     QElapsedTimer timer;
     timer.start();

@@ -5,21 +5,33 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 
-#include <QtEndian>
-
-// A PCM WAV file: 8000 samples a second, mono, 16 bits; `extra` goes in as a chunk before the data.
-static QByteArray Wav(int samples, const QByteArray &extra = {}, qint64 claimedData = -1)
+// A sound device that loads files after `readyAfterMs` (never when negative) or refuses them.
+class FakeBackend : public SoundBackend
 {
-    const auto le32 = [](quint32 v) { QByteArray b(4, '\0'); qToLittleEndian(v, b.data()); return b; };
-    const auto le16 = [](quint16 v) { QByteArray b(2, '\0'); qToLittleEndian(v, b.data()); return b; };
-    QByteArray fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
-    QByteArray body = "WAVE" + QByteArray("fmt ") + le32(fmt.size()) + fmt;
-    if (!extra.isEmpty())
-        body += "LIST" + le32(extra.size()) + extra + QByteArray(extra.size() % 2, '\0');
-    const QByteArray data(samples * 2, '\0');
-    body += "data" + le32(quint32(claimedData < 0 ? data.size() : claimedData)) + data;
-    return "RIFF" + le32(body.size()) + body;
-}
+public:
+    int readyAfterMs = -1;
+    bool refuses = false;
+    int plays = 0;
+
+    bool hasDevice() const override { return true; }
+    void load(const QString &) override
+    {
+        status_ = refuses ? Status::Failed : Status::Loading;
+        if (!refuses && readyAfterMs >= 0) {
+            QTimer::singleShot(readyAfterMs, this, [this] {
+                status_ = Status::Ready;
+                emit statusChanged();
+            });
+        }
+    }
+    Status status() const override { return status_; }
+    void play() override { ++plays; }
+    void stop() override {}
+    bool isPlaying() const override { return false; }
+
+private:
+    Status status_ = Status::Loading;
+};
 
 class TestSound : public QObject
 {
@@ -30,6 +42,9 @@ private slots:
     void duration();
     void nothingPlaysWhenSoundIsOffOrTheFileIsBad();
     void waitingLastsAboutTheSoundsLength();
+    void cuesNeverWaitForASlowDevice_data();
+    void cuesNeverWaitForASlowDevice();
+    void waitingCueGivesUpOnADeviceThatNeverLoads();
 
 private:
     QTemporaryDir m_dir;
@@ -39,14 +54,14 @@ void TestSound::duration_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("ms");
-    QTest::newRow("one second") << Wav(8000) << 1000;
-    QTest::newRow("odd chunk before the data") << Wav(4000, "abc") << 500;
-    QTest::newRow("data size beyond the file") << Wav(800, {}, 0x7FFFFFF0) << 100;
-    QTest::newRow("empty data") << Wav(0) << 0;
+    QTest::newRow("one second") << SilentWav(8000) << 1000;
+    QTest::newRow("odd chunk before the data") << SilentWav(4000, "abc") << 500;
+    QTest::newRow("data size beyond the file") << SilentWav(800, {}, 0x7FFFFFF0) << 100;
+    QTest::newRow("empty data") << SilentWav(0) << 0;
     QTest::newRow("not RIFF") << QByteArray("ID3\x03 some mp3") << -1;
     QTest::newRow("RIFF but not WAVE") << QByteArray("RIFF\0\0\0\0AVI LIST", 16) << -1;
     QTest::newRow("empty file") << QByteArray() << -1;
-    QTest::newRow("header cut short") << Wav(8000).left(30) << -1;
+    QTest::newRow("header cut short") << SilentWav(8000).left(30) << -1;
     QTest::newRow("no format chunk") << QByteArray("RIFF\x0c\0\0\0WAVEdata\0\0\0\0", 20) << -1;
 }
 
@@ -63,7 +78,7 @@ void TestSound::nothingPlaysWhenSoundIsOffOrTheFileIsBad()
 {
     const QString good = m_dir.filePath(QStringLiteral("good.wav"));
     const QString bad = m_dir.filePath(QStringLiteral("bad.wav"));
-    WriteBytes(good, Wav(8000));
+    WriteBytes(good, SilentWav(8000));
     WriteBytes(bad, "not a sound at all");
     QElapsedTimer timer;
     timer.start();
@@ -77,19 +92,85 @@ void TestSound::nothingPlaysWhenSoundIsOffOrTheFileIsBad()
 void TestSound::waitingLastsAboutTheSoundsLength()
 {
     const QString path = m_dir.filePath(QStringLiteral("half.wav"));
-    WriteBytes(path, Wav(4000));
+    WriteBytes(path, SilentWav(4000));
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!PlaySoundFile(path, true, true)); // nothing started, so nothing reported played
+        QVERIFY(timer.elapsed() < 1000);
+    }
+    KV_REQUIRE(!QMediaDevices::audioOutputs().isEmpty(), "no audio output on this machine");
+    // The first sound starts the audio back end, which may take its time on a busy machine.
+    const QString warmUp = m_dir.filePath(QStringLiteral("short.wav"));
+    WriteBytes(warmUp, SilentWav(400));
+    QVERIFY(PlaySoundFile(warmUp, true, true));
+
     QElapsedTimer timer;
     timer.start();
-    const bool played = PlaySoundFile(path, true, true);
+    QVERIFY(PlaySoundFile(path, true, true));
     const qint64 elapsed = timer.elapsed();
-    if (QMediaDevices::audioOutputs().isEmpty()) {
-        QVERIFY(!played); // no device: nothing started, so nothing is reported as played
-        QVERIFY(elapsed < 1000);
-        QSKIP("no audio output on this machine");
-    }
-    QVERIFY(played);
-    QVERIFY2(elapsed >= 400 && elapsed <= 500 + 3000 + 500, qPrintable(QString::number(elapsed)));
+    // At least the sound's length; at most the load limit plus its length plus the margin.
+    QVERIFY2(elapsed >= 450 && elapsed <= 3000 + 500 + 500, qPrintable(QString::number(elapsed)));
     StopSound();
+}
+
+void TestSound::cuesNeverWaitForASlowDevice_data()
+{
+    QTest::addColumn<int>("readyAfterMs");
+    QTest::addColumn<bool>("refuses");
+    QTest::addColumn<int>("plays");
+    QTest::newRow("loads at once") << 0 << false << 1;
+    QTest::newRow("slow") << 300 << false << 1;
+    QTest::newRow("loads past the limit") << 3300 << false << 0;
+    QTest::newRow("never loads") << -1 << false << 0;
+    QTest::newRow("refuses the file") << 0 << true << 0;
+}
+
+// A cue played without waiting returns at once however the device behaves; it starts once the
+// file has loaded, and not at all when loading took longer than the load limit.
+void TestSound::cuesNeverWaitForASlowDevice()
+{
+    QFETCH(int, readyAfterMs);
+    QFETCH(bool, refuses);
+    QFETCH(int, plays);
+    auto *device = new FakeBackend;
+    device->readyAfterMs = readyAfterMs;
+    device->refuses = refuses;
+    SetSoundBackend(device);
+    const QString path = m_dir.filePath(QStringLiteral("cue.wav"));
+    WriteBytes(path, SilentWav(800));
+
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(PlaySoundFile(path, true, false), !refuses);
+    QVERIFY2(timer.elapsed() < 250, qPrintable(QString::number(timer.elapsed())));
+    if (plays > 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(device->plays, plays, 5000);
+    } else {
+        QTest::qWait(std::max(readyAfterMs, 0) + 200);
+        QCOMPARE(device->plays, 0);
+    }
+    SetSoundBackend(nullptr);
+}
+
+void TestSound::waitingCueGivesUpOnADeviceThatNeverLoads()
+{
+    auto *device = new FakeBackend;
+    SetSoundBackend(device);
+    const QString path = m_dir.filePath(QStringLiteral("cue.wav"));
+    WriteBytes(path, SilentWav(800));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!PlaySoundFile(path, true, true));
+    // The load limit is 3 s on a coarse timer, which may fire up to 5 % early.
+    QVERIFY2(timer.elapsed() >= 2800 && timer.elapsed() < 4500, qPrintable(QString::number(timer.elapsed())));
+    // Stopping the sound also drops a cue that still waits for its file to load.
+    device->readyAfterMs = 0;
+    QVERIFY(PlaySoundFile(path, true, false));
+    StopSound();
+    QTest::qWait(100);
+    QCOMPARE(device->plays, 0);
+    SetSoundBackend(nullptr);
 }
 
 QTEST_MAIN(TestSound)

@@ -3,6 +3,7 @@
 #include "qnerror.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QtTest>
 
 void WriteBytes(const QString &path, const QByteArray &bytes)
@@ -28,4 +29,17 @@ QString QnErrorText(const std::function<void()> &action)
         return e.message();
     }
     return QString();
+}
+
+QByteArray SilentWav(int samples, const QByteArray &extra, qint64 claimedData)
+{
+    const auto le32 = [](quint32 v) { QByteArray b(4, '\0'); qToLittleEndian(v, b.data()); return b; };
+    const auto le16 = [](quint16 v) { QByteArray b(2, '\0'); qToLittleEndian(v, b.data()); return b; };
+    QByteArray fmt = le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
+    QByteArray body = "WAVE" + QByteArray("fmt ") + le32(fmt.size()) + fmt;
+    if (!extra.isEmpty())
+        body += "LIST" + le32(extra.size()) + extra + QByteArray(extra.size() % 2, '\0');
+    const QByteArray data(samples * 2, '\0');
+    body += "data" + le32(quint32(claimedData < 0 ? data.size() : claimedData)) + data;
+    return "RIFF" + le32(body.size()) + body;
 }

@@ -10,5 +10,21 @@
 void WriteBytes(const QString &path, const QByteArray &bytes);
 QByteArray ReadBytes(const QString &path);
 
+// A silent PCM WAV file: 8000 samples a second, mono, 16 bits, `samples` long; `extra` goes in
+// as a LIST chunk before the data; `claimedData`, when not negative, is the data size the header
+// states.
+QByteArray SilentWav(int samples, const QByteArray &extra = {}, qint64 claimedData = -1);
+
 // The message of the QnError that `action` throws, or a null text when it throws none.
 QString QnErrorText(const std::function<void()> &action);
+
+// Skips the test when the machine lacks what it needs. On the CI machine (CI=true), which is set
+// up with everything, fails instead, so that a missing piece cannot quietly hide a test.
+#define KV_REQUIRE(condition, reason)                                                              \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            if (qgetenv("CI") == "true")                                                           \
+                QFAIL(reason);                                                                     \
+            QSKIP(reason);                                                                         \
+        }                                                                                          \
+    } while (false)

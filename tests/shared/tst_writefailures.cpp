@@ -1,0 +1,130 @@
+#include "atomicfile.h"
+#include "classroom.h"
+#include "qnerror.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <unistd.h>
+
+// Writes into a program folder that refuses them: each fails with its message and leaves the old
+// file as it was, and nothing else in the folder.
+class TestWriteFailures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void closedFolder_data();
+    void closedFolder();
+    void fullDisk_data();
+    void fullDisk();
+};
+
+namespace {
+
+// The folder's files and their bytes.
+QMap<QString, QByteArray> Contents(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, ReadBytes(QDir(folder).filePath(name)));
+    return files;
+}
+
+void SetMode(const QString &path, QFile::Permissions permissions)
+{
+    QVERIFY2(QFile::setPermissions(path, permissions), qPrintable(path));
+}
+
+const QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+const QFile::Permissions ReadWrite = ReadOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+const QFile::Permissions Enter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+
+} // namespace
+
+void TestWriteFailures::closedFolder_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("fileWritable");
+    for (const char *what : {"results", "questions", "lessons"}) {
+        QTest::addRow("%s, read-only folder", what) << what << false;
+        QTest::addRow("%s, writable file in a closed folder", what) << what << true;
+    }
+}
+
+// Root may write anywhere, so as root the write runs in a process of the user "nobody".
+void TestWriteFailures::closedFolder()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, fileWritable);
+    const bool root = geteuid() == 0;
+    KV_REQUIRE(!root || !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty(),
+               "setpriv is needed to write as another user");
+    QTemporaryDir base;
+    SetMode(base.path(), ReadOnly | Enter | QFile::WriteOwner);
+    const QString folder = base.filePath(QStringLiteral("kvizor/"));
+    QVERIFY(QDir().mkdir(folder));
+    SeatWrite(folder, what, 1);
+    const QString file = SeatFile(folder, what);
+    SetMode(file, fileWritable ? ReadWrite : ReadOnly);
+    SetMode(folder, ReadOnly | Enter);
+    const QMap<QString, QByteArray> before = Contents(folder);
+
+    QProcess writer;
+    const QStringList args {folder, "once", what, "2"};
+    if (root) {
+        writer.start(QStringLiteral("setpriv"), QStringList {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                            QStringLiteral(SEATWRITER_PATH)} + args);
+    } else {
+        writer.start(QStringLiteral(SEATWRITER_PATH), args);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(writer.waitForFinished(60000));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed()))); // no lock wait
+    QCOMPARE(writer.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(writer.readAllStandardError()).trimmed(),
+             QStringLiteral("Unable to write to ") + DisplayPath(file));
+    SetMode(folder, ReadWrite | Enter);
+    QCOMPARE(Contents(folder), before);
+}
+
+void TestWriteFailures::fullDisk_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("register") << "results";
+    QTest::newRow("question file") << "questions";
+    QTest::newRow("lesson registry") << "lessons";
+}
+
+void TestWriteFailures::fullDisk()
+{
+    QFETCH(QString, what);
+    KV_REQUIRE(geteuid() == 0, "needs root to mount a small file system");
+    QTemporaryDir base;
+    const QString folder = base.path() + QLatin1Char('/');
+    QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                               {"-t", "tmpfs", "-o", "size=512k", "kvizor-full", base.path()}), 0);
+    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {base.path()}); });
+    SeatWrite(folder, what, 1);
+    {
+        // Fill the disk.
+        QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+        // One page back, enough for the lock file, so that writing the new file is what fails.
+        QVERIFY(filler.resize(filler.size() - 4096));
+    }
+    const QMap<QString, QByteArray> before = Contents(folder);
+    const QString file = SeatFile(folder, what);
+    QCOMPARE(QnErrorText([&] { SeatWrite(folder, what, 2); }),
+             QStringLiteral("Unable to write to ") + DisplayPath(file));
+    QCOMPARE(Contents(folder), before);
+}
+
+QTEST_GUILESS_MAIN(TestWriteFailures)
+#include "tst_writefailures.moc"
