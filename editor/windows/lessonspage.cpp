@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGraphicsDropShadowEffect>
@@ -274,14 +273,5 @@ std::optional<QString> LessonsPage::ChooseFile(const FileDialogSetup &setup)
 {
     if (chooseFileHook)
         return chooseFileHook(setup);
-    QFileDialog dialog(this, setup.title, setup.folder, setup.filter);
-    dialog.setObjectName(QStringLiteral("FilenameEdit1Dialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(setup.defaultSuffix);
-    if (!setup.fileName.isEmpty())
-        dialog.selectFile(setup.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return RunFileDialog(this, setup, false, QStringLiteral("FilenameEdit1Dialog"));
 }

@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -555,33 +554,14 @@ void TFPedro::infoBox(const QString &text)
     QMessageBox::information(this, windowTitle(), text);
 }
 
-namespace {
-
-std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogSetup &setup,
-                                     QFileDialog::AcceptMode mode)
-{
-    QFileDialog dialog(parent, setup.title, setup.folder, setup.filter);
-    dialog.setObjectName(QStringLiteral("FileDialog"));
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(QFileDialog::AnyFile); // a typed name of a missing file is accepted too
-    dialog.setDefaultSuffix(setup.defaultSuffix);
-    if (!setup.fileName.isEmpty())
-        dialog.selectFile(setup.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
-}
-
-} // namespace
-
 std::optional<QString> TFPedro::chooseOpenFile(const FileDialogSetup &setup)
 {
-    return RunFileDialog(this, setup, QFileDialog::AcceptOpen);
+    return RunFileDialog(this, setup, false, QStringLiteral("FileDialog"));
 }
 
 std::optional<QString> TFPedro::chooseSaveFile(const FileDialogSetup &setup)
 {
-    return RunFileDialog(this, setup, QFileDialog::AcceptSave);
+    return RunFileDialog(this, setup, true, QStringLiteral("FileDialog"));
 }
 
 void TFPedro::showWait(const QString &caption)

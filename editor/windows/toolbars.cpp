@@ -1,5 +1,6 @@
 #include "toolbars.h"
 
+#include <QFileDialog>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -74,4 +75,19 @@ QLabel *MakeShadowLabel(QWidget *parent, const QString &objectName, const QStrin
     label->adjustSize();
     label->move(left, top);
     return label;
+}
+
+std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogSetup &setup, bool forSaving,
+                                     const QString &objectName)
+{
+    QFileDialog dialog(parent, setup.title, setup.folder, setup.filter);
+    dialog.setObjectName(objectName);
+    dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(setup.defaultSuffix);
+    if (!setup.fileName.isEmpty())
+        dialog.selectFile(setup.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }

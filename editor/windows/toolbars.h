@@ -2,7 +2,11 @@
 // Building blocks that every page of the editor shares: hints, the silver tool bars with their
 // 40 x 40 buttons, and the navy labels with an aqua shadow.
 
+#include "editordisplay.h"
+
 #include <QString>
+
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -24,3 +28,8 @@ QToolButton *AddToolButton(QWidget *toolBar, const QString &objectName, const QS
 // A label of the questions page: navy, bold, 13 pixels, with an aqua shadow.
 QLabel *MakeShadowLabel(QWidget *parent, const QString &objectName, const QString &text,
                         int left, int top);
+
+// Shows a modal file dialog set up as `setup` (a typed name of a missing file is accepted too);
+// the chosen path, or nullopt when the teacher cancels.
+std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogSetup &setup, bool forSaving,
+                                     const QString &objectName);
