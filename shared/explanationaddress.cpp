@@ -1,5 +1,7 @@
 #include "explanationaddress.h"
 
+#include "qn_tools.h"
+
 namespace {
 
 // A URI scheme: a letter, then letters, digits, "+", "-" or ".".
@@ -18,13 +20,6 @@ int SchemeLength(const QString &text)
                || text.at(i) == QLatin1Char('.')))
         ++i;
     return i;
-}
-
-QString WithSeparator(const QString &folder)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder;
-    return folder + QLatin1Char('/');
 }
 
 } // namespace

@@ -170,6 +170,13 @@ QString IncludeTrailingSeparator(const QString &path)
     return out;
 }
 
+QString WithSeparator(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
 QString TempFolder()
 {
     return IncludeTrailingSeparator(QDir::toNativeSeparators(QDir::tempPath()));

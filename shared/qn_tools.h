@@ -32,6 +32,8 @@ QString PadRight(const QString &text, int width, QChar fill = QLatin1Char(' '));
 QString PadLeft(const QString &text, int width, QChar fill = QLatin1Char(' '));
 QString PadCenter(const QString &text, int width, QChar fill = QLatin1Char(' '));
 QString IncludeTrailingSeparator(const QString &path);
+// The folder with "/" at its end, unless it is empty or already ends in "/" or "\\".
+QString WithSeparator(const QString &folder);
 QString TempFolder(); // with a trailing separator
 
 // The line buffer: one list of text lines read from and written to CP1251 files with CR LF.

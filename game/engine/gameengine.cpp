@@ -3,6 +3,7 @@
 #include "cp1251.h"
 #include "globals.h"
 #include "phonecall.h"
+#include "qn_tools.h"
 #include "qnerror.h"
 #include "questionfile.h"
 #include "registry.h"
@@ -29,13 +30,6 @@ int ReadCounter(const QString &name, int max)
 {
     const int value = SettingReadNumber(KvizorSection(), name, 0);
     return value >= 0 && value <= max ? value : 0;
-}
-
-QString WithSeparator(const QString &folder)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder;
-    return folder + QLatin1Char('/');
 }
 
 // While a modal window of the command is open, the game timer's ticks are handled at once.
