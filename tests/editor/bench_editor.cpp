@@ -53,11 +53,11 @@ qint64 BestOf(const std::function<void()> &run)
     return best;
 }
 
-// The same records written the plain way: one call per field, texts already in CP866.
+// The same records written the plain way: one call per field, texts already in CP1251.
 void WriteWithShapelib(const QString &path, const QVector<QuestionRow> &rows)
 {
     QFile::remove(path);
-    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/38");
+    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/201");
     DBFAddField(dbf, "NN", FTInteger, 2, 0);
     DBFAddField(dbf, "QQ", FTString, 120, 0);
     for (const char *name : {"A1", "A2", "A3", "A4"})
@@ -68,7 +68,7 @@ void WriteWithShapelib(const QString &path, const QVector<QuestionRow> &rows)
         DBFWriteIntegerAttribute(dbf, i, 0, row.level);
         const QString texts[] = {row.QQ, row.A1, row.A2, row.A3, row.A4, row.A5};
         for (int field = 0; field < 6; ++field)
-            DBFWriteStringAttribute(dbf, i, field + 1, ToCp866(texts[field]).constData());
+            DBFWriteStringAttribute(dbf, i, field + 1, ToCp1251(texts[field]).constData());
     }
     DBFClose(dbf);
 }
