@@ -70,6 +70,8 @@ private slots:
     void cleanup();
 
     void typedBaseRoundTripsThroughGameReader();
+    void everyCharacterOfAFileSurvivesOpenAndSave();
+    void importedAndAttachedTextsKeepEveryCharacter();
     void openReadsFileSideCases_data();
     void openReadsFileSideCases();
     void openFailuresLeaveTheTable_data();
@@ -209,6 +211,89 @@ void TestEditorQuestionBase::typedBaseRoundTripsThroughGameReader()
     };
     QCOMPARE(m_base->table().rows(), expected);
     QVERIFY(!m_base->baseChanged());
+}
+
+// A question file holding every byte a record can carry: all but NUL, CR, LF, "|" and the three
+// bytes that scramble to them. Each record lays them out from another starting point, so every
+// character stands in the question, in the answers and in the explanation. Each field begins with
+// a capital (the editor's reader upper-cases first letters) and ends with a letter (trailing
+// blanks are not kept), and no field is longer than its column in the table.
+void TestEditorQuestionBase::everyCharacterOfAFileSurvivesOpenAndSave()
+{
+    QByteArray carried;
+    for (int b = 1; b < 256; ++b) {
+        const char c = char(b);
+        const char scrambled = char(b ^ ScrambleKey);
+        if (c != '|' && c != '\r' && c != '\n' && scrambled != '\0' && scrambled != '\r'
+            && scrambled != '\n')
+            carried += c;
+    }
+    QCOMPARE(carried.size(), 255 - 6);
+
+    const int widths[] = {120, 30, 30, 30, 30, 200};
+    const QByteArray lead = ToCp1251(QStringLiteral("Ж"));
+    const QByteArray tail = ToCp1251(QStringLiteral("ж"));
+    const int levels[] = {0, 1, 1, 7, 15};
+    QByteArray fixture;
+    QVector<QStringList> records;
+    int from = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i == 0 || levels[i] != levels[i - 1])
+            fixture += "[" + QByteArray::number(levels[i]) + "]\r\n";
+        QByteArrayList fields;
+        for (int width : widths) {
+            QByteArray field = lead;
+            for (int k = 0; k < width - 2; ++k)
+                field += carried.at(from++ % carried.size());
+            fields << field + tail;
+        }
+        from += 37;
+        QStringList texts;
+        for (const QByteArray &field : fields)
+            texts << FromCp1251(field);
+        records << texts;
+        fixture += ScrambleBytes(fields.join('|')) + "\r\n";
+    }
+    fixture += "[End]\r\n";
+    const QString source = file(QStringLiteral("all.faq"));
+    WriteBytes(source, fixture);
+
+    m_display.files << source << file(QStringLiteral("saved.faq"));
+    QCOMPARE(m_base->Open(), Outcome::Done);
+    QCOMPARE(m_base->table().rowCount(), 5);
+    QCOMPARE(m_base->Save(), Outcome::Done);
+    QVERIFY(m_display.allScripted());
+    QCOMPARE(ReadBytes(file(QStringLiteral("saved.faq"))), fixture);
+
+    // The game shows every character as the file holds it.
+    const GameQuestionFile questions = ReadGameQuestions(file(QStringLiteral("saved.faq")));
+    QCOMPARE(questions.recordCount(1), 2);
+    QCOMPARE(GameFields(questions, 1, 0), records.at(1));
+    QCOMPARE(GameFields(questions, 1, 1), records.at(2));
+    QCOMPARE(GameFields(questions, 7, 0), records.at(3));
+    QCOMPARE(GameFields(questions, 15, 0), records.at(4));
+}
+
+// Texts a word processor types (Russian quotation marks, dashes, Ukrainian letters) through an
+// import and an attached explanation path reach the question file unchanged.
+void TestEditorQuestionBase::importedAndAttachedTextsKeepEveryCharacter()
+{
+    const QString question = QStringLiteral("«Ёлка» — „ёж“… • € © § ± ™ № Ї ї Ў ў");
+    const QString path = QStringLiteral("C:\\Пояснения\\«Тема» — Ґрунт і Ії.htm");
+    newBaseWith(*m_base, m_display,
+                {QStringLiteral("3|%1|‘Да’|–1|І|ґ|").arg(question)});
+    m_display.files << path;
+    QCOMPARE(m_base->Attach(), Outcome::Done);
+    m_base->table().post();
+    m_display.files << file(QStringLiteral("typed.faq"));
+    QCOMPARE(m_base->Save(), Outcome::Done);
+    QVERIFY(m_display.allScripted());
+
+    const GameQuestionFile questions = ReadGameQuestions(file(QStringLiteral("typed.faq")));
+    QCOMPARE(questions.recordCount(3), 1);
+    QCOMPARE(GameFields(questions, 3, 0),
+             QStringList({question, QStringLiteral("‘Да’"), QStringLiteral("–1"),
+                          QStringLiteral("І"), QStringLiteral("Ґ"), path}));
 }
 
 void TestEditorQuestionBase::openReadsFileSideCases_data()
