@@ -6,11 +6,13 @@
 #include "questionfile.h"
 #include "recordingeditordisplay.h"
 #include "scramble.h"
+#include "tablewriter.h"
 #include "testsupport.h"
 #include "worktablemodel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -90,6 +92,9 @@ private slots:
     void closeWithChangedBaseAsksAndCleansUp();
     void twoEditorsKeepTheirOwnTables();
     void tableHeldByAnotherProcessIsLeftAlone();
+    void leftOverTableIsOfferedForRecovery_data();
+    void leftOverTableIsOfferedForRecovery();
+    void killedEditorLeavesAWholeTableToRecover();
 
     void parseImportLine_data();
     void parseImportLine();
@@ -620,6 +625,114 @@ void TestEditorQuestionBase::tableHeldByAnotherProcessIsLeftAlone()
     RecordingEditorDisplay laterDisplay;
     QVERIFY(makeBase(laterDisplay)->FormClose());
     QCOMPARE(tables(), QStringList());
+}
+
+void TestEditorQuestionBase::leftOverTableIsOfferedForRecovery_data()
+{
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("held");   // by another running editor
+    QTest::addColumn<QVector<bool>>("answers");
+    QTest::addColumn<bool>("recovered");
+    QTest::newRow("recover") << 2 << false << QVector<bool>{true} << true;
+    QTest::newRow("no leaves it to the clean-up") << 2 << false << QVector<bool>{false} << false;
+    QTest::newRow("empty table is not offered") << 0 << false << QVector<bool>{} << false;
+    QTest::newRow("running editor's table is not offered") << 2 << true << QVector<bool>{} << false;
+}
+
+void TestEditorQuestionBase::leftOverTableIsOfferedForRecovery()
+{
+    QFETCH(int, questions);
+    QFETCH(bool, held);
+    QFETCH(QVector<bool>, answers);
+    QFETCH(bool, recovered);
+    const QString leftOver = m_temp + QStringLiteral("Qz00003.dbf");
+    const QVector<QuestionRow> rows = {Row(2, "Второй «б»", "Да"), Row(1, "Первый — а", "Нет")};
+    {
+        RecordingEditorDisplay display;
+        WorkTable table(display);
+        table.create(leftOver);
+        QVERIFY(table.appendRows(rows.mid(0, questions)));
+    }
+    QProcess holder;
+    if (held) {
+        holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/editor_lockholder"),
+                     {leftOver + QStringLiteral(".lock")});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+    }
+
+    m_display.recover = answers;
+    QCOMPARE(m_base->RecoverLeftOver(), recovered);
+    QVERIFY(m_display.allScripted());
+    const QString offer = QStringLiteral("recover ")
+        + RecoverText(questions, QFileInfo(leftOver).lastModified());
+    QCOMPARE(m_display.only({"recover"}), answers.isEmpty() ? QStringList() : QStringList({offer}));
+    QCOMPARE(m_base->table().isActive(), recovered);
+    QCOMPARE(m_base->baseChanged(), recovered);
+    if (recovered) {
+        QCOMPARE(m_display.only({"baseCommands"}), QStringList({"baseCommands on"}));
+        QCOMPARE(m_base->workTablePath(), leftOver);
+        QCOMPARE(m_base->questionFileName(), QStringLiteral("noname.faq"));
+        QCOMPARE(m_base->table().rows(), QVector<QuestionRow>({rows.at(1), rows.at(0)}));
+        // Another editor starting now finds it held.
+        RecordingEditorDisplay otherDisplay;
+        QVERIFY(!makeBase(otherDisplay)->RecoverLeftOver());
+        QVERIFY(otherDisplay.calls.isEmpty());
+    }
+
+    m_display.yesNo = {false};
+    QVERIFY(m_base->FormClose());
+    QCOMPARE(QFile::exists(leftOver), held);
+    if (held) {
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+    }
+}
+
+// An editor killed while it posts questions leaves a table whose header counts every question
+// it had posted, each of them whole; the next editor recovers all of them.
+void TestEditorQuestionBase::killedEditorLeavesAWholeTableToRecover()
+{
+    QProcess writer;
+    writer.start(QCoreApplication::applicationDirPath() + QStringLiteral("/editor_tablewriter"),
+                 {m_temp});
+    int reported = 0;
+    while (reported < 15 && writer.waitForReadyRead(30000)) {
+        while (writer.canReadLine()) {
+            const QByteArray line = writer.readLine().trimmed();
+            if (line.startsWith("posted "))
+                reported = line.mid(7).toInt();
+        }
+    }
+    QVERIFY2(reported >= 15, qPrintable(writer.readAllStandardError()));
+    writer.kill(); // SIGKILL: nothing of the writer runs any more
+    QVERIFY(writer.waitForFinished(10000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+    QCOMPARE(tables().size(), 1);
+    const QString path = m_temp + tables().first();
+    const QByteArray bytes = ReadBytes(path);
+    QVERIFY(bytes.size() >= 12);
+    const auto le = [&](int at, int size) {
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | uchar(bytes.at(at + i));
+        return int(value);
+    };
+    const int count = le(4, 4);
+    // Every post the writer reported is counted; the one under way when it died may be too.
+    QVERIFY2(count >= reported && count <= reported + 1, qPrintable(QString::number(count)));
+    QVERIFY(bytes.size() >= le(8, 2) + count * le(10, 2));
+
+    m_display.recover = {true};
+    QVERIFY(m_base->RecoverLeftOver());
+    QCOMPARE(m_base->table().rowCount(), count);
+    QStringList questions;
+    for (const QuestionRow &row : m_base->table().rows())
+        questions << row.QQ;
+    for (int n = 1; n <= count; ++n)
+        QVERIFY2(questions.contains(WrittenQuestion(n)), qPrintable(WrittenQuestion(n)));
+    QVERIFY(m_base->baseChanged());
 }
 
 void TestEditorQuestionBase::parseImportLine_data()
