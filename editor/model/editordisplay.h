@@ -35,6 +35,9 @@ public:
     virtual YesNoCancel askYesNoCancel(const QString &text) = 0;
     // Error box captioned "Ошибка" (ErrorBox).
     virtual void errorBox(const QString &text) = 0;
+    // The offer to recover the working table an editor left behind when it ended without saving:
+    // a question box with the buttons "Восстановить" and "Нет"; true on "Восстановить".
+    virtual bool askRecover(const QString &text) = 0;
     // Information box (reports that are no error, such as texts cut by an import).
     virtual void infoBox(const QString &text) = 0;
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStringDecoder>
 #include <QTime>
@@ -101,6 +102,15 @@ QStringList ImportFileLines(const QByteArray &bytes)
     if (bom || !utf8.hasError())
         return SplitFileLines(ToCp1251(decoded));
     return SplitFileLines(bytes);
+}
+
+QString RecoverText(int questions, const QDateTime &when)
+{
+    return QStringLiteral("Найдена база вопросов, которая не была сохранена: работа редактора "
+                          "прервалась.\rВопросов в ней: %1, последнее изменение: %2.\r"
+                          "Восстановить её?")
+        .arg(questions)
+        .arg(when.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
 }
 
 QuestionBase::QuestionBase(EditorDisplay &display, const QString &programFolder,
@@ -255,6 +265,38 @@ void QuestionBase::cleanUpTables()
         if (!RecycleFile(path))
             break;
     }
+}
+
+bool QuestionBase::RecoverLeftOver()
+{
+    if (m_table.isActive())
+        return false;
+    const QFileInfoList found = QDir(m_tempFolder).entryInfoList(
+        {QStringLiteral("Qz*.dbf")}, QDir::Files, QDir::Time);
+    for (const QFileInfo &info : found) {
+        const QString path = info.filePath();
+        std::unique_ptr<QLockFile> lock = TryLockTable(path);
+        if (!lock)
+            continue; // a running editor's table
+        int questions = 0;
+        try {
+            WorkTable peek(m_display);
+            peek.open(path);
+            questions = peek.rowCount();
+        } catch (const QnError &) {
+            continue;
+        }
+        if (questions == 0 || !m_display.askRecover(RecoverText(questions, info.lastModified())))
+            continue;
+        m_table.open(path);
+        m_locks.push_back(std::move(lock));
+        m_workTablePath = path;
+        m_questionFileName = NewBaseName;
+        m_baseChanged = true;
+        m_display.setBaseCommandsEnabled(true);
+        return true;
+    }
+    return false;
 }
 
 Outcome QuestionBase::Import()

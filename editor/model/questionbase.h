@@ -14,6 +14,7 @@
 #include "editordisplay.h"
 #include "worktable.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,9 @@ QuestionRow ParseImportLine(const QString &line);
 // The text of an import file: UTF-8 (with or without a byte-order mark) when the bytes are
 // valid UTF-8, else CP1251; split into lines as question files are (CR LF, CR, LF; NUL ends).
 QStringList ImportFileLines(const QByteArray &bytes);
+
+// The offer to recover a left-over working table of `questions` questions, last written at `when`.
+QString RecoverText(int questions, const QDateTime &when);
 
 class QuestionBase : public QObject
 {
@@ -90,6 +94,14 @@ public:
     // "Строка 3: '' is not a valid integer value"; the rows before it stay. Texts cut to their
     // fields are reported once done in an information box with their line numbers.
     Outcome Import();
+    // At editor start, before any open or new: offers, newest first, each working table in the
+    // temporary folder that holds questions and that no running editor holds (left by an editor
+    // that was killed or lost its power), asking RecoverText. "Восстановить" makes it the current
+    // base: the table is opened where it lies and locked, questionFileName "noname.faq",
+    // baseChanged true, save and import enabled; true then, and no further table is offered. "Нет"
+    // leaves the table to the clean-up at close. Tables that cannot be read are passed over.
+    // Does nothing (false) while a table is open.
+    bool RecoverLeftOver();
     // Attach an explanation (SpeedButton6Click): dialog "Пояснение к вопросу" preset to the current
     // A5; puts the current record into editing (appends one on an empty table) and sets A5 to the
     // chosen path. A path longer than 200 characters is refused with a message, nothing stored.

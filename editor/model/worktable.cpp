@@ -11,6 +11,13 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -29,8 +36,28 @@ const FieldDef Fields[WorkTable::FieldCount] = {
 // A record in the file: the deletion flag, then the fields side by side.
 constexpr int RecordLength = 1 + 2 + 120 + 4 * 30 + 200;
 
-// CP866 is the OEM code page of the table's texts (language driver 38 in the header).
-const char *const TableCodePage = "LDID/38";
+// The table's texts are CP1251 bytes, the program's own text bytes, so every character a question
+// file can hold is stored as it is. The header's language driver says so: 201 (0xC9) is dBase's
+// mark for Windows Cyrillic.
+const char *const TableCodePage = "LDID/201";
+// Tables written by earlier versions of the editor hold CP866 (language driver 38, DOS Russian);
+// they are read and written in that code page, as their header says.
+const char *const OldTableCodePage = "LDID/38";
+
+// The code page of a table's texts, as its header names it.
+struct TextCodec
+{
+    QByteArray (*encode)(const QString &);
+    QString (*decode)(const QByteArray &);
+};
+
+TextCodec CodecOf(DBFHandle handle)
+{
+    const char *page = DBFGetCodePage(handle);
+    if (page && qstrcmp(page, OldTableCodePage) == 0)
+        return {ToCp866, FromCp866};
+    return {ToCp1251, FromCp1251};
+}
 
 QString &TextRef(QuestionRow &row, int field)
 {
@@ -57,9 +84,9 @@ QString InactiveText()
     return QStringLiteral("Таблица не активна");
 }
 
-// The record bytes of a row: the level right-aligned in two positions, the texts in CP866 cut
-// and filled with blanks to their widths.
-QByteArray RecordBytes(const QuestionRow &row)
+// The record bytes of a row: the level right-aligned in two positions, the texts in the table's
+// code page cut and filled with blanks to their widths.
+QByteArray RecordBytes(const QuestionRow &row, const TextCodec &codec)
 {
     QByteArray bytes;
     bytes.reserve(RecordLength);
@@ -67,12 +94,12 @@ QByteArray RecordBytes(const QuestionRow &row)
     bytes += QByteArray::number(row.level).rightJustified(2, ' ');
     for (int field = WorkTable::QQ; field < WorkTable::FieldCount; ++field) {
         const int width = Fields[field].width;
-        bytes += ToCp866(WorkTable::FieldText(row, field).left(width)).leftJustified(width, ' ', true);
+        bytes += codec.encode(WorkTable::FieldText(row, field).left(width)).leftJustified(width, ' ', true);
     }
     return bytes;
 }
 
-QuestionRow RowOf(const char *record)
+QuestionRow RowOf(const char *record, const TextCodec &codec)
 {
     QuestionRow row;
     int offset = 1;
@@ -81,7 +108,7 @@ QuestionRow RowOf(const char *record)
     offset += 2;
     for (int field = WorkTable::QQ; field < WorkTable::FieldCount; ++field) {
         const int width = Fields[field].width;
-        TextRef(row, field) = WithoutTrailingBlanks(FromCp866(QByteArray(record + offset, width)));
+        TextRef(row, field) = WithoutTrailingBlanks(codec.decode(QByteArray(record + offset, width)));
         offset += width;
     }
     return row;
@@ -92,11 +119,52 @@ QByteArray NativePath(const QString &path)
     return QFile::encodeName(path);
 }
 
+// Set by the file hooks below when shapelib reports an error or a flush fails; the table is used
+// from the window thread only.
+bool g_fileTrouble = false;
+
+// shapelib's file hooks with a flush that reaches the disk: after a post the record and the
+// header survive a crash of the editor and a power cut. The default hooks' files are stdio files.
+int FlushToDisk(SAFile file)
+{
+    FILE *stream = reinterpret_cast<FILE *>(file);
+    if (std::fflush(stream) != 0) {
+        g_fileTrouble = true;
+        return -1;
+    }
+#ifdef Q_OS_WIN
+    const int synced = _commit(_fileno(stream));
+#else
+    const int synced = fsync(fileno(stream));
+#endif
+    if (synced != 0)
+        g_fileTrouble = true;
+    return synced;
+}
+
+void NoteError(const char *)
+{
+    g_fileTrouble = true;
+}
+
+SAHooks *DurableHooks()
+{
+    static SAHooks hooks = [] {
+        SAHooks h;
+        SASetupDefaultHooks(&h);
+        h.FFlush = FlushToDisk;
+        h.Error = NoteError;
+        return h;
+    }();
+    return &hooks;
+}
+
 } // namespace
 
 struct WorkTable::Dbf
 {
     DBFHandle handle = nullptr;
+    TextCodec codec{ToCp1251, FromCp1251};
     ~Dbf()
     {
         if (handle)
@@ -163,7 +231,7 @@ void WorkTable::create(const QString &path)
         open(path);
         return;
     }
-    DBFHandle handle = DBFCreateEx(NativePath(path).constData(), TableCodePage);
+    DBFHandle handle = DBFCreateLL(NativePath(path).constData(), TableCodePage, DurableHooks());
     if (!handle)
         throw QnError(QStringLiteral("Cannot create file %1").arg(DisplayPath(path)));
     bool fieldsAdded = true;
@@ -179,9 +247,10 @@ void WorkTable::open(const QString &path)
 {
     close();
     auto dbf = std::make_unique<Dbf>();
-    dbf->handle = DBFOpen(NativePath(path).constData(), "rb+");
+    dbf->handle = DBFOpenLL(NativePath(path).constData(), "rb+", DurableHooks());
     if (!dbf->handle)
         throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(path)));
+    dbf->codec = CodecOf(dbf->handle);
     bool layout = DBFGetFieldCount(dbf->handle) == FieldCount;
     for (int field = 0; layout && field < FieldCount; ++field) {
         char name[16] = {};
@@ -221,7 +290,7 @@ void WorkTable::loadRecords()
         const char *bytes = DBFReadTuple(m_dbf->handle, record);
         if (!bytes)
             throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(m_path)));
-        m_records << RowOf(bytes);
+        m_records << RowOf(bytes, m_dbf->codec);
         m_deleted << (bytes[0] == '*');
     }
     rebuildOrder();
@@ -413,15 +482,25 @@ void WorkTable::setLevel(int level)
 // Writes the record and keeps in memory what the file now holds.
 void WorkTable::writeRecord(int record, const QuestionRow &row)
 {
-    QByteArray bytes = RecordBytes(row);
+    QByteArray bytes = RecordBytes(row, m_dbf->codec);
     if (!DBFWriteTuple(m_dbf->handle, record, bytes.data()))
         throw QnError(QStringLiteral("Unable to write to %1").arg(DisplayPath(m_path)));
     if (record == m_records.size()) {
-        m_records << RowOf(bytes.constData());
+        m_records << RowOf(bytes.constData(), m_dbf->codec);
         m_deleted << false;
     } else {
-        m_records[record] = RowOf(bytes.constData());
+        m_records[record] = RowOf(bytes.constData(), m_dbf->codec);
     }
+}
+
+// Writes the pending record and the header's record count and flushes them to the disk, so that
+// the file on disk is a whole table of everything posted.
+void WorkTable::keepWhole()
+{
+    g_fileTrouble = false;
+    DBFUpdateHeader(m_dbf->handle);
+    if (g_fileTrouble)
+        throw QnError(QStringLiteral("Unable to write to %1").arg(DisplayPath(m_path)));
 }
 
 void WorkTable::post()
@@ -444,6 +523,7 @@ void WorkTable::post()
     m_buffer = QuestionRow();
     setState(State::Browsing);
     resetTo(int(m_order.indexOf(record)));
+    keepWhole();
 }
 
 void WorkTable::discardEdit()
@@ -486,6 +566,7 @@ void WorkTable::deleteCurrent()
     const int row = std::min(m_current, int(m_order.size()) - 1);
     resetTo(row);
     emit edited();
+    keepWhole();
 }
 
 void WorkTable::refresh()
@@ -503,7 +584,7 @@ void WorkTable::refresh()
     const char *bytes = DBFReadTuple(m_dbf->handle, record);
     if (!bytes)
         throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(m_path)));
-    m_records[record] = RowOf(bytes);
+    m_records[record] = RowOf(bytes, m_dbf->codec);
     emit rowChanged(m_current);
 }
 
@@ -545,9 +626,11 @@ bool WorkTable::appendRows(const QVector<QuestionRow> &rows)
         }
     } catch (...) {
         announce();
+        keepWhole();
         throw;
     }
     announce();
+    keepWhole();
     return true;
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 // The working table of the question base: a dBase III file (shapelib's DBF API) in the temporary
 // folder with the fields NN N 2 0, QQ C 120, A1..A4 C 30, A5 C 200. Texts are CP1251 in the
-// program and CP866 in the file; writing cuts a text at its field's width, reading drops the
-// trailing blanks and keeps the leading ones.
+// program and in the file (language driver 0xC9, Windows Cyrillic), so every character of a
+// question file is stored as it is; a table whose header says CP866 (language driver 38, written
+// by earlier versions) is read and written in CP866. Writing cuts a text at its field's width,
+// reading drops the trailing blanks and keeps the leading ones and every other character.
 //
 // Rows are counted in level order: ascending NN, and within one level in the order the records
 // were added. Deleted records are neither counted nor visited. While a record is appended it is
 // the row after the last one (rowCount() counts it) until it is posted into its level's place.
 //
-// The file stays open while the table is open; every post writes its record at once, so the file
-// holds everything posted. Every operation that needs an open table throws
+// The file stays open while the table is open. Every post, delete and appendRows writes its
+// records and the header's record count and flushes them to the disk, so the file is a whole
+// table of everything posted even when the editor is killed; a failure there throws
+// QnError("Unable to write to %s"). Every operation that needs an open table throws
 // QnError("Таблица не активна") on a closed one. All prompts go through the EditorDisplay.
 
 #include "questionfile.h"
@@ -137,6 +141,7 @@ private:
     void beginEditing();
     int storedRowCount() const { return int(m_order.size()); }
     void writeRecord(int record, const QuestionRow &row);
+    void keepWhole();
     void placeRecord(int record);
     void rebuildOrder();
     void loadRecords();

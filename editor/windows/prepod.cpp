@@ -21,9 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -102,6 +104,11 @@ TFPedro::TFPedro(const QString &programFolder, const QString &tempFolder, QWidge
 void TFPedro::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (!m_recoveryOffered) {
+        // Once the window is on the screen: the work of an editor that ended without saving.
+        m_recoveryOffered = true;
+        QTimer::singleShot(0, this, [this] { run([this] { m_base->RecoverLeftOver(); }); });
+    }
     if (m_frameFitted)
         return;
     const QSize frame = frameGeometry().size() - size();
@@ -542,6 +549,17 @@ YesNoCancel TFPedro::askYesNoCancel(const QString &text)
     default:
         return YesNoCancel::Cancel;
     }
+}
+
+bool TFPedro::askRecover(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), text, QMessageBox::NoButton,
+                    this);
+    QPushButton *recover = box.addButton(QStringLiteral("Восстановить"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Нет"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    box.exec();
+    return box.clickedButton() == recover;
 }
 
 void TFPedro::errorBox(const QString &text)

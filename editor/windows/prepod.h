@@ -48,6 +48,7 @@ public:
     bool askYesNo(const QString &text) override;
     bool askOkCancel(const QString &text) override;
     YesNoCancel askYesNoCancel(const QString &text) override;
+    bool askRecover(const QString &text) override;
     void errorBox(const QString &text) override;
     void infoBox(const QString &text) override;
     std::optional<QString> chooseOpenFile(const FileDialogSetup &setup) override;
@@ -123,5 +124,6 @@ private:
     QToolButton *m_checkBase = nullptr;
     QList<QLineEdit *> m_fields; // HDBEdit1..6 by field QQ..A5
     bool m_frameFitted = false;
+    bool m_recoveryOffered = false; // the left-over tables are offered once, at the first show
     bool m_followingTable = false; // the grid's current index is being set from the table
 };

@@ -7,6 +7,7 @@
 #include "recordingeditordisplay.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int Records = 20000;
+constexpr int OpenRecords = 3000; // a big base of a teacher
 constexpr int Runs = 5;
 
 QVector<QuestionRow> SampleRows()
@@ -53,11 +55,11 @@ qint64 BestOf(const std::function<void()> &run)
     return best;
 }
 
-// The same records written the plain way: one call per field, texts already in CP866.
+// The same records written the plain way: one call per field, texts already in CP1251.
 void WriteWithShapelib(const QString &path, const QVector<QuestionRow> &rows)
 {
     QFile::remove(path);
-    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/38");
+    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/201");
     DBFAddField(dbf, "NN", FTInteger, 2, 0);
     DBFAddField(dbf, "QQ", FTString, 120, 0);
     for (const char *name : {"A1", "A2", "A3", "A4"})
@@ -68,7 +70,7 @@ void WriteWithShapelib(const QString &path, const QVector<QuestionRow> &rows)
         DBFWriteIntegerAttribute(dbf, i, 0, row.level);
         const QString texts[] = {row.QQ, row.A1, row.A2, row.A3, row.A4, row.A5};
         for (int field = 0; field < 6; ++field)
-            DBFWriteStringAttribute(dbf, i, field + 1, ToCp866(texts[field]).constData());
+            DBFWriteStringAttribute(dbf, i, field + 1, ToCp1251(texts[field]).constData());
     }
     DBFClose(dbf);
 }
@@ -99,6 +101,25 @@ int main(int argc, char **argv)
     });
     const qint64 direct = BestOf([&] { WriteWithShapelib(temp + QStringLiteral("direct.dbf"), rows); });
 
+    // Opening alone, each run with a fresh folder for its working table.
+    const QString big = program + QStringLiteral("big.faq");
+    WriteQuestionFile(big, rows.mid(0, OpenRecords));
+    int run = 0;
+    const qint64 open = BestOf([&] {
+        const QString folder = temp + QStringLiteral("open%1/").arg(run++);
+        QDir().mkpath(folder);
+        RecordingEditorDisplay display;
+        display.files = {big};
+        QuestionBase base(display, program, folder);
+        if (base.Open() != Outcome::Done || base.table().rowCount() != OpenRecords)
+            std::fprintf(stderr, "open did not run through\n");
+    });
+    const qint64 directFew = BestOf(
+        [&] { WriteWithShapelib(temp + QStringLiteral("few.dbf"), rows.mid(0, OpenRecords)); });
+
+    std::printf("opening %d records in the editor: %.1f ms\n", OpenRecords, open / 1e6);
+    std::printf("shapelib writing %d records by itself: %.1f ms (ratio %.2f)\n", OpenRecords,
+                directFew / 1e6, double(open) / double(directFew));
     std::printf("open + save of %d records through the editor: %.1f ms\n", Records, editor / 1e6);
     std::printf("writing %d records with shapelib directly: %.1f ms\n", Records, direct / 1e6);
     std::printf("ratio: %.2f (goal <= 4)\n", double(editor) / double(direct));

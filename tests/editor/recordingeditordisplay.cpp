@@ -51,6 +51,13 @@ bool RecordingEditorDisplay::askOkCancel(const QString &text)
     return answer.value_or(false);
 }
 
+bool RecordingEditorDisplay::askRecover(const QString &text)
+{
+    const std::optional<bool> answer = TakeFront(recover);
+    calls << QStringLiteral("recover ") + text + (answer ? QString() : Unscripted);
+    return answer.value_or(false);
+}
+
 YesNoCancel RecordingEditorDisplay::askYesNoCancel(const QString &text)
 {
     const std::optional<YesNoCancel> answer = TakeFront(yesNoCancel);

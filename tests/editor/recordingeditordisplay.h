@@ -17,11 +17,12 @@ class RecordingEditorDisplay : public EditorDisplay
 {
 public:
     QStringList calls; // "yesno <text>", "okcancel <text>", "ync <text>", "error <text>",
-                       // "info <text>", "open <title>", "save <title>", "wait <caption>",
-                       // "closeWait", "baseCommands on|off"
+                       // "info <text>", "recover <text>", "open <title>", "save <title>",
+                       // "wait <caption>", "closeWait", "baseCommands on|off"
     QVector<bool> yesNo;              // answers of askYesNo, from the front
     QVector<bool> okCancel;           // answers of askOkCancel
     QVector<YesNoCancel> yesNoCancel; // answers of askYesNoCancel
+    QVector<bool> recover;            // answers of askRecover: true = "Восстановить"
     QVector<std::optional<QString>> files; // answers of both file dialogs; nullopt = cancel
     QVector<FileDialogSetup> dialogs;      // every dialog's setup, in order
     std::function<void(const QString &caption)> onWait; // runs inside showWait
@@ -36,6 +37,7 @@ public:
     bool askOkCancel(const QString &text) override;
     YesNoCancel askYesNoCancel(const QString &text) override;
     void errorBox(const QString &text) override;
+    bool askRecover(const QString &text) override;
     void infoBox(const QString &text) override;
     std::optional<QString> chooseOpenFile(const FileDialogSetup &setup) override;
     std::optional<QString> chooseSaveFile(const FileDialogSetup &setup) override;

@@ -6,11 +6,13 @@
 #include "questionfile.h"
 #include "recordingeditordisplay.h"
 #include "scramble.h"
+#include "tablewriter.h"
 #include "testsupport.h"
 #include "worktablemodel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -70,6 +72,8 @@ private slots:
     void cleanup();
 
     void typedBaseRoundTripsThroughGameReader();
+    void everyCharacterOfAFileSurvivesOpenAndSave();
+    void importedAndAttachedTextsKeepEveryCharacter();
     void openReadsFileSideCases_data();
     void openReadsFileSideCases();
     void openFailuresLeaveTheTable_data();
@@ -88,6 +92,9 @@ private slots:
     void closeWithChangedBaseAsksAndCleansUp();
     void twoEditorsKeepTheirOwnTables();
     void tableHeldByAnotherProcessIsLeftAlone();
+    void leftOverTableIsOfferedForRecovery_data();
+    void leftOverTableIsOfferedForRecovery();
+    void killedEditorLeavesAWholeTableToRecover();
 
     void parseImportLine_data();
     void parseImportLine();
@@ -209,6 +216,89 @@ void TestEditorQuestionBase::typedBaseRoundTripsThroughGameReader()
     };
     QCOMPARE(m_base->table().rows(), expected);
     QVERIFY(!m_base->baseChanged());
+}
+
+// A question file holding every byte a record can carry: all but NUL, CR, LF, "|" and the three
+// bytes that scramble to them. Each record lays them out from another starting point, so every
+// character stands in the question, in the answers and in the explanation. Each field begins with
+// a capital (the editor's reader upper-cases first letters) and ends with a letter (trailing
+// blanks are not kept), and no field is longer than its column in the table.
+void TestEditorQuestionBase::everyCharacterOfAFileSurvivesOpenAndSave()
+{
+    QByteArray carried;
+    for (int b = 1; b < 256; ++b) {
+        const char c = char(b);
+        const char scrambled = char(b ^ ScrambleKey);
+        if (c != '|' && c != '\r' && c != '\n' && scrambled != '\0' && scrambled != '\r'
+            && scrambled != '\n')
+            carried += c;
+    }
+    QCOMPARE(carried.size(), 255 - 6);
+
+    const int widths[] = {120, 30, 30, 30, 30, 200};
+    const QByteArray lead = ToCp1251(QStringLiteral("Ж"));
+    const QByteArray tail = ToCp1251(QStringLiteral("ж"));
+    const int levels[] = {0, 1, 1, 7, 15};
+    QByteArray fixture;
+    QVector<QStringList> records;
+    int from = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i == 0 || levels[i] != levels[i - 1])
+            fixture += "[" + QByteArray::number(levels[i]) + "]\r\n";
+        QByteArrayList fields;
+        for (int width : widths) {
+            QByteArray field = lead;
+            for (int k = 0; k < width - 2; ++k)
+                field += carried.at(from++ % carried.size());
+            fields << field + tail;
+        }
+        from += 37;
+        QStringList texts;
+        for (const QByteArray &field : fields)
+            texts << FromCp1251(field);
+        records << texts;
+        fixture += ScrambleBytes(fields.join('|')) + "\r\n";
+    }
+    fixture += "[End]\r\n";
+    const QString source = file(QStringLiteral("all.faq"));
+    WriteBytes(source, fixture);
+
+    m_display.files << source << file(QStringLiteral("saved.faq"));
+    QCOMPARE(m_base->Open(), Outcome::Done);
+    QCOMPARE(m_base->table().rowCount(), 5);
+    QCOMPARE(m_base->Save(), Outcome::Done);
+    QVERIFY(m_display.allScripted());
+    QCOMPARE(ReadBytes(file(QStringLiteral("saved.faq"))), fixture);
+
+    // The game shows every character as the file holds it.
+    const GameQuestionFile questions = ReadGameQuestions(file(QStringLiteral("saved.faq")));
+    QCOMPARE(questions.recordCount(1), 2);
+    QCOMPARE(GameFields(questions, 1, 0), records.at(1));
+    QCOMPARE(GameFields(questions, 1, 1), records.at(2));
+    QCOMPARE(GameFields(questions, 7, 0), records.at(3));
+    QCOMPARE(GameFields(questions, 15, 0), records.at(4));
+}
+
+// Texts a word processor types (Russian quotation marks, dashes, Ukrainian letters) through an
+// import and an attached explanation path reach the question file unchanged.
+void TestEditorQuestionBase::importedAndAttachedTextsKeepEveryCharacter()
+{
+    const QString question = QStringLiteral("«Ёлка» — „ёж“… • € © § ± ™ № Ї ї Ў ў");
+    const QString path = QStringLiteral("C:\\Пояснения\\«Тема» — Ґрунт і Ії.htm");
+    newBaseWith(*m_base, m_display,
+                {QStringLiteral("3|%1|‘Да’|–1|І|ґ|").arg(question)});
+    m_display.files << path;
+    QCOMPARE(m_base->Attach(), Outcome::Done);
+    m_base->table().post();
+    m_display.files << file(QStringLiteral("typed.faq"));
+    QCOMPARE(m_base->Save(), Outcome::Done);
+    QVERIFY(m_display.allScripted());
+
+    const GameQuestionFile questions = ReadGameQuestions(file(QStringLiteral("typed.faq")));
+    QCOMPARE(questions.recordCount(3), 1);
+    QCOMPARE(GameFields(questions, 3, 0),
+             QStringList({question, QStringLiteral("‘Да’"), QStringLiteral("–1"),
+                          QStringLiteral("І"), QStringLiteral("Ґ"), path}));
 }
 
 void TestEditorQuestionBase::openReadsFileSideCases_data()
@@ -535,6 +625,114 @@ void TestEditorQuestionBase::tableHeldByAnotherProcessIsLeftAlone()
     RecordingEditorDisplay laterDisplay;
     QVERIFY(makeBase(laterDisplay)->FormClose());
     QCOMPARE(tables(), QStringList());
+}
+
+void TestEditorQuestionBase::leftOverTableIsOfferedForRecovery_data()
+{
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("held");   // by another running editor
+    QTest::addColumn<QVector<bool>>("answers");
+    QTest::addColumn<bool>("recovered");
+    QTest::newRow("recover") << 2 << false << QVector<bool>{true} << true;
+    QTest::newRow("no leaves it to the clean-up") << 2 << false << QVector<bool>{false} << false;
+    QTest::newRow("empty table is not offered") << 0 << false << QVector<bool>{} << false;
+    QTest::newRow("running editor's table is not offered") << 2 << true << QVector<bool>{} << false;
+}
+
+void TestEditorQuestionBase::leftOverTableIsOfferedForRecovery()
+{
+    QFETCH(int, questions);
+    QFETCH(bool, held);
+    QFETCH(QVector<bool>, answers);
+    QFETCH(bool, recovered);
+    const QString leftOver = m_temp + QStringLiteral("Qz00003.dbf");
+    const QVector<QuestionRow> rows = {Row(2, "Второй «б»", "Да"), Row(1, "Первый — а", "Нет")};
+    {
+        RecordingEditorDisplay display;
+        WorkTable table(display);
+        table.create(leftOver);
+        QVERIFY(table.appendRows(rows.mid(0, questions)));
+    }
+    QProcess holder;
+    if (held) {
+        holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/editor_lockholder"),
+                     {leftOver + QStringLiteral(".lock")});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+    }
+
+    m_display.recover = answers;
+    QCOMPARE(m_base->RecoverLeftOver(), recovered);
+    QVERIFY(m_display.allScripted());
+    const QString offer = QStringLiteral("recover ")
+        + RecoverText(questions, QFileInfo(leftOver).lastModified());
+    QCOMPARE(m_display.only({"recover"}), answers.isEmpty() ? QStringList() : QStringList({offer}));
+    QCOMPARE(m_base->table().isActive(), recovered);
+    QCOMPARE(m_base->baseChanged(), recovered);
+    if (recovered) {
+        QCOMPARE(m_display.only({"baseCommands"}), QStringList({"baseCommands on"}));
+        QCOMPARE(m_base->workTablePath(), leftOver);
+        QCOMPARE(m_base->questionFileName(), QStringLiteral("noname.faq"));
+        QCOMPARE(m_base->table().rows(), QVector<QuestionRow>({rows.at(1), rows.at(0)}));
+        // Another editor starting now finds it held.
+        RecordingEditorDisplay otherDisplay;
+        QVERIFY(!makeBase(otherDisplay)->RecoverLeftOver());
+        QVERIFY(otherDisplay.calls.isEmpty());
+    }
+
+    m_display.yesNo = {false};
+    QVERIFY(m_base->FormClose());
+    QCOMPARE(QFile::exists(leftOver), held);
+    if (held) {
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+    }
+}
+
+// An editor killed while it posts questions leaves a table whose header counts every question
+// it had posted, each of them whole; the next editor recovers all of them.
+void TestEditorQuestionBase::killedEditorLeavesAWholeTableToRecover()
+{
+    QProcess writer;
+    writer.start(QCoreApplication::applicationDirPath() + QStringLiteral("/editor_tablewriter"),
+                 {m_temp});
+    int reported = 0;
+    while (reported < 15 && writer.waitForReadyRead(30000)) {
+        while (writer.canReadLine()) {
+            const QByteArray line = writer.readLine().trimmed();
+            if (line.startsWith("posted "))
+                reported = line.mid(7).toInt();
+        }
+    }
+    QVERIFY2(reported >= 15, qPrintable(writer.readAllStandardError()));
+    writer.kill(); // SIGKILL: nothing of the writer runs any more
+    QVERIFY(writer.waitForFinished(10000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+    QCOMPARE(tables().size(), 1);
+    const QString path = m_temp + tables().first();
+    const QByteArray bytes = ReadBytes(path);
+    QVERIFY(bytes.size() >= 12);
+    const auto le = [&](int at, int size) {
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | uchar(bytes.at(at + i));
+        return int(value);
+    };
+    const int count = le(4, 4);
+    // Every post the writer reported is counted; the one under way when it died may be too.
+    QVERIFY2(count >= reported && count <= reported + 1, qPrintable(QString::number(count)));
+    QVERIFY(bytes.size() >= le(8, 2) + count * le(10, 2));
+
+    m_display.recover = {true};
+    QVERIFY(m_base->RecoverLeftOver());
+    QCOMPARE(m_base->table().rowCount(), count);
+    QStringList questions;
+    for (const QuestionRow &row : m_base->table().rows())
+        questions << row.QQ;
+    for (int n = 1; n <= count; ++n)
+        QVERIFY2(questions.contains(WrittenQuestion(n)), qPrintable(WrittenQuestion(n)));
+    QVERIFY(m_base->baseChanged());
 }
 
 void TestEditorQuestionBase::parseImportLine_data()

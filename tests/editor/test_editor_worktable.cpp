@@ -11,6 +11,7 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<void(WorkTable &)>)
@@ -46,8 +47,11 @@ class TestEditorWorkTable : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void fileIsDbaseThreeInCp866WithTextsCut();
+    void fileIsDbaseThreeInCp1251WithTextsCut();
     void readingDropsTrailingBlanksOnly();
+    void everyCp1251CharacterSurvivesTheTable();
+    void tableOfAnEarlierVersionIsReadInCp866();
+    void fileIsWholeAfterEveryChange();
     void rowsFollowLevelOrderAndDeletedStayHidden();
     void postedLevelChangeMovesRecord();
     void levelMustFitTwoPositions_data();
@@ -77,7 +81,7 @@ void TestEditorWorkTable::init()
     m_display = std::make_unique<RecordingEditorDisplay>();
 }
 
-void TestEditorWorkTable::fileIsDbaseThreeInCp866WithTextsCut()
+void TestEditorWorkTable::fileIsDbaseThreeInCp1251WithTextsCut()
 {
     const QString question = QStringLiteral("Вопрос ") + QString(123, QChar(0x0449)); // 130 characters
     const QString answer = QString(31, QChar(0x0416));                                  // Ж x 31
@@ -89,9 +93,9 @@ void TestEditorWorkTable::fileIsDbaseThreeInCp866WithTextsCut()
     }
     const QByteArray bytes = ReadBytes(tablePath());
     QCOMPARE(uchar(bytes.at(0)), uchar(0x03)); // dBase III without memo
-    QCOMPARE(uchar(bytes.at(29)), uchar(38));  // language driver: DOS Russian, CP866
-    QVERIFY(bytes.contains(ToCp866(QStringLiteral("Вопрос щщщ"))));
-    QVERIFY(!bytes.contains(ToCp1251(QStringLiteral("Вопрос"))));
+    QCOMPARE(uchar(bytes.at(29)), uchar(0xC9)); // language driver: Windows Cyrillic, CP1251
+    QVERIFY(bytes.contains(ToCp1251(QStringLiteral("Вопрос щщщ"))));
+    QVERIFY(!bytes.contains(ToCp866(QStringLiteral("Вопрос"))));
 
     DBFHandle dbf = DBFOpen(QFile::encodeName(tablePath()).constData(), "rb");
     QVERIFY(dbf);
@@ -109,9 +113,10 @@ void TestEditorWorkTable::fileIsDbaseThreeInCp866WithTextsCut()
     }
     QCOMPARE(DBFGetRecordCount(dbf), 1);
     QCOMPARE(DBFReadIntegerAttribute(dbf, 0, 0), 12);
-    QCOMPARE(FromCp866(DBFReadStringAttribute(dbf, 0, 1)), question.left(120));
-    QCOMPARE(FromCp866(DBFReadStringAttribute(dbf, 0, 2)), answer.left(30));
-    QCOMPARE(FromCp866(DBFReadStringAttribute(dbf, 0, 6)), QStringLiteral("c:\\д.htm"));
+    QCOMPARE(QByteArray(DBFGetCodePage(dbf)), QByteArray("LDID/201"));
+    QCOMPARE(FromCp1251(DBFReadStringAttribute(dbf, 0, 1)), question.left(120));
+    QCOMPARE(FromCp1251(DBFReadStringAttribute(dbf, 0, 2)), answer.left(30));
+    QCOMPARE(FromCp1251(DBFReadStringAttribute(dbf, 0, 6)), QStringLiteral("c:\\д.htm"));
     DBFClose(dbf);
 
     WorkTable again(*m_display);
@@ -127,16 +132,130 @@ void TestEditorWorkTable::readingDropsTrailingBlanksOnly()
     QVERIFY(table.append());
     table.setText(WorkTable::QQ, QStringLiteral("  отступ и хвост   "));
     table.setText(WorkTable::A2, QStringLiteral("   "));
-    // A character that CP866 lacks does not come back as it was written.
-    table.setText(WorkTable::A3, QStringLiteral("«цитата»"));
+    // Only blanks are dropped: a no-break space and control characters at the end stay.
+    table.setText(WorkTable::A3, QStringLiteral("«цитата»\u00A0"));
+    table.setText(WorkTable::A4, QStringLiteral("\tтаб\x01"));
     table.post();
     table.close();
     table.open(tablePath());
     const QuestionRow row = table.current();
     QCOMPARE(row.QQ, QStringLiteral("  отступ и хвост"));
     QCOMPARE(row.A2, QString());
-    QCOMPARE(row.A3, QStringLiteral("?цитата?"));
+    QCOMPARE(row.A3, QStringLiteral("«цитата»\u00A0"));
+    QCOMPARE(row.A4, QStringLiteral("\tтаб\x01"));
     QCOMPARE(row.level, 0); // appended without a level
+}
+
+// Every byte value 1..255 but the blank, laid into the six text fields at every position of
+// them (a field of width w takes bytes i..i+w-1), comes back from the file as it went in.
+void TestEditorWorkTable::everyCp1251CharacterSurvivesTheTable()
+{
+    QByteArray all;
+    for (int b = 1; b < 256; ++b) {
+        if (b != ' ')
+            all += char(b);
+    }
+    QVector<QuestionRow> rows;
+    for (int start = 0; start < all.size(); start += 17) {
+        QuestionRow row;
+        row.level = rows.size() % 16;
+        int at = start;
+        for (int field = WorkTable::QQ; field < WorkTable::FieldCount; ++field) {
+            const int width = WorkTable::FieldWidth(field);
+            QByteArray text;
+            for (int i = 0; i < width; ++i)
+                text += all.at((at + i) % all.size());
+            at += width;
+            const QString decoded = FromCp1251(text);
+            switch (field) {
+            case WorkTable::QQ: row.QQ = decoded; break;
+            case WorkTable::A1: row.A1 = decoded; break;
+            case WorkTable::A2: row.A2 = decoded; break;
+            case WorkTable::A3: row.A3 = decoded; break;
+            case WorkTable::A4: row.A4 = decoded; break;
+            default: row.A5 = decoded; break;
+            }
+        }
+        rows << row;
+    }
+    // One typed as a teacher's word processor types it, last in level order.
+    QuestionRow typed;
+    typed.level = 99;
+    typed.QQ = QStringLiteral("«Ёлка» — „ёж“ … • € © § ± ™ І і Ґ ґ ‘’ –");
+    WorkTable table(*m_display);
+    table.create(tablePath());
+    QVERIFY(table.appendRows(rows));
+    QVERIFY(table.append());
+    table.setLevel(typed.level);
+    table.setText(WorkTable::QQ, typed.QQ);
+    table.post();
+    table.close();
+
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const QuestionRow &a, const QuestionRow &b) { return a.level < b.level; });
+    rows << typed;
+    table.open(tablePath());
+    QCOMPARE(table.rows(), rows);
+}
+
+// A table an earlier version left behind says CP866 in its header and holds CP866 texts; it is
+// read and written in CP866, so its header stays true.
+void TestEditorWorkTable::tableOfAnEarlierVersionIsReadInCp866()
+{
+    DBFHandle dbf = DBFCreateEx(QFile::encodeName(tablePath()).constData(), "LDID/38");
+    QVERIFY(dbf);
+    DBFAddField(dbf, "NN", FTInteger, 2, 0);
+    DBFAddField(dbf, "QQ", FTString, 120, 0);
+    for (const char *name : {"A1", "A2", "A3", "A4"})
+        DBFAddField(dbf, name, FTString, 30, 0);
+    DBFAddField(dbf, "A5", FTString, 200, 0);
+    DBFWriteIntegerAttribute(dbf, 0, 0, 3);
+    DBFWriteStringAttribute(dbf, 0, 1, ToCp866(QStringLiteral("Старый вопрос")).constData());
+    DBFClose(dbf);
+
+    WorkTable table(*m_display);
+    table.open(tablePath());
+    QCOMPARE(Questions(table), QStringList({"3 Старый вопрос"}));
+    QVERIFY(table.appendRows({Row(4, "Новый")}));
+    table.close();
+    const QByteArray bytes = ReadBytes(tablePath());
+    QCOMPARE(uchar(bytes.at(29)), uchar(38));
+    QVERIFY(bytes.contains(ToCp866(QStringLiteral("Новый"))));
+}
+
+// Without closing the table, another reader of the file finds every posted record and a header
+// that counts them: after a post, an appendRows and a delete.
+void TestEditorWorkTable::fileIsWholeAfterEveryChange()
+{
+    const auto onDisk = [this] {
+        QStringList out;
+        DBFHandle dbf = DBFOpen(QFile::encodeName(tablePath()).constData(), "rb");
+        if (!dbf)
+            return QStringList({"unreadable"});
+        for (int i = 0; i < DBFGetRecordCount(dbf); ++i) {
+            out << QStringLiteral("%1%2 %3")
+                       .arg(DBFIsRecordDeleted(dbf, i) ? "*" : "")
+                       .arg(DBFReadIntegerAttribute(dbf, i, 0))
+                       .arg(FromCp1251(DBFReadStringAttribute(dbf, i, 1)));
+        }
+        DBFClose(dbf);
+        return out;
+    };
+    WorkTable table(*m_display);
+    table.create(tablePath());
+    QVERIFY(table.append());
+    table.setLevel(2);
+    table.setText(WorkTable::QQ, QStringLiteral("первый"));
+    table.post();
+    QCOMPARE(onDisk(), QStringList({"2 первый"}));
+    QVERIFY(table.appendRows({Row(1, "a"), Row(5, "b")}));
+    QCOMPARE(onDisk(), QStringList({"2 первый", "1 a", "5 b"}));
+    QVERIFY(table.first());
+    table.setText(WorkTable::QQ, QStringLiteral("изменён"));
+    table.post();
+    QVERIFY(table.last());
+    table.deleteCurrent();
+    QCOMPARE(onDisk(), QStringList({"2 первый", "1 изменён", "*5 b"}));
 }
 
 void TestEditorWorkTable::rowsFollowLevelOrderAndDeletedStayHidden()

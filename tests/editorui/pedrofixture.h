@@ -32,6 +32,7 @@ public:
     bool askYesNo(const QString &text) override { return script.askYesNo(text); }
     bool askOkCancel(const QString &text) override { return script.askOkCancel(text); }
     YesNoCancel askYesNoCancel(const QString &text) override { return script.askYesNoCancel(text); }
+    bool askRecover(const QString &text) override { return script.askRecover(text); }
     void errorBox(const QString &text) override { script.errorBox(text); }
     void infoBox(const QString &text) override { script.infoBox(text); }
     std::optional<QString> chooseOpenFile(const FileDialogSetup &setup) override

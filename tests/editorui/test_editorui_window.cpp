@@ -3,6 +3,8 @@
 #include "pedrofixture.h"
 
 #include "dbnavigator.h"
+#include "questionbase.h"
+#include "recordingeditordisplay.h"
 #include "urlcatcher.h"
 
 #include <QAccessible>
@@ -342,6 +344,55 @@ private slots:
             QCOMPARE(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
         }, [&] { ok = w.askOkCancel(QStringLiteral("Удалить запись?")); });
         QVERIFY(!ok); // closing the box is Cancel
+    }
+
+    // At its first show the window offers the table an editor left behind, in its own box with
+    // the buttons "Восстановить" and "Нет"; recovering makes it the current, changed base.
+    void leftOverTableIsOfferedAtStart()
+    {
+        QTemporaryDir program;
+        QTemporaryDir temp;
+        {
+            RecordingEditorDisplay display;
+            WorkTable table(display);
+            table.create(temp.filePath(QStringLiteral("Qz00009.dbf")));
+            QVERIFY(table.appendRows({{3, QStringLiteral("«Забытый» вопрос"), QStringLiteral("Да"),
+                                       {}, {}, {}, {}}}));
+        }
+        TFPedro w(program.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
+        QStringList buttons;
+        QString text;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            text = box->text();
+            QAbstractButton *recover = nullptr;
+            for (QAbstractButton *b : box->buttons()) {
+                buttons << b->text();
+                if (b->text() == QStringLiteral("Восстановить"))
+                    recover = b;
+            }
+            if (recover)
+                recover->click();
+            else
+                box->close();
+        });
+        poll.start();
+        QVERIFY(!w.base().table().isActive());
+        w.show();
+        QTRY_VERIFY(!text.isEmpty());
+        QVERIFY2(text.endsWith(QStringLiteral("Восстановить её?")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Вопросов в ней: 1")), qPrintable(text));
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"Восстановить", "Нет"}));
+        QTRY_VERIFY(w.base().table().isActive());
+        QCOMPARE(w.base().table().current().QQ, QStringLiteral("«Забытый» вопрос"));
+        QVERIFY(w.base().baseChanged());
+        QVERIFY(w.findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->isEnabled());
     }
 
     // A screen reader can name every control of the window.
