@@ -5,9 +5,12 @@
 #include "qnerror.h"
 #include "questionfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -36,6 +39,74 @@ QStringList MatchingFiles(const QString &pattern, QString &folder)
             names << name;
     }
     return names;
+}
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// Creates every missing folder of the absolute path, each for its owner alone; true when the
+// path is a folder in the end.
+bool MakeOwnerFolders(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (QFileInfo(clean).isDir())
+        return true;
+    const QFileInfo info(clean);
+    if (info.fileName().isEmpty() || !MakeOwnerFolders(info.path()))
+        return false;
+    QDir(info.path()).mkdir(info.fileName(), kOwnerOnly);
+    return QFileInfo(clean).isDir();
+}
+
+enum class TrashMode { Move, Copy };
+
+// Puts the file into the home trash: first its information file, created exclusively so that
+// two programs trashing the same name at once get two entries, then the file under the same
+// name. Returns the path in the trash, empty on failure (then nothing is left in the trash).
+QString PutInTrash(const QString &path, TrashMode mode)
+{
+    const QFileInfo source(path);
+    if (!source.exists() && !source.isSymLink())
+        return QString();
+    if (source.isDir())
+        return QString();
+    const QString trash = HomeTrash();
+    if (trash.isEmpty())
+        return QString();
+    const QString files = trash + QStringLiteral("/files/");
+    const QString info = trash + QStringLiteral("/info/");
+    const QString original = QDir::cleanPath(source.absoluteFilePath());
+    const QByteArray entry = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(original, "/")
+        + "\nDeletionDate="
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1()
+        + "\n";
+
+    for (int n = 0; n < 10000; ++n) {
+        const QString name = n == 0 ? source.fileName() : source.fileName() + QLatin1Char('.') + QString::number(n);
+        QFile infoFile(info + name + QStringLiteral(".trashinfo"));
+        if (!infoFile.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (infoFile.exists())
+                continue;
+            return QString();
+        }
+        const QString target = files + name;
+        // An entry without its information file (left by some other program) keeps its name.
+        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
+            infoFile.remove();
+            continue;
+        }
+        const bool written = infoFile.write(entry) == entry.size() && infoFile.flush();
+        infoFile.close();
+        // QFile::rename copies and removes when the trash lies on another mount, and undoes the
+        // copy when the original cannot be removed.
+        const bool placed = written
+            && (mode == TrashMode::Move ? QFile::rename(path, target) : QFile::copy(path, target));
+        if (!placed) {
+            QFile::remove(infoFile.fileName());
+            return QString();
+        }
+        return target;
+    }
+    return QString();
 }
 
 } // namespace
@@ -70,13 +141,25 @@ void CopyMatchingFiles(const QString &pattern, const QString &targetFolder)
         CopyOneFile(folder + name, target + name);
 }
 
+QString HomeTrash()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        return QString();
+    const QString trash = QDir::cleanPath(data + QStringLiteral("/Trash"));
+    if (!MakeOwnerFolders(trash + QStringLiteral("/files")) || !MakeOwnerFolders(trash + QStringLiteral("/info")))
+        return QString();
+    return trash;
+}
+
 bool RecycleFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return false;
-    QFile file(path);
-    return file.moveToTrash();
+    return !PutInTrash(path, TrashMode::Move).isEmpty();
+}
+
+QString TrashCopy(const QString &path)
+{
+    return PutInTrash(path, TrashMode::Copy);
 }
 
 bool RecycleMatchingFiles(const QString &pattern)

@@ -11,8 +11,20 @@ void CopyOneFile(const QString &source, const QString &target);
 // Copies every file matching the wildcard pattern (folder + mask) into `targetFolder`, passing
 // over names that begin with "." and folders.
 void CopyMatchingFiles(const QString &pattern, const QString &targetFolder);
-// Moves the file to the desktop trash; true on success.
+// The user's own trash, $XDG_DATA_HOME/Trash (~/.local/share/Trash when the variable is unset),
+// with its folders "files" and "info". Whatever part of it is missing (a fresh account has no
+// ~/.local/share at all) is created for the owner alone (0700). Empty when it cannot be made.
+// Files always go to this trash, never to a trash folder on the mount they lie on: the program
+// folder is shared by every seat of the class, and what it holds is readable by all of them.
+QString HomeTrash();
+// Moves the file to the user's home trash, with its information file (where it came from, when it
+// was trashed), under its own name or, when the trash holds that name already, a numbered one;
+// a file on another mount is copied into the trash and then removed. True on success; on failure
+// the file stays where it was and nothing is left in the trash.
 bool RecycleFile(const QString &path);
+// Puts a copy of the file in the user's home trash, as if it had been trashed from where it lies;
+// the file itself stays. Returns the copy's path in the trash, empty on failure.
+QString TrashCopy(const QString &path);
 // Trashes every file matching the pattern; false when nothing matched or the last try failed.
 bool RecycleMatchingFiles(const QString &pattern);
 // Creates every folder of the path; existing or impossible folders are passed over silently.

@@ -18,6 +18,7 @@ namespace {
 // - an answer button is half the screen less 10 pixels, its text 20 pixels less: 482 pixels or
 //   47 characters of 10.2 pixels, of which the letter prefix "A. " takes 3. That is more than
 //   the working table's 30 characters, so only answers that come in some other way are cut.
+// The game's window tests hold these figures to the real question box and answer buttons.
 constexpr int kQuestionLineChars = 80;
 constexpr int kQuestionLines = 2;
 constexpr int kAnswerChars = 44;

@@ -1,12 +1,12 @@
 #include "gradesheet.h"
 
+#include "atomicfile.h"
 #include "qn_tools.h"
 #include "qnerror.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -41,8 +41,16 @@ public:
     }
 };
 
-QString CsvField(const QString &text)
+// A spreadsheet takes a cell that begins with one of these for a formula (students type their
+// own names, "=HYPERLINK(...)" among them); a leading apostrophe makes it plain text.
+bool LooksLikeFormula(const QString &text)
 {
+    return !text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front());
+}
+
+QString CsvField(const QString &raw)
+{
+    const QString text = LooksLikeFormula(raw) ? QLatin1Char('\'') + raw : raw;
     const bool quote = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"'))
         || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
         || text != text.trimmed();
@@ -165,18 +173,33 @@ SheetCounts CountSheet(const GradeSheet &sheet)
     return counts;
 }
 
-void ClearLessonResults(const QString &code, const QString &folder)
+QString RegisterBackupName(const QDateTime &when, int number)
 {
-    // The copy is staged in the user's cache folder, inside the home folder, so that it goes to
-    // the home trash that the desktop shows, wherever the program folder lies.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    QDir().mkpath(cache);
-    QTemporaryDir staging(cache + QStringLiteral("/kvizor-XXXXXX"));
+    const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd-HHmm"));
+    const QString numbered = number > 1 ? stamp + QLatin1Char('-') + QString::number(number) : stamp;
+    return ResultsFileName() + QLatin1Char('.') + numbered + QStringLiteral(".bak");
+}
+
+RegisterCopy ClearLessonResults(const QString &code, const QString &folder, const QDateTime &now)
+{
     const QString registerPath = ResultsPath(folder);
-    const QString copy = staging.path() + QLatin1Char('/') + ResultsFileName();
-    if (!staging.isValid() || !QFile::copy(registerPath, copy) || !RecycleFile(copy))
-        throw QnError(QStringLiteral("Не удалось отправить копию файла результатов %1 в корзину.\r"
+    RegisterCopy copy;
+    copy.path = TrashCopy(registerPath);
+    copy.inTrash = !copy.path.isEmpty();
+    // No usable trash: a dated copy beside the register. QFile::copy never replaces a file, so
+    // an earlier copy of the same minute keeps its name and this one takes the next number.
+    for (int n = 1; copy.path.isEmpty() && n <= 100 && QFile::exists(registerPath); ++n) {
+        const QString backup = QFileInfo(registerPath).dir().filePath(RegisterBackupName(now, n));
+        if (QFile::copy(registerPath, backup))
+            copy.path = backup;
+        else if (!QFile::exists(backup))
+            break;
+    }
+    if (copy.path.isEmpty())
+        throw QnError(QStringLiteral("Не удалось сохранить копию файла результатов %1:\r"
+                                     "ни в корзину, ни рядом с ним.\r"
                                      "Результаты занятия не удалены.")
-                          .arg(registerPath));
+                          .arg(DisplayPath(registerPath)));
     EraseLesson(code, folder);
+    return copy;
 }

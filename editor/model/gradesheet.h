@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 
@@ -76,7 +77,9 @@ QVector<SheetLine> SheetLines(const GradeSheet &sheet);
 // The table as CSV for spreadsheets: UTF-8 with a byte-order mark, ";" between fields, CR LF
 // after every line; a header line "№;Фамилия И.О.;Вопросы;Оценка", then number (from 1), name,
 // count and grade per record in file order. A field with ";", a quotation mark, a line break or
-// blanks at its ends is enclosed in quotation marks, its own marks doubled.
+// blanks at its ends is enclosed in quotation marks, its own marks doubled. A field that begins
+// with "=", "+", "-", "@", a tab or a carriage return gets an apostrophe in front, so that a
+// spreadsheet shows it as text instead of running it as a formula.
 QByteArray SheetCsv(const GradeSheet &sheet);
 
 struct SheetCounts
@@ -86,8 +89,23 @@ struct SheetCounts
 };
 SheetCounts CountSheet(const GradeSheet &sheet);
 
-// Clears the lesson's results: first a copy of the whole register goes to the desktop's trash
-// (the home trash) under the name "vorbal.rez", so that a lesson cleared by mistake can be restored from there;
-// then the lesson's section is erased. When the copy cannot be made or trashed, throws QnError
-// and erases nothing; a failing erase throws "Unable to write to %s".
-void ClearLessonResults(const QString &code, const QString &folder = ProgramFolder());
+// Where the copy of the register went before a lesson's results were cleared.
+struct RegisterCopy
+{
+    bool inTrash = false; // true: the user's home trash; false: a dated file beside the register
+    QString path;         // the copy's full path
+};
+
+// The dated file beside the register that keeps a copy when there is no usable trash:
+// "vorbal.rez.2026-12-16-1412.bak" for 14:12 on 16 December 2026, a number after the minute
+// ("vorbal.rez.2026-12-16-1412-2.bak") when that name is taken; numbers go up to 100.
+QString RegisterBackupName(const QDateTime &when, int number = 1);
+
+// Clears the lesson's results, never without a copy of the whole register first: the copy goes
+// to the user's home trash under the name "vorbal.rez" (restored from there, it goes back to the
+// register's place), or, when there is no usable trash, into a dated file beside the register
+// (RegisterBackupName, never replacing an earlier one). Then the lesson's section is erased.
+// Returns where the copy went. When no copy can be made, throws QnError naming the register and
+// erases nothing; a failing erase throws "Unable to write to %s".
+RegisterCopy ClearLessonResults(const QString &code, const QString &folder = ProgramFolder(),
+                                const QDateTime &now = QDateTime::currentDateTime());

@@ -2,6 +2,7 @@
 
 #include "systeminfo.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QSysInfo>
@@ -72,6 +73,15 @@ QString FullNameFromGecos(const QString &gecos, const QString &login)
     return name;
 }
 
+QString MachineIdentifier(const QByteArray &machineId)
+{
+    const QByteArray id = machineId.trimmed();
+    if (id.isEmpty())
+        return QString();
+    const QByteArray digest = QCryptographicHash::hash(id + "Kvizor", QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.toHex().left(20));
+}
+
 SystemFacts ReadSystemFacts()
 {
     SystemFacts facts;
@@ -87,7 +97,7 @@ SystemFacts ReadSystemFacts()
     if (facts.owner.isEmpty())
         facts.owner = login;
 
-    facts.productId = QString::fromLatin1(ReadSmallFile(QStringLiteral("/etc/machine-id"))).trimmed();
+    facts.productId = MachineIdentifier(ReadSmallFile(QStringLiteral("/etc/machine-id")));
 
     facts.osVersion = OsVersionFromOsRelease(ReadSmallFile(QStringLiteral("/etc/os-release")));
     if (facts.osVersion.isEmpty())

@@ -172,12 +172,21 @@ QString GradeSheetPage::PromptCode()
         if (dialog.exec() == QDialog::Accepted)
             answer = dialog.textValue();
     }
-    return answer ? UpperCp1251(*answer) : QString();
+    // Blanks typed around the code (or pasted with it) are no part of it.
+    return answer ? UpperCp1251(answer->trimmed()) : QString();
 }
 
 bool GradeSheetPage::Ask(const QString &text)
 {
     return askYesNoHook ? askYesNoHook(text) : AskYesNo(text, this);
+}
+
+void GradeSheetPage::Inform(const QString &text)
+{
+    if (informHook)
+        informHook(text);
+    else
+        InfoBox(text, this);
 }
 
 void GradeSheetPage::BallButton1Click()
@@ -306,7 +315,11 @@ void GradeSheetPage::SpeedButton16Click()
         CheckLessonHasResults(code, m_folder);
         if (!Ask(QStringLiteral("Очистить файл результатов?")))
             return;
-        ClearLessonResults(code, m_folder);
+        const RegisterCopy copy = ClearLessonResults(code, m_folder);
+        // The trash is where a copy is looked for; one kept anywhere else is named.
+        if (!copy.inTrash)
+            Inform(QStringLiteral("Корзина недоступна. Копия файла результатов до очистки "
+                                  "сохранена в файле\r%1").arg(QDir::toNativeSeparators(copy.path)));
     } catch (const QnError &e) {
         ShowPageError(errorHook, e.message(), this);
     }

@@ -57,6 +57,7 @@ public:
     std::function<std::optional<QString>(const QString &caption, const QString &label)> promptHook;
     std::function<void(const QString &text)> errorHook;
     std::function<bool(const QString &text)> askYesNoHook;
+    std::function<void(const QString &text)> informHook; // the information box
     std::function<bool(QPrinter &printer)> printDialogHook; // true: print on the set-up printer
     std::function<std::optional<QString>(const FileDialogSetup &setup)> saveFileHook;
     std::function<QDate()> todayHook;
@@ -65,9 +66,11 @@ signals:
     void helpRequested();
 
 private:
-    // The code typed at the prompt "Тест-игра", upper-cased; the empty text on Cancel.
+    // The code typed at the prompt "Тест-игра", without blanks at its ends, upper-cased; the
+    // empty text on Cancel.
     QString PromptCode();
     bool Ask(const QString &text);
+    void Inform(const QString &text);
     void ShowSheet(const GradeSheet &sheet);
 
     QString m_folder;

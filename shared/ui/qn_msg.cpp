@@ -40,6 +40,11 @@ void ErrorBox(const QString &text, QWidget *parent)
     Show(QMessageBox::Critical, QStringLiteral("Ошибка"), text, QMessageBox::Ok, QMessageBox::Ok, parent);
 }
 
+void InfoBox(const QString &text, QWidget *parent)
+{
+    Show(QMessageBox::Information, QStringLiteral("Kvizor"), text, QMessageBox::Ok, QMessageBox::Ok, parent);
+}
+
 bool AskYesNo(const QString &text, QWidget *parent)
 {
     return Show(QMessageBox::Question, QStringLiteral("Вопрос"), text,

@@ -7,4 +7,5 @@
 class QWidget;
 
 void ErrorBox(const QString &text, QWidget *parent = nullptr); // caption "Ошибка", OK
+void InfoBox(const QString &text, QWidget *parent = nullptr);  // caption "Kvizor", OK
 bool AskYesNo(const QString &text, QWidget *parent = nullptr); // caption "Вопрос", true on Yes

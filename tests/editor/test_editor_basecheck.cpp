@@ -58,9 +58,6 @@ void TestEditorBaseCheck::findings_data()
     QTest::addColumn<Change>("change");
     QTest::addColumn<QStringList>("expected");
 
-    const QString word80(80, QLatin1Char('x'));
-    const QString word60(60, QLatin1Char('y'));
-
     QTest::newRow("clean base") << Change([](auto &) {}) << QStringList();
     QTest::newRow("level 0 is never asked, so may be anything")
         << Change([](auto &r) { r.prepend({0, QString(), QString(), QString(), QString(), QString(), QString()}); })
@@ -98,19 +95,8 @@ void TestEditorBaseCheck::findings_data()
            })
         << QStringList{"2/1: Нет файла пояснений: нет.htm", "4/3: Нет файла пояснений: /nowhere/нет.htm",
                        "5/4: Нет файла пояснений: C:\\Уроки\\нет.htm"};
-    QTest::newRow("question of two full lines fits")
-        << Change([=](auto &r) { r[0].QQ = word80 + QLatin1Char(' ') + word80; }) << QStringList();
-    QTest::newRow("question wrapping onto a third line")
-        << Change([=](auto &r) { r[0].QQ = QStringList{word60, word60, word60}.join(QLatin1Char(' ')); })
-        << QStringList{"1/0: Вопрос не поместится в игре: больше 2 строк по 80 знаков"};
-    QTest::newRow("word wider than the box")
-        << Change([=](auto &r) { r[0].QQ = QStringLiteral("Что это? ") + word80 + QLatin1Char('x'); })
-        << QStringList{"1/0: Вопрос не поместится в игре: больше 2 строк по 80 знаков"};
-    QTest::newRow("a line may break after a hyphen")
-        << Change([=](auto &r) { r[0].QQ = word60 + QLatin1Char('-') + word60; }) << QStringList();
-    QTest::newRow("answer longer than its button")
-        << Change([](auto &r) { r[0].A2 = QString(44, QLatin1Char('a')); r[1].A2 = QString(45, QLatin1Char('a')); })
-        << QStringList{"2/1: Ответ B в игре будет обрезан: длиннее 44 знаков"};
+    // Whether questions and answers fit is checked against the game's own window, in the game's
+    // window tests (test_gameui_questionfit).
 }
 
 void TestEditorBaseCheck::findings()

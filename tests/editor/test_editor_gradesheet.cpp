@@ -6,7 +6,9 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,9 +72,12 @@ private slots:
     void lessonWithoutResultsIsRefused_data();
     void lessonWithoutResultsIsRefused();
     void csvBytesKeepFileOrderAndQuoteAsSpreadsheetsExpect();
+    void csvShowsFormulaLikeFieldsAsText_data();
+    void csvShowsFormulaLikeFieldsAsText();
     void countsByLevelAndGrade();
     void clearingPutsTheWholeRegisterInTheTrashFirst();
-    void clearingStopsWhenTheCopyCannotGoToTheTrash();
+    void clearingWithoutTrashKeepsADatedCopyBesideTheRegister();
+    void clearingWithNowhereForACopyErasesNothing();
 
 private:
     void write(const QString &code, const QVector<Row> &rows);
@@ -295,6 +300,35 @@ void TestEditorGradeSheet::csvBytesKeepFileOrderAndQuoteAsSpreadsheetsExpect()
     QCOMPARE(csv, expected);
 }
 
+void TestEditorGradeSheet::csvShowsFormulaLikeFieldsAsText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cell"); // as the CSV line holds it
+    QTest::newRow("formula") << QStringLiteral("=HYPERLINK(\"http://x\";\"Я\")")
+                             << QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\";\"\"Я\"\")\"");
+    QTest::newRow("plus") << QStringLiteral("+7 ИВАНОВ") << QStringLiteral("'+7 ИВАНОВ");
+    QTest::newRow("minus") << QStringLiteral("-2+3") << QStringLiteral("'-2+3");
+    QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
+    QTest::newRow("tab") << QStringLiteral("\t=1") << QStringLiteral("'\t=1");
+    QTest::newRow("carriage return") << QStringLiteral("\r=1") << QStringLiteral("\"'\r=1\"");
+    QTest::newRow("inside the text is harmless") << QStringLiteral("ПЕТРОВ-ВОДКИН К.")
+                                                 << QStringLiteral("ПЕТРОВ-ВОДКИН К.");
+    QTest::newRow("apostrophe first stays as typed") << QStringLiteral("'Д АРТАНЬЯН")
+                                                     << QStringLiteral("'Д АРТАНЬЯН");
+}
+
+void TestEditorGradeSheet::csvShowsFormulaLikeFieldsAsText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cell);
+    GradeSheet sheet;
+    sheet.records = {{name, QStringLiteral("3"), QStringLiteral("-")}};
+    const QString csv = QString::fromUtf8(SheetCsv(sheet));
+    // The grade "-" is guarded too: every field, not only the name.
+    QCOMPARE(csv.section(QStringLiteral("\r\n"), 1),
+             QStringLiteral("1;%1;3;'-\r\n").arg(cell));
+}
+
 void TestEditorGradeSheet::countsByLevelAndGrade()
 {
     write(QStringLiteral("L"), {{QStringLiteral("А"), 5, QStringLiteral("Удовлетворительно")},
@@ -315,6 +349,10 @@ void TestEditorGradeSheet::countsByLevelAndGrade()
 
 void TestEditorGradeSheet::clearingPutsTheWholeRegisterInTheTrashFirst()
 {
+    // A fresh account: no ~/.local/share yet.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const ScopedEnv fresh({{"HOME", QFile::encodeName(home.path())}, {"XDG_DATA_HOME", {}}});
     write(QStringLiteral("A"), {{QStringLiteral("ИВАНОВ"), 3, QStringLiteral("Неудовлетворительно")}});
     write(QStringLiteral("B"), {{QStringLiteral("ПЕТРОВ"), 12, QStringLiteral("Хорошо")}});
     write(QStringLiteral("C"), {{QStringLiteral("СИДОРОВ"), 9, QStringLiteral("Удовлетворительно")}});
@@ -322,10 +360,7 @@ void TestEditorGradeSheet::clearingPutsTheWholeRegisterInTheTrashFirst()
     const int start = before.indexOf("[B]");
     const QByteArray sectionB = before.mid(start, before.indexOf("[C]") - start);
 
-    const QDir trash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                     + QStringLiteral("/Trash/files"));
-    const QStringList trashedBefore = trash.entryList({QStringLiteral("vorbal.rez*")}, QDir::Files);
-    ClearLessonResults(QStringLiteral("B"), m_folder);
+    const RegisterCopy copy = ClearLessonResults(QStringLiteral("B"), m_folder);
 
     const QByteArray after = ReadBytes(register_());
     QVERIFY(!after.contains("[B]"));
@@ -333,27 +368,59 @@ void TestEditorGradeSheet::clearingPutsTheWholeRegisterInTheTrashFirst()
     QVERIFY(after.endsWith(before.mid(start + sectionB.size())));
     QCOMPARE(CountLessonLines(QStringLiteral("B"), m_folder), 0);
 
-    QStringList trashed = trash.entryList({QStringLiteral("vorbal.rez*")}, QDir::Files);
-    for (const QString &old : trashedBefore)
-        trashed.removeOne(old);
-    QCOMPARE(trashed.size(), 1);
-    QCOMPARE(ReadBytes(trash.filePath(trashed.front())), before);
-    QCOMPARE(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-                 .entryList({QStringLiteral("kvizor-*")}, QDir::Dirs),
-             QStringList());
+    QVERIFY(copy.inTrash);
+    QCOMPARE(copy.path, home.filePath(QStringLiteral(".local/share/Trash/files/vorbal.rez")));
+    QCOMPARE(ReadBytes(copy.path), before);
+    // Restoring it from the trash puts it back in the register's place.
+    QVERIFY(ReadBytes(home.filePath(QStringLiteral(".local/share/Trash/info/vorbal.rez.trashinfo")))
+                .contains("\nPath=" + QUrl::toPercentEncoding(register_(), "/") + "\n"));
+    // Nothing but the register in the folder the class shares.
+    QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("vorbal.rez")});
 }
 
-void TestEditorGradeSheet::clearingStopsWhenTheCopyCannotGoToTheTrash()
+void TestEditorGradeSheet::clearingWithoutTrashKeepsADatedCopyBesideTheRegister()
+{
+    write(QStringLiteral("A"), {{QStringLiteral("ИВАНОВ"), 3, QStringLiteral("Неудовлетворительно")}});
+    write(QStringLiteral("B"), {{QStringLiteral("ПЕТРОВ"), 12, QStringLiteral("Хорошо")}});
+    const QByteArray first = ReadBytes(register_());
+    // The data folder is a plain file: no trash can be made in it.
+    const QString notAFolder = m_folder + QStringLiteral("data");
+    WriteBytes(notAFolder, "x");
+    const ScopedEnv noTrash({{"XDG_DATA_HOME", QFile::encodeName(notAFolder)}});
+    const QDateTime now(Today, QTime(14, 12, 30));
+
+    const RegisterCopy one = ClearLessonResults(QStringLiteral("A"), m_folder, now);
+    const QByteArray second = ReadBytes(register_());
+    const RegisterCopy two = ClearLessonResults(QStringLiteral("B"), m_folder, now.addSecs(20));
+
+    QVERIFY(!one.inTrash && !two.inTrash);
+    QCOMPARE(one.path, m_folder + QStringLiteral("vorbal.rez.2026-12-16-1412.bak"));
+    QCOMPARE(two.path, m_folder + QStringLiteral("vorbal.rez.2026-12-16-1412-2.bak"));
+    QCOMPARE(ReadBytes(one.path), first);
+    QCOMPARE(ReadBytes(two.path), second);
+    QCOMPARE(CountLessonLines(QStringLiteral("A"), m_folder), 0);
+    QCOMPARE(CountLessonLines(QStringLiteral("B"), m_folder), 0);
+    QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("files")));
+    QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("info")));
+}
+
+void TestEditorGradeSheet::clearingWithNowhereForACopyErasesNothing()
 {
     write(QStringLiteral("A"), {{QStringLiteral("ИВАНОВ"), 3, QStringLiteral("Неудовлетворительно")}});
     const QByteArray before = ReadBytes(register_());
-    // A cache folder that is a plain file: the copy cannot be staged on its way to the trash.
-    const QString notAFolder = m_folder + QStringLiteral("cache");
+    const QString notAFolder = m_folder + QStringLiteral("data");
     WriteBytes(notAFolder, "x");
-    qputenv("XDG_CACHE_HOME", notAFolder.toLocal8Bit());
-    const QString message = QnErrorText([&] { ClearLessonResults(QStringLiteral("A"), m_folder); });
-    qunsetenv("XDG_CACHE_HOME");
-    QVERIFY2(message.startsWith(QStringLiteral("Не удалось отправить копию файла результатов")),
+    const ScopedEnv noTrash({{"XDG_DATA_HOME", QFile::encodeName(notAFolder)}});
+    // Every dated name of this minute is taken by something that is not a copy.
+    const QDateTime now(Today, QTime(9, 5));
+    for (int n = 1; n <= 100; ++n)
+        QVERIFY(QDir(m_folder).mkdir(RegisterBackupName(now, n)));
+
+    const QString message = QnErrorText([&] { ClearLessonResults(QStringLiteral("A"), m_folder, now); });
+
+    QVERIFY2(message.contains(QDir::toNativeSeparators(register_()))
+                 && message.contains(QStringLiteral("Результаты занятия не удалены")),
              qPrintable(message));
     QCOMPARE(ReadBytes(register_()), before);
 }

@@ -1,6 +1,7 @@
 #include "systemfacts.h"
 #include "systeminfo.h"
 
+#include <QFile>
 #include <QTest>
 
 class TestEditorSystemFacts : public QObject
@@ -13,6 +14,8 @@ private slots:
     void fullName();
     void memTotal_data();
     void memTotal();
+    void machineIdentifier_data();
+    void machineIdentifier();
     void machineFacts();
 };
 
@@ -80,6 +83,26 @@ void TestEditorSystemFacts::memTotal()
     QCOMPARE(MemTotalKb(meminfo), kb);
 }
 
+void TestEditorSystemFacts::machineIdentifier_data()
+{
+    QTest::addColumn<QByteArray>("machineId");
+    QTest::addColumn<QString>("shown");
+    // Digests worked out with sha256sum over the id followed by "Kvizor".
+    QTest::newRow("id as the file holds it") << QByteArray("0f3a9c1e5b7d4e21a8c6f0e9d2b4a731\n")
+                                             << QStringLiteral("cbaf7d8b7396cf51a697");
+    QTest::newRow("one digit apart") << QByteArray("0f3a9c1e5b7d4e21a8c6f0e9d2b4a732")
+                                     << QStringLiteral("b57a558e080f9377e86c");
+    QTest::newRow("no id") << QByteArray() << QString();
+    QTest::newRow("blank file") << QByteArray(" \n") << QString();
+}
+
+void TestEditorSystemFacts::machineIdentifier()
+{
+    QFETCH(QByteArray, machineId);
+    QFETCH(QString, shown);
+    QCOMPARE(MachineIdentifier(machineId), shown);
+}
+
 // On the test machine itself: the facts the wait window needs are there.
 void TestEditorSystemFacts::machineFacts()
 {
@@ -87,7 +110,14 @@ void TestEditorSystemFacts::machineFacts()
     QVERIFY(!facts.owner.isEmpty());
     QVERIFY(!facts.osVersion.isEmpty());
     QVERIFY(facts.memoryKb > 1024);
-    QVERIFY(facts.organisation.isEmpty());
+    // The machine id itself is never among the facts shown.
+    QFile idFile(QStringLiteral("/etc/machine-id"));
+    const QByteArray id = idFile.open(QIODevice::ReadOnly) ? idFile.readAll().trimmed() : QByteArray();
+    if (id.isEmpty())
+        QSKIP("this machine has no readable machine id");
+    QVERIFY2(!facts.productId.isEmpty() && !id.contains(facts.productId.toLatin1()),
+             qPrintable(facts.productId));
+    QCOMPARE(facts.productId, MachineIdentifier(id));
 }
 
 QTEST_GUILESS_MAIN(TestEditorSystemFacts)

@@ -65,6 +65,7 @@ private slots:
     void previewShowsTheSheetAndTheChartPage();
     void exportsTheSheetAsCsv();
     void clearingAsksFirstAndLeavesTheViewAlone();
+    void clearingWithoutTrashSaysWhereTheCopyWent();
     void helpButtonAsksForThePageHelp();
 
 private:
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<GradeSheetPage> m_page;
     QStringList m_errors;
     QStringList m_questions;
+    QStringList m_informed;
     bool m_answerYes = false;
 };
 
@@ -96,6 +98,8 @@ void TestEditorUiSheet::init()
     m_page = std::make_unique<GradeSheetPage>(m_folder);
     m_errors.clear();
     m_questions.clear();
+    m_informed.clear();
+    m_page->informHook = [this](const QString &text) { m_informed << text; };
     m_page->errorHook = [this](const QString &text) { m_errors << text; };
     m_page->askYesNoHook = [this](const QString &text) {
         m_questions << text;
@@ -128,7 +132,7 @@ void TestEditorUiSheet::builtSheetShowsInTheViewWithColumnsThatLineUp()
     auto *csv = m_page->findChild<QToolButton *>(QStringLiteral("CsvButton"));
     QVERIFY(!csv->isEnabled());
     QVERIFY(m_page->Chart()->isHidden());
-    build(QStringLiteral("физ-1")); // answered in small letters
+    build(QStringLiteral(" физ-1  ")); // answered in small letters, with blanks around
     QVERIFY(m_errors.isEmpty());
 
     QTextDocument *doc = m_page->View()->document();
@@ -297,11 +301,34 @@ void TestEditorUiSheet::clearingAsksFirstAndLeavesTheViewAlone()
     QCOMPARE(ReadLessonResults(QStringLiteral("ХИМ-2"), m_folder).size(), 1);
     QCOMPARE(m_page->View()->toPlainText(), sheet);
     QVERIFY(m_errors.isEmpty());
+    QCOMPARE(m_informed, QStringList()); // the copy went to the trash, where it is looked for
 
     // Nothing left to clear: refused before the question.
     QTest::mouseClick(clear, Qt::LeftButton);
     QCOMPARE(m_questions.size(), 2);
     QCOMPARE(m_errors, QStringList{QStringLiteral("По этому занятию данных нет!")});
+}
+
+void TestEditorUiSheet::clearingWithoutTrashSaysWhereTheCopyWent()
+{
+    const QByteArray before = ReadBytes(ResultsPath(m_folder));
+    const QString notAFolder = m_folder + QStringLiteral("data");
+    WriteBytes(notAFolder, "x");
+    const ScopedEnv noTrash({{"XDG_DATA_HOME", QFile::encodeName(notAFolder)}});
+    m_page->promptHook = [](const QString &, const QString &) -> std::optional<QString> {
+        return QStringLiteral("ФИЗ-1");
+    };
+    m_answerYes = true;
+    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("SpeedButton16")), Qt::LeftButton);
+
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(CountLessonLines(QStringLiteral("ФИЗ-1"), m_folder), 0);
+    const QStringList backups = QDir(m_folder).entryList({QStringLiteral("vorbal.rez.*.bak")}, QDir::Files);
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(ReadBytes(m_folder + backups.front()), before);
+    QCOMPARE(m_informed.size(), 1);
+    QVERIFY2(m_informed.front().contains(QDir::toNativeSeparators(m_folder + backups.front())),
+             qPrintable(m_informed.front()));
 }
 
 void TestEditorUiSheet::helpButtonAsksForThePageHelp()

@@ -22,6 +22,8 @@ private slots:
     void copyOneFile();
     void copyMatchingFiles();
     void recycleFiles();
+    void recycleIntoTheHomeTrashOfAFreshAccount();
+    void recycleWithoutAUsableHomeTrashLeavesEverythingInPlace();
     void appendText_data();
     void appendText();
     void appendToUnopenableFileFails_data();
@@ -201,6 +203,68 @@ void TestTools::recycleFiles()
     const QStringList trashed = QDir(trash + QStringLiteral("/files")).entryList(QDir::Files);
     QVERIFY2(trashed.contains("a.wav") && trashed.contains("B.WAV") && trashed.contains("c.txt"),
              qPrintable(trashed.join(',')));
+}
+
+// A fresh account (a kiosk account, a new student) has no ~/.local/share at all. The files must
+// still go to that user's own trash, made as the trash rules say, and nothing may appear in the
+// folder the files came from, which every seat of the class shares.
+void TestTools::recycleIntoTheHomeTrashOfAFreshAccount()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const ScopedEnv fresh({{"HOME", QFile::encodeName(home.path())}, {"XDG_DATA_HOME", {}}});
+    const QString shared = at("program");
+    QVERIFY(QDir().mkpath(shared));
+    WriteBytes(shared + "/vorbal.rez", "register");
+    WriteBytes(shared + "/Qz00001.dbf", "table one");
+    WriteBytes(shared + "/keep.txt", "stays");
+
+    QVERIFY(RecycleFile(shared + "/Qz00001.dbf"));
+    const QString copy = TrashCopy(shared + "/vorbal.rez");
+    WriteBytes(shared + "/Qz00001.dbf", "table two");
+    QVERIFY(RecycleMatchingFiles(shared + "/Qz*.dbf"));
+
+    QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"keep.txt", "vorbal.rez"}));
+    QCOMPARE(ReadBytes(shared + "/vorbal.rez"), QByteArray("register"));
+
+    const QString trash = home.filePath(".local/share/Trash");
+    QCOMPARE(HomeTrash(), trash);
+    QCOMPARE(copy, trash + "/files/vorbal.rez");
+    for (const QString &folder : {trash, trash + "/files", trash + "/info"})
+        QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFile::Permissions());
+    // The same name trashed twice keeps both, each with its own information file.
+    QCOMPARE(ReadBytes(trash + "/files/Qz00001.dbf"), QByteArray("table one"));
+    QCOMPARE(ReadBytes(trash + "/files/Qz00001.dbf.1"), QByteArray("table two"));
+    QCOMPARE(ReadBytes(trash + "/files/vorbal.rez"), QByteArray("register"));
+    QCOMPARE(QDir(trash + "/info").entryList(QDir::Files, QDir::Name),
+             (QStringList{"Qz00001.dbf.1.trashinfo", "Qz00001.dbf.trashinfo", "vorbal.rez.trashinfo"}));
+    const QList<QByteArray> info = ReadBytes(trash + "/info/Qz00001.dbf.1.trashinfo").split('\n');
+    QCOMPARE(info.value(0), QByteArray("[Trash Info]"));
+    QCOMPARE(info.value(1), "Path=" + QUrl::toPercentEncoding(shared + "/Qz00001.dbf", "/"));
+    QVERIFY2(QDateTime::fromString(QString::fromLatin1(info.value(2).mid(13)), Qt::ISODate).isValid()
+                 && info.value(2).startsWith("DeletionDate="),
+             info.value(2).constData());
+}
+
+void TestTools::recycleWithoutAUsableHomeTrashLeavesEverythingInPlace()
+{
+    // A home whose ".local" is a plain file: no trash can be made under it.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    WriteBytes(home.filePath(".local"), "not a folder");
+    const ScopedEnv fresh({{"HOME", QFile::encodeName(home.path())}, {"XDG_DATA_HOME", {}}});
+    const QString shared = at("program");
+    QVERIFY(QDir().mkpath(shared));
+    WriteBytes(shared + "/Qz00001.dbf", "table");
+
+    QCOMPARE(HomeTrash(), QString());
+    QVERIFY(!RecycleFile(shared + "/Qz00001.dbf"));
+    QVERIFY(!RecycleMatchingFiles(shared + "/Qz*.dbf"));
+    QCOMPARE(TrashCopy(shared + "/Qz00001.dbf"), QString());
+    QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Qz00001.dbf"});
+    QCOMPARE(ReadBytes(shared + "/Qz00001.dbf"), QByteArray("table"));
 }
 
 void TestTools::appendText_data()

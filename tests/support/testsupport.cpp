@@ -43,3 +43,24 @@ QByteArray SilentWav(int samples, const QByteArray &extra, qint64 claimedData)
     body += "data" + le32(quint32(claimedData < 0 ? data.size() : claimedData)) + data;
     return "RIFF" + le32(body.size()) + body;
 }
+
+ScopedEnv::ScopedEnv(const QList<QPair<QByteArray, QByteArray>> &values)
+{
+    for (const auto &[name, value] : values) {
+        m_saved.append({name, qEnvironmentVariableIsSet(name.constData()), qgetenv(name.constData())});
+        if (value.isEmpty())
+            qunsetenv(name.constData());
+        else
+            qputenv(name.constData(), value);
+    }
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
+        if (it->set)
+            qputenv(it->name.constData(), it->value);
+        else
+            qunsetenv(it->name.constData());
+    }
+}

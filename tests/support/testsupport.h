@@ -2,6 +2,8 @@
 // Small helpers the tests share.
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -17,6 +19,21 @@ QByteArray SilentWav(int samples, const QByteArray &extra = {}, qint64 claimedDa
 
 // The message of the QnError that `action` throws, or a null text when it throws none.
 QString QnErrorText(const std::function<void()> &action);
+
+// Sets environment variables for its lifetime (an empty value unsets one) and restores them after:
+// ScopedEnv fresh({{"HOME", dir}, {"XDG_DATA_HOME", {}}}) gives a home with nothing in it.
+class ScopedEnv
+{
+public:
+    explicit ScopedEnv(const QList<QPair<QByteArray, QByteArray>> &values);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    struct Saved { QByteArray name; bool set; QByteArray value; };
+    QList<Saved> m_saved;
+};
 
 // Skips the test when the machine lacks what it needs. On the CI machine (CI=true), which is set
 // up with everything, fails instead, so that a missing piece cannot quietly hide a test.
