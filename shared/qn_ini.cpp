@@ -320,7 +320,8 @@ int IniReadNumber(const QString &file, const QString &section, const QString &ke
     return ParseDecimal(text.mid(blanks), value) ? value : def;
 }
 
-void IniEraseSection(const QString &file, const QString &section)
+void IniEraseSection(const QString &file, const QString &section,
+                     const std::function<void()> &beforeErase)
 {
     const QByteArray wanted = NameKey(section);
     if (!QFile::exists(file))
@@ -340,6 +341,8 @@ void IniEraseSection(const QString &file, const QString &section)
         }
         if (!erased)
             return std::nullopt;
+        if (beforeErase)
+            beforeErase();
         return out.append(QByteArrayView(bytes).sliced(kept));
     });
 }

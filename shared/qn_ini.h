@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // The value (blanks around it and one pair of enclosing ' or " removed, at most 2047
 // characters), or `def` when file, section or key are missing.
 QString IniReadText(const QString &file, const QString &section, const QString &key,
@@ -40,7 +42,12 @@ void IniWriteText(const QString &file, const QString &section, const QString &ke
 // "0x"/"0X" + hex when longer than two characters, else decimal with optional blanks and sign;
 // anything else gives `def`.
 int IniReadNumber(const QString &file, const QString &section, const QString &key, int def);
-void IniEraseSection(const QString &file, const QString &section);
+// Erases every section of that name. `beforeErase`, when given, runs under the file's lock right
+// before the file is replaced, while the file on disk is still the one read (a copy taken there
+// holds every line, also those another process wrote a moment before); an exception from it
+// leaves the file untouched. Neither happens when the file or the section is missing.
+void IniEraseSection(const QString &file, const QString &section,
+                     const std::function<void()> &beforeErase = {});
 // Empties `list`, then adds the keys of `section` in file order, or with an empty section name
 // the names of all sections; limited to 16384 characters in all (each name counts one more).
 void IniListSection(const QString &file, const QString &section, QStringList &list);

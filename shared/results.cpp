@@ -145,7 +145,8 @@ QVector<ResultRecord> ReadLessonResults(const QString &lesson, const QString &fo
     return records;
 }
 
-void EraseLesson(const QString &lesson, const QString &folder)
+void EraseLesson(const QString &lesson, const QString &folder,
+                 const std::function<void()> &beforeErase)
 {
-    IniEraseSection(ResultsPath(folder), UpperCp1251(lesson));
+    IniEraseSection(ResultsPath(folder), UpperCp1251(lesson), beforeErase);
 }

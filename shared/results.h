@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 inline QString ResultsFileName() { return QStringLiteral("vorbal.rez"); }
 QString ResultsPath(const QString &folder = ProgramFolder());
 
@@ -41,4 +43,6 @@ struct ResultRecord
 // a record with one "|" gives name and grade, one without any gives only the grade.
 QVector<ResultRecord> ReadLessonResults(const QString &lesson,
                                         const QString &folder = ProgramFolder());
-void EraseLesson(const QString &lesson, const QString &folder = ProgramFolder());
+// Erases the lesson's section; `beforeErase` runs under the register's lock first (IniEraseSection).
+void EraseLesson(const QString &lesson, const QString &folder = ProgramFolder(),
+                 const std::function<void()> &beforeErase = {});

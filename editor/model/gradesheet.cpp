@@ -184,22 +184,25 @@ RegisterCopy ClearLessonResults(const QString &code, const QString &folder, cons
 {
     const QString registerPath = ResultsPath(folder);
     RegisterCopy copy;
-    copy.path = TrashCopy(registerPath);
-    copy.inTrash = !copy.path.isEmpty();
-    // No usable trash: a dated copy beside the register. QFile::copy never replaces a file, so
-    // an earlier copy of the same minute keeps its name and this one takes the next number.
-    for (int n = 1; copy.path.isEmpty() && n <= 100 && QFile::exists(registerPath); ++n) {
-        const QString backup = QFileInfo(registerPath).dir().filePath(RegisterBackupName(now, n));
-        if (QFile::copy(registerPath, backup))
-            copy.path = backup;
-        else if (!QFile::exists(backup))
-            break;
-    }
-    if (copy.path.isEmpty())
-        throw QnError(QStringLiteral("Не удалось сохранить копию файла результатов %1:\r"
-                                     "ни в корзину, ни рядом с ним.\r"
-                                     "Результаты занятия не удалены.")
-                          .arg(DisplayPath(registerPath)));
-    EraseLesson(code, folder);
+    // The copy is taken under the register's lock, right before the erase, so that a result a
+    // seat writes meanwhile is in the copy or waits until the erase is done.
+    EraseLesson(code, folder, [&] {
+        copy.path = TrashCopy(registerPath);
+        copy.inTrash = !copy.path.isEmpty();
+        // No usable trash: a dated copy beside the register. QFile::copy never replaces a file,
+        // so an earlier copy of the same minute keeps its name and this one takes the next number.
+        for (int n = 1; copy.path.isEmpty() && n <= 100; ++n) {
+            const QString backup = QFileInfo(registerPath).dir().filePath(RegisterBackupName(now, n));
+            if (QFile::copy(registerPath, backup))
+                copy.path = backup;
+            else if (!QFile::exists(backup))
+                break;
+        }
+        if (copy.path.isEmpty())
+            throw QnError(QStringLiteral("Не удалось сохранить копию файла результатов %1:\r"
+                                         "ни в корзину, ни рядом с ним.\r"
+                                         "Результаты занятия не удалены.")
+                              .arg(DisplayPath(registerPath)));
+    });
     return copy;
 }

@@ -104,8 +104,10 @@ QString RegisterBackupName(const QDateTime &when, int number = 1);
 // Clears the lesson's results, never without a copy of the whole register first: the copy goes
 // to the user's home trash under the name "vorbal.rez" (restored from there, it goes back to the
 // register's place), or, when there is no usable trash, into a dated file beside the register
-// (RegisterBackupName, never replacing an earlier one). Then the lesson's section is erased.
-// Returns where the copy went. When no copy can be made, throws QnError naming the register and
+// (RegisterBackupName, never replacing an earlier one). Then the lesson's section is erased. The
+// copy is taken under the register's lock right before the erase, so a result that a seat writes
+// at that moment is either in the copy or written after the erase. Returns where the copy went;
+// a lesson without results erases nothing and copies nothing (the path is empty then). When no copy can be made, throws QnError naming the register and
 // erases nothing; a failing erase throws "Unable to write to %s".
 RegisterCopy ClearLessonResults(const QString &code, const QString &folder = ProgramFolder(),
                                 const QDateTime &now = QDateTime::currentDateTime());

@@ -317,7 +317,7 @@ void GradeSheetPage::SpeedButton16Click()
             return;
         const RegisterCopy copy = ClearLessonResults(code, m_folder);
         // The trash is where a copy is looked for; one kept anywhere else is named.
-        if (!copy.inTrash)
+        if (!copy.inTrash && !copy.path.isEmpty())
             Inform(QStringLiteral("Корзина недоступна. Копия файла результатов до очистки "
                                   "сохранена в файле\r%1").arg(QDir::toNativeSeparators(copy.path)));
     } catch (const QnError &e) {

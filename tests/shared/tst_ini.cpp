@@ -45,6 +45,7 @@ private slots:
     void eraseSection_data();
     void eraseSection();
     void eraseOnMissingFileCreatesNothing();
+    void beforeEraseRunsUnderTheLockOnlyWhenSomethingGoes();
 
     void listSection_data();
     void listSection();
@@ -508,6 +509,35 @@ void TestIni::eraseOnMissingFileCreatesNothing()
 {
     IniEraseSection(path(), "A");
     QVERIFY(!QFile::exists(path()));
+}
+
+void TestIni::beforeEraseRunsUnderTheLockOnlyWhenSomethingGoes()
+{
+    const QByteArray before("[A]\r\nk=1\r\n[B]\r\nk=2\r\n");
+    WriteBytes(path(), before);
+    int calls = 0;
+    bool lockedMeanwhile = false;
+    QByteArray seen;
+    const auto look = [&] {
+        ++calls;
+        QLockFile other(path() + QStringLiteral(".lock"));
+        lockedMeanwhile = !other.tryLock(0);
+        seen = ReadBytes(path());
+    };
+
+    IniEraseSection(path(), "C", look); // no such section: nothing erased, nothing asked
+    QCOMPARE(calls, 0);
+
+    IniEraseSection(path(), "A", look);
+    QCOMPARE(calls, 1);
+    QVERIFY(lockedMeanwhile);
+    QCOMPARE(seen, before);
+    QCOMPARE(ReadBytes(path()), QByteArray("[B]\r\nk=2\r\n"));
+
+    // A refusal from the hook keeps the whole file.
+    const QByteArray kept = ReadBytes(path());
+    QVERIFY_THROWS_EXCEPTION(QnError, IniEraseSection(path(), "B", [] { throw QnError(QStringLiteral("no copy")); }));
+    QCOMPARE(ReadBytes(path()), kept);
 }
 
 void TestIni::listSection_data()
