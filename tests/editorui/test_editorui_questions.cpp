@@ -383,7 +383,8 @@ private slots:
         }
     }
 
-    // An open that fails shows its message in the error box and leaves the window working.
+    // An open that fails shows its message in the error box, takes the wait window away, and
+    // leaves the fresh table open and empty for the next command.
     void openErrorGoesToErrorBox()
     {
         PedroFixture f;
@@ -391,7 +392,14 @@ private slots:
         f.window->script.files << missing;
         f.click(QStringLiteral("SpeedButton1"));
         QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Cannot open file %1").arg(missing)});
-        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(f.window->script.calls.contains(
+            QStringLiteral("wait Ждите, идет загрузка базы вопросов")));
+        QCOMPARE(CurrentWaitWindow(), nullptr);
+        QVERIFY(f.window->base().table().isActive());
+        QCOMPARE(Grid(f)->model()->rowCount(), 0);
+        f.click(QStringLiteral("NavInsert"));
+        QCOMPARE(Grid(f)->model()->rowCount(), 1);
+        QCOMPARE(f.window->errors().size(), 1);
     }
 
     // The exit button goes the way of the window's close button: a changed base asks to save;
