@@ -12,6 +12,7 @@
 #include "waitwindow.h"
 #include "worktable.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QStandardPaths>
@@ -267,6 +268,46 @@ private slots:
         QVERIFY(f.find<QRadioButton>(QStringLiteral("Level1"))->isChecked());
         QCOMPARE(f.window->base().table().currentRow(), 1);
         QCOMPARE(Grid(f)->currentIndex().row(), 1);
+    }
+
+    // The level selector sets the record's level however an item gets marked: the arrow keys
+    // move the mark from the record's level 12, Space and a screen reader's toggle mark an item.
+    void levelSelectorTakesKeysAndAssistiveTools_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("level");
+        QTest::newRow("right arrow") << "right" << 13;
+        QTest::newRow("left arrow") << "left" << 11;
+        QTest::newRow("space") << "space" << 5;
+        QTest::newRow("screen reader toggle") << "toggle" << 5;
+    }
+    void levelSelectorTakesKeysAndAssistiveTools()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, level);
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        f.click(QStringLiteral("NavLast")); // level 12
+        auto *twelve = f.find<QRadioButton>(QStringLiteral("Level12"));
+        auto *five = f.find<QRadioButton>(QStringLiteral("Level5"));
+        if (how == "toggle") {
+            QAccessibleInterface *item = QAccessible::queryAccessibleInterface(five);
+            QVERIFY(item && item->actionInterface());
+            QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Уровень 5"));
+            item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        } else if (how == "space") {
+            QTest::keyClick(five, Qt::Key_Space);
+        } else {
+            f.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.window));
+            twelve->setFocus();
+            QTRY_VERIFY(twelve->hasFocus());
+            QTest::keyClick(twelve, how == "right" ? Qt::Key_Right : Qt::Key_Left);
+        }
+        QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
+        QCOMPARE(f.window->base().table().current().level, level);
+        QCOMPARE(f.find<LevelSelector>(QStringLiteral("HDBRadioGroup1"))->level(), level);
+        QCOMPARE(Grid(f)->model()->index(2, 0).data().toInt(), level);
     }
 
     // Before any base is open the level selector and the attach button change nothing.
