@@ -12,7 +12,6 @@ LevelSelector::LevelSelector(QWidget *parent)
     : QGroupBox(QStringLiteral("Уровень вопроса"), parent)
     , m_items(new QButtonGroup(this))
 {
-    m_items->setExclusive(false); // setLevel unmarks every item for a level outside the range
     // "10" to "15" fit their columns beside their neighbours
     setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"
                                  "QRadioButton::indicator { width: 10px; height: 10px; }"));
@@ -26,16 +25,28 @@ LevelSelector::LevelSelector(QWidget *parent)
         m_items->addButton(b, level);
         row->addWidget(b);
     }
-    connect(m_items, &QButtonGroup::idClicked, this, [this](int level) {
-        setLevel(level); // a click never unmarks; the record's level decides after the edit
-        emit levelClicked(level);
+    // A marked item is what the teacher chose, whatever marked it; the arrow keys move the mark
+    // as in any exclusive group.
+    connect(m_items, &QButtonGroup::idToggled, this, [this](int level, bool checked) {
+        if (checked && !m_settingLevel)
+            emit levelChosen(level);
     });
 }
 
 void LevelSelector::setLevel(int level)
 {
-    for (int n = 0; n < LevelCount; ++n)
-        m_items->button(n)->setChecked(n == level);
+    const bool outer = m_settingLevel;
+    m_settingLevel = true;
+    if (level >= 0 && level < LevelCount) {
+        m_items->button(level)->setChecked(true);
+    } else {
+        // An exclusive group keeps its marked item; unmarking the last one needs it lifted.
+        m_items->setExclusive(false);
+        for (QAbstractButton *b : m_items->buttons())
+            b->setChecked(false);
+        m_items->setExclusive(true);
+    }
+    m_settingLevel = outer;
 }
 
 int LevelSelector::level() const

@@ -291,8 +291,14 @@ QLineEdit *TFPedro::addDisplayField(QWidget *page, const QString &name, const QR
     return field;
 }
 
+void TFPedro::settleEntry()
+{
+    m_grid->settleEditor();
+}
+
 template<typename Command> void TFPedro::run(Command command)
 {
+    settleEntry();
     try {
         command();
     } catch (const QnError &e) {
@@ -313,7 +319,7 @@ void TFPedro::connectTable()
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TFPedro::GridCurrentChanged);
     connect(m_navigator, &DbNavigator::clicked, this, &TFPedro::NavigatorClick);
-    connect(m_levels, &LevelSelector::levelClicked, this, &TFPedro::LevelClick);
+    connect(m_levels, &LevelSelector::levelChosen, this, &TFPedro::LevelClick);
 }
 
 void TFPedro::showCurrentRecord()
@@ -403,7 +409,10 @@ void TFPedro::NavigatorClick(NavButton button)
             table.cancel();
             break;
         case NavButton::Refresh:
-            table.refresh();
+            // Re-reading drops unposted changes: the button serves a record being browsed only,
+            // never one that the typing settled just now put into editing.
+            if (table.state() == WorkTable::State::Browsing)
+                table.refresh();
             break;
         }
     });
@@ -427,7 +436,7 @@ int TFPedro::helpContextOf(const QWidget *w) const
 
 void TFPedro::PageControl1Change(int index)
 {
-    m_pages->setProperty(HelpContextProperty, PageHelpContext(index));
+    run([&] { m_pages->setProperty(HelpContextProperty, PageHelpContext(index)); });
 }
 
 // Commands ------------------------------------------------------------------------------------
@@ -455,7 +464,12 @@ void TFPedro::SpeedButton4Click()
 void TFPedro::CheckBaseClick()
 {
     run([this] {
-        const QVector<BaseFinding> findings = CheckBase(m_base->table().rows(), m_programFolder);
+        // The base as the grid shows it, the record being edited with its changes.
+        const WorkTable &table = m_base->table();
+        QVector<QuestionRow> shown;
+        for (int row = 0; row < table.rowCount(); ++row)
+            shown << table.row(row);
+        const QVector<BaseFinding> findings = CheckBase(shown, m_programFolder);
         delete m_checkDialog.data(); // the list of an earlier check is out of date
         m_checkDialog = new BaseCheckDialog(findings, this);
         m_checkDialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -479,27 +493,27 @@ void TFPedro::SpeedButton6Click()
 
 void TFPedro::SpeedButton7Click()
 {
-    showHelpTopic(pageHelpContext());
+    run([this] { showHelpTopic(pageHelpContext()); });
 }
 
 void TFPedro::SpeedButton11Click()
 {
-    showHelpContents();
+    run([this] { showHelpContents(); });
 }
 
 void TFPedro::SpeedButton13Click()
 {
-    ShowEditorAbout(this);
+    run([this] { ShowEditorAbout(this); });
 }
 
 void TFPedro::SpeedButton14Click()
 {
-    OpenProgramWebPage(this);
+    run([this] { OpenProgramWebPage(this); });
 }
 
 void TFPedro::SpeedButton15Click()
 {
-    OpenMailToAuthor(this);
+    run([this] { OpenMailToAuthor(this); });
 }
 
 void TFPedro::closeEvent(QCloseEvent *event)

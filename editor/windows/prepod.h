@@ -106,7 +106,13 @@ private:
     void NavigatorClick(NavButton button);
     void GridCurrentChanged(const QModelIndex &current);
     void LevelClick(int level);
-    // Runs a command; its QnError closes the wait window and goes into an error box.
+    // Settles what the teacher is typing, so that a command sees it: the grid's open cell
+    // editor hands its text to the table (the record goes into editing and the base counts as
+    // changed), as Enter would. The other pages' commands read their fields as they stand.
+    void settleEntry();
+    // Runs a command: settles the typing first; a QnError closes the wait window and goes into
+    // an error box. Every command of the window goes through here: the tool bar buttons, the
+    // navigator, the level selector, a page switch and the close of the window.
     template<typename Command> void run(Command command);
 
     std::unique_ptr<QuestionBase> m_base;

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 RecordIndicator::RecordIndicator(QWidget *parent)
     : QHeaderView(Qt::Vertical, parent)
@@ -90,4 +91,17 @@ QuestionGrid::QuestionGrid(QWidget *parent)
         " border: none; border-right: 1px solid gray; padding-left: 2px; }"
         "QTableCornerButton::section { background: navy; border: none; }"));
     SetHint(this, QStringLiteral("База данных вопросов\nдля игры\n\"Kvizor\""));
+}
+
+void QuestionGrid::settleEditor()
+{
+    if (state() != EditingState)
+        return;
+    // The commit may reset the model, which takes the editor away by itself.
+    const QPointer<QWidget> editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    if (editor)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
 }

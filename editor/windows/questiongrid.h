@@ -34,6 +34,10 @@ public:
 
     RecordIndicator *indicator() const { return m_indicator; }
 
+    // Hands the text of the cell editor that is open, if any, to the model, as Enter would, and
+    // closes the editor. A text the field refuses (a level typed half) is dropped with the editor.
+    void settleEditor();
+
 private:
     RecordIndicator *m_indicator;
 };

@@ -64,6 +64,21 @@ VersionInfo WithoutTrademarks()
 
 const QString kMemoryLine = QStringLiteral("Доступная физическая память: %1 kb");
 
+// The machine's memory as the kernel states it, read here on its own: the "MemTotal:" line of
+// /proc/meminfo, its figure in kB. 0 when it cannot be read.
+qint64 MemTotalFromProc()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : meminfo.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() == 3 && words[0] == "MemTotal:" && words[2] == "kB")
+            return words[1].toLongLong();
+    }
+    return 0;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<VersionInfo>)
@@ -115,7 +130,9 @@ void TestEditorUiAux::aboutWindowLines()
     QFETCH(QStringList, lines);
     QFETCH(QString, version);
     TAboutBox box(EditorTitle(), info ? &*info : nullptr);
-    QCOMPARE(box.TextLines(), lines << kMemoryLine.arg(TotalMemoryKb()));
+    const qint64 memory = MemTotalFromProc();
+    QVERIFY2(memory > 0, "no MemTotal in /proc/meminfo");
+    QCOMPARE(box.TextLines(), lines << kMemoryLine.arg(memory));
     QVERIFY(box.TextLines().last().contains(QRegularExpression(QStringLiteral(": \\d+ kb$"))));
     auto *label = box.findChild<QLabel *>(QStringLiteral("AboutVersion"));
     QCOMPARE(label ? label->text() : QString(), version);

@@ -12,6 +12,7 @@
 #include "waitwindow.h"
 #include "worktable.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QStandardPaths>
@@ -269,6 +270,46 @@ private slots:
         QCOMPARE(Grid(f)->currentIndex().row(), 1);
     }
 
+    // The level selector sets the record's level however an item gets marked: the arrow keys
+    // move the mark from the record's level 12, Space and a screen reader's toggle mark an item.
+    void levelSelectorTakesKeysAndAssistiveTools_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("level");
+        QTest::newRow("right arrow") << "right" << 13;
+        QTest::newRow("left arrow") << "left" << 11;
+        QTest::newRow("space") << "space" << 5;
+        QTest::newRow("screen reader toggle") << "toggle" << 5;
+    }
+    void levelSelectorTakesKeysAndAssistiveTools()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, level);
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        f.click(QStringLiteral("NavLast")); // level 12
+        auto *twelve = f.find<QRadioButton>(QStringLiteral("Level12"));
+        auto *five = f.find<QRadioButton>(QStringLiteral("Level5"));
+        if (how == "toggle") {
+            QAccessibleInterface *item = QAccessible::queryAccessibleInterface(five);
+            QVERIFY(item && item->actionInterface());
+            QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Уровень 5"));
+            item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        } else if (how == "space") {
+            QTest::keyClick(five, Qt::Key_Space);
+        } else {
+            f.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.window));
+            twelve->setFocus();
+            QTRY_VERIFY(twelve->hasFocus());
+            QTest::keyClick(twelve, how == "right" ? Qt::Key_Right : Qt::Key_Left);
+        }
+        QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
+        QCOMPARE(f.window->base().table().current().level, level);
+        QCOMPARE(f.find<LevelSelector>(QStringLiteral("HDBRadioGroup1"))->level(), level);
+        QCOMPARE(Grid(f)->model()->index(2, 0).data().toInt(), level);
+    }
+
     // Before any base is open the level selector and the attach button change nothing.
     void closedTableTakesNoEdit()
     {
@@ -383,7 +424,8 @@ private slots:
         }
     }
 
-    // An open that fails shows its message in the error box and leaves the window working.
+    // An open that fails shows its message in the error box, takes the wait window away, and
+    // leaves the fresh table open and empty for the next command.
     void openErrorGoesToErrorBox()
     {
         PedroFixture f;
@@ -391,7 +433,14 @@ private slots:
         f.window->script.files << missing;
         f.click(QStringLiteral("SpeedButton1"));
         QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Cannot open file %1").arg(missing)});
-        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(f.window->script.calls.contains(
+            QStringLiteral("wait Ждите, идет загрузка базы вопросов")));
+        QCOMPARE(CurrentWaitWindow(), nullptr);
+        QVERIFY(f.window->base().table().isActive());
+        QCOMPARE(Grid(f)->model()->rowCount(), 0);
+        f.click(QStringLiteral("NavInsert"));
+        QCOMPARE(Grid(f)->model()->rowCount(), 1);
+        QCOMPARE(f.window->errors().size(), 1);
     }
 
     // The exit button goes the way of the window's close button: a changed base asks to save;

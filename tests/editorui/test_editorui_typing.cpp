@@ -1,0 +1,237 @@
+// What the teacher is typing into a grid cell, not yet committed with Enter, is never lost: every
+// command of the window first hands it to the table and then follows the usual rules (the record
+// question, the save question). The tool bar and navigator buttons take no focus, so without
+// that the cell editor would still hold the text when the command runs.
+#include "pedrofixture.h"
+
+#include "questionbase.h"
+#include "questionfile.h"
+#include "testsupport.h"
+#include "urlcatcher.h"
+#include "worktable.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "basecheckdialog.h"
+
+namespace {
+
+QuestionRow Row(int level, const QString &question)
+{
+    return {level, question, QStringLiteral("Да"), QStringLiteral("Нет"),
+            QStringLiteral("Может быть"), QStringLiteral("Не знаю"), QString()};
+}
+
+const QVector<QuestionRow> ThreeRows = {Row(1, QStringLiteral("Первый?")),
+                                        Row(2, QStringLiteral("Второй?")),
+                                        Row(12, QStringLiteral("Третий?"))};
+
+const QString Typed = QStringLiteral("Второй, исправленный?");
+const QString AskSaveBase = QStringLiteral("yesno Файл был изменен!\rСохранить файл вопросов?");
+const QString AskRecord = QStringLiteral("ync Сохранить сделанные изменения?");
+
+// Where the typed text must be once the command has run.
+enum class Kept {
+    InFile,   // in the question file the command (or the save it asked for) wrote
+    Stored,   // posted into the working table after the record question
+    InRecord, // in the record being edited, the base marked changed, for the rules to come
+};
+
+QTableView *Grid(const PedroFixture &f)
+{
+    return f.find<QTableView>(QStringLiteral("HDBGrid1"));
+}
+
+// Opens the grid's cell editor on (row, column) and types `text` over the cell's text, with no
+// Enter: the editor stays open and the table has heard nothing yet.
+QLineEdit *TypeWithoutEnter(const PedroFixture &f, int row, int column, const QString &text)
+{
+    QTableView *grid = Grid(f);
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor"));
+    if (!editor)
+        return nullptr;
+    editor->selectAll();
+    TypeText(editor, text);
+    return editor;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kept)
+
+class TestEditorUiTyping : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void commandKeepsTheCellBeingTyped_data()
+    {
+        QTest::addColumn<QString>("command");      // objectName, or "close" / "page"
+        QTest::addColumn<QVector<bool>>("yesNo");  // also the OK/Cancel answers
+        QTest::addColumn<QVector<YesNoCancel>>("ync");
+        QTest::addColumn<QStringList>("files");    // "saved", "import", "attach", "cancel"
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<Kept>("kept");
+
+        const QVector<bool> yes{true};
+        const QVector<YesNoCancel> keep{YesNoCancel::Yes};
+        const QStringList none;
+        const QStringList baseThenRecord{AskSaveBase, AskRecord};
+        QTest::newRow("open") << "SpeedButton1" << yes << keep
+                              << QStringList{"saved", "cancel"} << baseThenRecord << Kept::InFile;
+        QTest::newRow("new") << "SpeedButton2" << yes << keep << QStringList{"saved"}
+                             << baseThenRecord << Kept::InFile;
+        QTest::newRow("save") << "SpeedButton3" << QVector<bool>() << keep
+                              << QStringList{"saved"} << QStringList{AskRecord} << Kept::InFile;
+        QTest::newRow("import") << "SpeedButton4" << QVector<bool>() << keep
+                                << QStringList{"import"} << QStringList{AskRecord} << Kept::Stored;
+        QTest::newRow("attach") << "SpeedButton6" << QVector<bool>() << QVector<YesNoCancel>()
+                                << QStringList{"attach"} << none << Kept::InRecord;
+        QTest::newRow("check") << "CheckBaseButton" << QVector<bool>() << QVector<YesNoCancel>()
+                               << none << none << Kept::InRecord;
+        QTest::newRow("page help") << "SpeedButton7" << QVector<bool>() << QVector<YesNoCancel>()
+                                   << none << none << Kept::InRecord;
+        QTest::newRow("help contents") << "SpeedButton11" << QVector<bool>()
+                                       << QVector<YesNoCancel>() << none << none << Kept::InRecord;
+        QTest::newRow("about") << "SpeedButton13" << QVector<bool>() << QVector<YesNoCancel>()
+                               << none << none << Kept::InRecord;
+        QTest::newRow("web") << "SpeedButton14" << QVector<bool>() << QVector<YesNoCancel>()
+                             << none << none << Kept::InRecord;
+        QTest::newRow("mail") << "SpeedButton15" << QVector<bool>() << QVector<YesNoCancel>()
+                              << none << none << Kept::InRecord;
+        QTest::newRow("exit") << "SpeedButton5" << yes << keep << QStringList{"saved"}
+                              << baseThenRecord << Kept::InFile;
+        QTest::newRow("window close") << "close" << yes << keep << QStringList{"saved"}
+                                      << baseThenRecord << Kept::InFile;
+        QTest::newRow("page switch") << "page" << QVector<bool>() << QVector<YesNoCancel>()
+                                     << none << none << Kept::InRecord;
+        QTest::newRow("level") << "Level7" << QVector<bool>() << QVector<YesNoCancel>() << none
+                               << none << Kept::InRecord;
+        for (const char *move : {"NavFirst", "NavPrior", "NavNext", "NavLast", "NavInsert"})
+            QTest::newRow(move) << move << QVector<bool>() << keep << none
+                                << QStringList{AskRecord} << Kept::Stored;
+        QTest::newRow("NavEdit") << "NavEdit" << QVector<bool>() << QVector<YesNoCancel>()
+                                 << none << none << Kept::InRecord;
+        QTest::newRow("NavDelete, cancelled")
+            << "NavDelete" << QVector<bool>{false} << QVector<YesNoCancel>() << none
+            << QStringList{QStringLiteral("okcancel Удалить запись?")} << Kept::InRecord;
+        QTest::newRow("NavRefresh") << "NavRefresh" << QVector<bool>() << QVector<YesNoCancel>()
+                                    << none << none << Kept::InRecord;
+    }
+
+    // For each command: type into a cell without Enter, run the command, and the text is in the
+    // saved file, or posted after the record question, or waiting in the record being edited.
+    void commandKeepsTheCellBeingTyped()
+    {
+        QFETCH(QString, command);
+        QFETCH(QVector<bool>, yesNo);
+        QFETCH(QVector<YesNoCancel>, ync);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, asked);
+        QFETCH(Kept, kept);
+
+        PedroFixture f;
+        f.openBase(ThreeRows);
+        const QString saved = f.programFolder + QStringLiteral("saved.faq");
+        const QString import = f.programFolder + QStringLiteral("import.txt");
+        const QString attached = f.programFolder + QStringLiteral("пояснение.htm");
+        WriteBytes(import, QStringLiteral("5|Пятый?|А|Б|В|Г|").toUtf8());
+        for (const QString &file : files) {
+            std::optional<QString> answer; // "cancel"
+            if (file == "saved")
+                answer = saved;
+            else if (file == "import")
+                answer = import;
+            else if (file == "attach")
+                answer = attached;
+            f.window->script.files << answer;
+        }
+        f.window->script.dialogs.clear();
+        f.window->script.calls.clear();
+        f.window->script.yesNoCancel = ync;
+        (command == "NavDelete" ? f.window->script.okCancel : f.window->script.yesNo) = yesNo;
+        UrlCatcher urls; // the web and mail commands open nothing
+        if (command == "SpeedButton13")
+            QTimer::singleShot(0, [] {
+                if (QWidget *about = QApplication::activeModalWidget())
+                    about->close();
+            });
+
+        const WorkTable &table = f.window->base().table();
+        const QPointer<QLineEdit> editor = TypeWithoutEnter(f, 1, 1, Typed);
+        QVERIFY(editor);
+        QCOMPARE(table.state(), WorkTable::State::Browsing); // the table has heard nothing yet
+
+        if (command == "close")
+            f.window->close();
+        else if (command == "page")
+            f.find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        else if (command.startsWith("Level"))
+            QTest::mouseClick(f.find<QRadioButton>(command), Qt::LeftButton, {}, QPoint(5, 8));
+        else
+            f.click(command);
+
+        QCOMPARE(f.window->asked(), asked);
+        QVERIFY2(f.window->script.allScripted(), qPrintable(f.window->script.calls.join('\n')));
+        QCOMPARE(f.window->errors(), QStringList());
+        QTRY_VERIFY(!editor); // the cell editor was closed, not left over the command
+        switch (kept) {
+        case Kept::InFile: {
+            QVector<QuestionRow> rows;
+            ReadQuestionFile(saved, rows);
+            QCOMPARE(rows.size(), 3);
+            QCOMPARE(rows.at(1).QQ, Typed);
+            break;
+        }
+        case Kept::Stored: {
+            QStringList questions;
+            for (const QuestionRow &row : table.rows())
+                questions << row.QQ;
+            QVERIFY2(questions.contains(Typed), qPrintable(questions.join('\n')));
+            QVERIFY(f.window->base().baseChanged());
+            break;
+        }
+        case Kept::InRecord:
+            QCOMPARE(table.current().QQ, Typed);
+            QVERIFY(table.isModified());
+            QVERIFY(f.window->base().baseChanged()); // closing or opening will ask to save
+            break;
+        }
+        if (command == "SpeedButton6")
+            QCOMPARE(table.current().A5, attached);
+        if (command.startsWith("Level"))
+            QCOMPARE(table.current().level, 7);
+    }
+
+    // The base check looks at the record being typed as the grid shows it: a base without
+    // findings gets one from the cell being typed.
+    void checkSeesTheCellBeingTyped()
+    {
+        PedroFixture f;
+        QVector<QuestionRow> rows;
+        for (int level = 1; level <= 15; ++level)
+            rows << Row(level, QStringLiteral("Вопрос уровня %1?").arg(level));
+        f.openBase(rows);
+        QVERIFY(TypeWithoutEnter(f, 9, 4, QStringLiteral("Да"))); // the correct answer again
+        f.click(QStringLiteral("CheckBaseButton"));
+        auto *dialog = f.window->findChild<BaseCheckDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->List()->count(), 1);
+    }
+};
+
+QTEST_MAIN(TestEditorUiTyping)
+#include "test_editorui_typing.moc"
