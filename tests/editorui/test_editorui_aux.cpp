@@ -2,6 +2,7 @@
 #include "basecheckdialog.h"
 #include "helpcommands.h"
 #include "qn_help.h"
+#include "testsupport.h"
 #include "urlcatcher.h"
 #include "waitwindow.h"
 
@@ -63,21 +64,6 @@ VersionInfo WithoutTrademarks()
 }
 
 const QString kMemoryLine = QStringLiteral("Доступная физическая память: %1 kb");
-
-// The machine's memory as the kernel states it, read here on its own: the "MemTotal:" line of
-// /proc/meminfo, its figure in kB. 0 when it cannot be read.
-qint64 MemTotalFromProc()
-{
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : meminfo.readAll().split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() == 3 && words[0] == "MemTotal:" && words[2] == "kB")
-            return words[1].toLongLong();
-    }
-    return 0;
-}
 
 } // namespace
 

@@ -287,8 +287,8 @@ private slots:
         const QStringList lines = box.TextLines();
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.first(), QStringLiteral("Игровой экзаменатор!"));
-        const qint64 kb = TotalMemoryKb();
-        QVERIFY(kb > 1024);
+        const qint64 kb = MemTotalFromProc();
+        QVERIFY2(kb > 1024, "no MemTotal in /proc/meminfo");
         QCOMPARE(lines.last(), QStringLiteral("Доступная физическая память: %1 kb").arg(kb));
 
         // Without version information only the icon and the memory line remain.

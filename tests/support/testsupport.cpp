@@ -64,3 +64,16 @@ ScopedEnv::~ScopedEnv()
             qunsetenv(it->name.constData());
     }
 }
+
+qint64 MemTotalFromProc()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : meminfo.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() == 3 && words[0] == "MemTotal:" && words[2] == "kB")
+            return words[1].toLongLong();
+    }
+    return 0;
+}

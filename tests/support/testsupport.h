@@ -17,6 +17,11 @@ QByteArray ReadBytes(const QString &path);
 // states.
 QByteArray SilentWav(int samples, const QByteArray &extra = {}, qint64 claimedData = -1);
 
+// The machine's memory as the kernel states it, read here on its own so that a test does not
+// compare the program's figure with itself: the "MemTotal:" line of /proc/meminfo, in kB; 0 when
+// it cannot be read.
+qint64 MemTotalFromProc();
+
 // The message of the QnError that `action` throws, or a null text when it throws none.
 QString QnErrorText(const std::function<void()> &action);
 
