@@ -5,6 +5,7 @@
 #include "param.h"
 #include "qn_tools.h"
 #include "qnerror.h"
+#include "tablefolder.h"
 #include "worktablemodel.h"
 
 #include <QDir>
@@ -144,9 +145,11 @@ FileDialogSetup QuestionBase::attachDialog() const
 
 // A fresh table named from the second of the day; a name whose lock a running editor holds (this
 // one included) is passed over for the next second's. The table replaced here keeps its lock and
-// its file until the window closes.
+// its file until the window closes. A folder that is not private is refused before the current
+// table is touched.
 void QuestionBase::createTable()
 {
+    MakePrivateFolder(m_tempFolder);
     m_table.close();
     const QTime now = QTime::currentTime();
     constexpr int SecondsPerDay = 24 * 3600;
@@ -240,10 +243,13 @@ bool QuestionBase::FormClose()
     return true;
 }
 
-// Moves to the trash every working table in the temporary folder that no running editor holds
-// (this editor's own tables are free by now); stops at the first one that cannot be moved.
+// Moves to the trash every working table in the folder of working tables that no running editor
+// holds (this editor's own tables are free by now); stops at the first one that cannot be moved.
+// A folder that is not private holds no table of this editor and is left alone.
 void QuestionBase::cleanUpTables()
 {
+    if (!PrivateFolderProblem(m_tempFolder).isEmpty())
+        return;
     const QDir folder(m_tempFolder);
     const QStringList names =
         folder.entryList({QStringLiteral("Qz*.dbf")}, QDir::Files, QDir::Name);

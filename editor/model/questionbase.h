@@ -5,8 +5,9 @@
 // EditorDisplay; a failing step throws QnError with the text for the error box, and what the
 // command did before stays done (the wait window is closed on the way out).
 //
-// Working tables: each base gets a fresh table "Qz" + five digits + ".dbf" in the temporary
-// folder, named from the second of the day. While a table lives this editor holds a lock file
+// Working tables: each base gets a fresh table "Qz" + five digits + ".dbf" in the user's private
+// folder of working tables (rights 0700, made on first use, see tablefolder.h), named from the
+// second of the day. While a table lives this editor holds a lock file
 // beside it ("Qz12345.dbf.lock"), also after open or new replaced it, until the window closes; a
 // name whose lock a running editor holds is passed over for the next second's name. Closing the window moves to the trash this editor's tables and the
 // left-over tables that no running editor holds, and nothing else.
@@ -43,7 +44,9 @@ class QuestionBase : public QObject
     Q_OBJECT
 public:
     // `display` must outlive the base. The folders end with a separator; the program folder is
-    // where the dialogs start, the temporary folder holds the working tables.
+    // where the dialogs start, `tempFolder` is the private folder that holds the working tables
+    // (WorkTableFolder() in the program). Open and New create it when it is missing and refuse
+    // it, with a message, when it is not private.
     QuestionBase(EditorDisplay &display, const QString &programFolder, const QString &tempFolder,
                  QObject *parent = nullptr);
     // Releases the locks of this editor's tables without deleting anything (FormClose cleans up).

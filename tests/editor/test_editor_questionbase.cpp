@@ -135,7 +135,9 @@ void TestEditorQuestionBase::init()
     m_dir = std::make_unique<QTemporaryDir>(m_home.filePath(QStringLiteral("qbase-XXXXXX")));
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("prog")));
-    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("tmp")));
+    // The working tables' folder is private, as the editor requires.
+    QVERIFY(QDir(m_dir->path())
+                .mkdir(QStringLiteral("tmp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     m_program = m_dir->filePath(QStringLiteral("prog")) + QLatin1Char('/');
     m_temp = m_dir->filePath(QStringLiteral("tmp")) + QLatin1Char('/');
     m_display = RecordingEditorDisplay();
