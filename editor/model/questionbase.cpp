@@ -214,10 +214,17 @@ Outcome QuestionBase::Save()
         return Outcome::Cancelled;
     // Settles the record being edited; Cancel there stops before anything is written, so no
     // file ever lacks a record of the base.
+    const int row = m_table.currentRow();
     if (!m_table.first())
         return Outcome::Cancelled;
     WaitWindow wait(m_display, QStringLiteral("Ждите, идет выгрузка базы вопросов"));
-    WriteQuestionFile(*chosen, m_table.rows());
+    try {
+        WriteQuestionFile(*chosen, m_table.rows());
+    } catch (const QnError &) {
+        // The table stays as it was, with the teacher on the row where the save began.
+        m_table.moveTo(row);
+        throw;
+    }
     m_baseChanged = false;
     m_table.close();
     QFile::remove(m_workTablePath);
@@ -274,6 +281,7 @@ Outcome QuestionBase::Import()
     const QStringList lines = ImportFileLines(file.readAll());
     file.close();
 
+    const bool changedBefore = m_baseChanged;
     QVector<QuestionRow> rows;
     QList<int> cutLines;
     std::optional<QnError> stop;
@@ -290,8 +298,14 @@ Outcome QuestionBase::Import()
         if (WorkTable::WouldCut(rows.last()))
             cutLines << i + 1;
     }
-    if (!rows.isEmpty() && !m_table.appendRows(rows))
+    // Cancel on "Сохранить сделанные изменения?" keeps the record being edited as it is; then no
+    // line goes in, and the teacher is told so rather than left to think the file was added.
+    if (!rows.isEmpty() && !m_table.appendRows(rows)) {
+        m_baseChanged = changedBefore;
+        m_display.infoBox(QStringLiteral("Импорт отменён: из файла %1 не добавлено ни одной строки.")
+                              .arg(DisplayPath(*chosen)));
         return Outcome::Cancelled;
+    }
     if (!cutLines.isEmpty())
         m_display.infoBox(CutReport(cutLines));
     if (stop)

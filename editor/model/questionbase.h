@@ -79,7 +79,8 @@ public:
     // сделанные изменения?" stops the save before anything is written (Cancelled). Writes the
     // file under the wait window "Ждите, идет выгрузка базы вопросов", clears baseChanged,
     // closes the table and deletes its file. On a closed table: "Таблица не активна" and no file.
-    // A failed write leaves the table open and baseChanged as it was.
+    // A failed write ("Unable to write to %s", or a record the writer refuses, named) leaves the
+    // table open with its records, its file and its lock, and baseChanged as it was.
     Outcome Save();
     // "Файл был изменен!\rСохранить файл вопросов?" (Yes/No): Yes runs Save. Cancelled when the
     // save was cancelled, so that the caller stops too.
@@ -91,7 +92,9 @@ public:
     // Import (SpeedButton4Click): dialog "Импорт вопросов!" / "Вопросы (*.txt);;Все файлы (*.*)";
     // appends one record per line. A line that stops the import is named:
     // "Строка 3: '' is not a valid integer value"; the rows before it stay. Texts cut to their
-    // fields are reported once done in an information box with their line numbers.
+    // fields are reported once done in an information box with their line numbers. Cancel on
+    // "Сохранить сделанные изменения?" adds no line, says so in an information box and leaves
+    // baseChanged as it was (Cancelled).
     Outcome Import();
     // Attach an explanation (SpeedButton6Click): dialog "Пояснение к вопросу" preset to the current
     // A5; puts the current record into editing (appends one on an empty table) and sets A5 to the
