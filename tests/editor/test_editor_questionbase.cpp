@@ -335,8 +335,8 @@ void TestEditorQuestionBase::saveOfEmptyBaseWritesEndOnly()
     QCOMPARE(ReadBytes(file(QStringLiteral("empty.faq"))), QByteArray("[End]\r\n"));
 }
 
-// Levels outside 0..15 come in only through the import; the question file writer refuses them
-// and names the question, so the save stops before writing and the base stays as it is.
+// Levels outside 0..15 come in only through the import; they are written in sections of their
+// own, which the game passes over, and read back unchanged.
 void TestEditorQuestionBase::levelsOutsideTheGameKeepTheirSections()
 {
     newBaseWith(*m_base, m_display, {"16|Шестнадцатый|a|b|c|d|", "0|Нулевой|a|b|c|d|",
@@ -350,6 +350,10 @@ void TestEditorQuestionBase::levelsOutsideTheGameKeepTheirSections()
             sections << line;
     }
     QCOMPARE(sections, QStringList({"[-3]", "[0]", "[16]", "[99]", "[End]"}));
+    const GameQuestionFile game = ReadGameQuestions(file(QStringLiteral("l.faq")));
+    QCOMPARE(GameFields(game, 0, 0).value(0), QStringLiteral("Нулевой"));
+    for (int level = 0; level <= 15; ++level)
+        QCOMPARE(game.recordCount(level), level == 0 ? 1 : 0);
 
     m_display.files << file(QStringLiteral("l.faq"));
     QCOMPARE(m_base->Open(), Outcome::Done);
