@@ -1,6 +1,6 @@
 #include "prepod.h"
 #include "programfolder.h"
-#include "qn_tools.h"
+#include "tablefolder.h"
 
 #include <QApplication>
 
@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     SetUpEditorApplication();
     EnterProgramFolder();
-    TFPedro window(ProgramFolder(), TempFolder());
+    TFPedro window(ProgramFolder(), WorkTableFolder());
     window.show();
     return app.exec();
 }

@@ -43,9 +43,8 @@ QVector<QuestionRow> RowsForTheWriter(const QByteArray &bytes)
     } catch (const QnError &) {
         return {};
     }
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const QuestionRow &row) { return row.level < 0 || row.level > 15; }),
-               rows.end());
+    // Every level the reader finds (-9..99, two characters at most) goes to the writer: the
+    // levels the game does not ask are kept in sections of their own.
     std::stable_sort(rows.begin(), rows.end(),
                      [](const QuestionRow &a, const QuestionRow &b) { return a.level < b.level; });
     return rows;

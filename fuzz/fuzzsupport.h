@@ -18,8 +18,8 @@ void Expect(bool holds, const char *what);
 
 #include "questionfile.h"
 
-// The rows the editor reader finds in `bytes`, in the order the writer takes them: levels 0..15
-// only, ascending, file order within a level. Empty when the reader refuses the bytes.
+// The rows the editor reader finds in `bytes`, in the order the writer takes them: every level,
+// ascending, file order within a level. Empty when the reader refuses the bytes.
 QVector<QuestionRow> RowsForTheWriter(const QByteArray &bytes);
 // A row as the writer stores it: every field without its trailing blanks.
 QuestionRow Stored(QuestionRow row);

@@ -5,6 +5,7 @@
 #include "param.h"
 #include "qn_tools.h"
 #include "qnerror.h"
+#include "tablefolder.h"
 #include "worktablemodel.h"
 
 #include <QDir>
@@ -154,9 +155,11 @@ FileDialogSetup QuestionBase::attachDialog() const
 
 // A fresh table named from the second of the day; a name whose lock a running editor holds (this
 // one included) is passed over for the next second's. The table replaced here keeps its lock and
-// its file until the window closes.
+// its file until the window closes. A folder that is not private is refused before the current
+// table is touched.
 void QuestionBase::createTable()
 {
+    MakePrivateFolder(m_tempFolder);
     m_table.close();
     const QTime now = QTime::currentTime();
     constexpr int SecondsPerDay = 24 * 3600;
@@ -221,10 +224,17 @@ Outcome QuestionBase::Save()
         return Outcome::Cancelled;
     // Settles the record being edited; Cancel there stops before anything is written, so no
     // file ever lacks a record of the base.
+    const int row = m_table.currentRow();
     if (!m_table.first())
         return Outcome::Cancelled;
     WaitWindow wait(m_display, QStringLiteral("Ждите, идет выгрузка базы вопросов"));
-    WriteQuestionFile(*chosen, m_table.rows());
+    try {
+        WriteQuestionFile(*chosen, m_table.rows());
+    } catch (const QnError &) {
+        // The table stays as it was, with the teacher on the row where the save began.
+        m_table.moveTo(row);
+        throw;
+    }
     m_baseChanged = false;
     m_table.close();
     QFile::remove(m_workTablePath);
@@ -250,10 +260,13 @@ bool QuestionBase::FormClose()
     return true;
 }
 
-// Moves to the trash every working table in the temporary folder that no running editor holds
-// (this editor's own tables are free by now); stops at the first one that cannot be moved.
+// Moves to the trash every working table in the folder of working tables that no running editor
+// holds (this editor's own tables are free by now); stops at the first one that cannot be moved.
+// A folder that is not private holds no table of this editor and is left alone.
 void QuestionBase::cleanUpTables()
 {
+    if (!PrivateFolderProblem(m_tempFolder).isEmpty())
+        return;
     const QDir folder(m_tempFolder);
     const QStringList names =
         folder.entryList({QStringLiteral("Qz*.dbf")}, QDir::Files, QDir::Name);
@@ -310,6 +323,7 @@ Outcome QuestionBase::Import()
     const QStringList lines = ImportFileLines(file.readAll());
     file.close();
 
+    const bool changedBefore = m_baseChanged;
     QVector<QuestionRow> rows;
     QList<int> cutLines;
     std::optional<QnError> stop;
@@ -326,8 +340,14 @@ Outcome QuestionBase::Import()
         if (WorkTable::WouldCut(rows.last()))
             cutLines << i + 1;
     }
-    if (!rows.isEmpty() && !m_table.appendRows(rows))
+    // Cancel on "Сохранить сделанные изменения?" keeps the record being edited as it is; then no
+    // line goes in, and the teacher is told so rather than left to think the file was added.
+    if (!rows.isEmpty() && !m_table.appendRows(rows)) {
+        m_baseChanged = changedBefore;
+        m_display.infoBox(QStringLiteral("Импорт отменён: из файла %1 не добавлено ни одной строки.")
+                              .arg(DisplayPath(*chosen)));
         return Outcome::Cancelled;
+    }
     if (!cutLines.isEmpty())
         m_display.infoBox(CutReport(cutLines));
     if (stop)

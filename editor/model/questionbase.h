@@ -5,8 +5,9 @@
 // EditorDisplay; a failing step throws QnError with the text for the error box, and what the
 // command did before stays done (the wait window is closed on the way out).
 //
-// Working tables: each base gets a fresh table "Qz" + five digits + ".dbf" in the temporary
-// folder, named from the second of the day. While a table lives this editor holds a lock file
+// Working tables: each base gets a fresh table "Qz" + five digits + ".dbf" in the user's private
+// folder of working tables (rights 0700, made on first use, see tablefolder.h), named from the
+// second of the day. While a table lives this editor holds a lock file
 // beside it ("Qz12345.dbf.lock"), also after open or new replaced it, until the window closes; a
 // name whose lock a running editor holds is passed over for the next second's name. Closing the window moves to the trash this editor's tables and the
 // left-over tables that no running editor holds, and nothing else.
@@ -47,7 +48,9 @@ class QuestionBase : public QObject
     Q_OBJECT
 public:
     // `display` must outlive the base. The folders end with a separator; the program folder is
-    // where the dialogs start, the temporary folder holds the working tables.
+    // where the dialogs start, `tempFolder` is the private folder that holds the working tables
+    // (WorkTableFolder() in the program). Open and New create it when it is missing and refuse
+    // it, with a message, when it is not private.
     QuestionBase(EditorDisplay &display, const QString &programFolder, const QString &tempFolder,
                  QObject *parent = nullptr);
     // Releases the locks of this editor's tables without deleting anything (FormClose cleans up).
@@ -80,7 +83,8 @@ public:
     // сделанные изменения?" stops the save before anything is written (Cancelled). Writes the
     // file under the wait window "Ждите, идет выгрузка базы вопросов", clears baseChanged,
     // closes the table and deletes its file. On a closed table: "Таблица не активна" and no file.
-    // A failed write leaves the table open and baseChanged as it was.
+    // A failed write ("Unable to write to %s", or a record the writer refuses, named) leaves the
+    // table open with its records, its file and its lock, and baseChanged as it was.
     Outcome Save();
     // "Файл был изменен!\rСохранить файл вопросов?" (Yes/No): Yes runs Save. Cancelled when the
     // save was cancelled, so that the caller stops too.
@@ -92,7 +96,9 @@ public:
     // Import (SpeedButton4Click): dialog "Импорт вопросов!" / "Вопросы (*.txt);;Все файлы (*.*)";
     // appends one record per line. A line that stops the import is named:
     // "Строка 3: '' is not a valid integer value"; the rows before it stay. Texts cut to their
-    // fields are reported once done in an information box with their line numbers.
+    // fields are reported once done in an information box with their line numbers. Cancel on
+    // "Сохранить сделанные изменения?" adds no line, says so in an information box and leaves
+    // baseChanged as it was (Cancelled).
     Outcome Import();
     // At editor start, before any open or new: offers, newest first, each working table in the
     // temporary folder that holds questions and that no running editor holds (left by an editor

@@ -32,8 +32,8 @@ class TFPedro : public QMainWindow, public EditorDisplay
 {
     Q_OBJECT
 public:
-    // The file dialogs start in `programFolder`; the working tables go to `tempFolder` (both
-    // with a trailing separator).
+    // The file dialogs start in `programFolder`; the working tables go to `tempFolder`, the
+    // user's private folder of working tables (both with a trailing separator).
     TFPedro(const QString &programFolder, const QString &tempFolder, QWidget *parent = nullptr);
     ~TFPedro() override;
 

@@ -86,7 +86,7 @@ int main(int argc, char **argv)
     const QString program = dir.filePath(QStringLiteral("prog")) + QLatin1Char('/');
     const QString temp = dir.filePath(QStringLiteral("tmp")) + QLatin1Char('/');
     QDir().mkpath(program);
-    QDir().mkpath(temp);
+    QDir().mkdir(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); // private
     const QVector<QuestionRow> rows = SampleRows();
     const QString source = program + QStringLiteral("bench.faq");
     WriteQuestionFile(source, rows);

@@ -23,8 +23,7 @@ private slots:
 void TestEditorEndToEnd::baseMadeInEditorIsPlayed()
 {
     GameFixture game;
-    const QString temp = game.folder + QStringLiteral("tmp/");
-    QVERIFY(QDir().mkpath(temp));
+    const QString temp = game.folder + QStringLiteral("tmp/"); // made by the base on first use
 
     // Fifteen levels in reverse order, typed in small letters, with a level-0 draft among them.
     QByteArray text;

@@ -1,5 +1,6 @@
 // The question base commands: open, new, save, close, import and attach, driven through a
 // recording display, with the working tables in a temporary folder.
+#include "atomicfile.h"
 #include "cp1251.h"
 #include "questionbase.h"
 #include "qn_tools.h"
@@ -13,12 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
 
 #include <functional>
+
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(QuestionRow)
 using BaseChange = std::function<void(QuestionBase &, RecordingEditorDisplay &)>;
@@ -84,12 +88,15 @@ private slots:
     void levelsOutsideTheGameKeepTheirSections();
     void saveSettlesRecordBeingEdited_data();
     void saveSettlesRecordBeingEdited();
+    void failedSaveKeepsTheBase_data();
+    void failedSaveKeepsTheBase();
 
     void everyChangeMarksBase_data();
     void everyChangeMarksBase();
     void cancelledSaveDialogCancelsCommand_data();
     void cancelledSaveDialogCancelsCommand();
     void closeWithChangedBaseAsksAndCleansUp();
+    void tableFolderOthersMayEnterIsNotUsed();
     void twoEditorsKeepTheirOwnTables();
     void tableHeldByAnotherProcessIsLeftAlone();
     void leftOverTableIsOfferedForRecovery_data();
@@ -102,6 +109,7 @@ private slots:
     void importAppendsLinesInAnyEncoding();
     void importStopsAtBadLineNamingIt();
     void importReportsCutTexts();
+    void importCancelledAtEditedRecordAddsNothing();
     void importAfterSaveFindsTableClosed();
     void attachSetsExplanation();
     void attachRefusesLongPath();
@@ -142,7 +150,9 @@ void TestEditorQuestionBase::init()
     m_dir = std::make_unique<QTemporaryDir>(m_home.filePath(QStringLiteral("qbase-XXXXXX")));
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("prog")));
-    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("tmp")));
+    // The working tables' folder is private, as the editor requires.
+    QVERIFY(QDir(m_dir->path())
+                .mkdir(QStringLiteral("tmp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     m_program = m_dir->filePath(QStringLiteral("prog")) + QLatin1Char('/');
     m_temp = m_dir->filePath(QStringLiteral("tmp")) + QLatin1Char('/');
     m_display = RecordingEditorDisplay();
@@ -415,8 +425,8 @@ void TestEditorQuestionBase::saveOfEmptyBaseWritesEndOnly()
     QCOMPARE(ReadBytes(file(QStringLiteral("empty.faq"))), QByteArray("[End]\r\n"));
 }
 
-// Levels outside 0..15 come in only through the import; the question file writer refuses them
-// and names the question, so the save stops before writing and the base stays as it is.
+// Levels outside 0..15 come in only through the import; they are written in sections of their
+// own, which the game passes over, and read back unchanged.
 void TestEditorQuestionBase::levelsOutsideTheGameKeepTheirSections()
 {
     newBaseWith(*m_base, m_display, {"16|Шестнадцатый|a|b|c|d|", "0|Нулевой|a|b|c|d|",
@@ -430,6 +440,10 @@ void TestEditorQuestionBase::levelsOutsideTheGameKeepTheirSections()
             sections << line;
     }
     QCOMPARE(sections, QStringList({"[-3]", "[0]", "[16]", "[99]", "[End]"}));
+    const GameQuestionFile game = ReadGameQuestions(file(QStringLiteral("l.faq")));
+    QCOMPARE(GameFields(game, 0, 0).value(0), QStringLiteral("Нулевой"));
+    for (int level = 0; level <= 15; ++level)
+        QCOMPARE(game.recordCount(level), level == 0 ? 1 : 0);
 
     m_display.files << file(QStringLiteral("l.faq"));
     QCOMPARE(m_base->Open(), Outcome::Done);
@@ -470,6 +484,88 @@ void TestEditorQuestionBase::saveSettlesRecordBeingEdited()
         QCOMPARE(m_base->table().current().QQ, QStringLiteral("Новый"));
         QVERIFY(QFile::exists(m_base->workTablePath()));
     }
+}
+
+void TestEditorQuestionBase::failedSaveKeepsTheBase_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only folder") << QStringLiteral("read-only");
+    QTest::newRow("full disk") << QStringLiteral("full");
+    QTest::newRow("record the writer refuses") << QStringLiteral("refused");
+}
+
+// A save that fails says why and leaves everything as it was: the old file and its folder, the
+// table open with its records, its file and its lock, and the mark of a changed base. Root may
+// write into a read-only folder, so as root the folder is a small disk mounted read-only.
+void TestEditorQuestionBase::failedSaveKeepsTheBase()
+{
+    QFETCH(QString, fault);
+    const bool root = geteuid() == 0;
+    if (fault == QLatin1String("full"))
+        KV_REQUIRE(root, "needs root to mount a small file system");
+    const QString out = m_program + QStringLiteral("out/");
+    QVERIFY(QDir().mkdir(out));
+    const bool ownDisk = root && fault != QLatin1String("refused");
+    if (ownDisk)
+        QVERIFY(MountSmallDisk(out));
+    const auto unmount = qScopeGuard([&] {
+        if (ownDisk)
+            UnmountSmallDisk(out);
+        else
+            SetMode(out, ReadWrite | Enter);
+    });
+    const QString target = out + QStringLiteral("base.faq");
+    WriteBytes(target, "[End]\r\n");
+
+    newBaseWith(*m_base, m_display, {"2|Второй|a|b|c|d|", "1|Первый|a|b|c|d|"});
+    QString error = QStringLiteral("Unable to write to ") + DisplayPath(target);
+    if (fault == QLatin1String("refused")) {
+        // A record added with the navigator and given only its level.
+        QVERIFY(m_base->table().append());
+        m_base->table().setLevel(3);
+        m_base->table().post();
+        error = QStringLiteral("Вопрос без текста (уровень 3) нельзя записать в файл вопросов:\r"
+                               "у вопроса пусты все поля.");
+    } else if (fault == QLatin1String("full")) {
+        FillDisk(out);
+    } else if (ownDisk) {
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", out}), 0);
+    } else {
+        SetMode(out, ReadOnly | Enter);
+    }
+    const QMap<QString, QByteArray> folderBefore = FolderContents(out);
+    const QString table = m_base->workTablePath();
+    const QByteArray tableBytes = ReadBytes(table);
+    const QVector<QuestionRow> rows = m_base->table().rows();
+    QVERIFY(m_base->table().last()); // the save starts away from the first row
+    const int row = m_base->table().currentRow();
+    QVERIFY(m_base->baseChanged());
+
+    m_display.files << target;
+    QCOMPARE(QnErrorText([&] { m_base->Save(); }), error);
+    QCOMPARE(FolderContents(out), folderBefore);
+    QVERIFY(!m_display.waitShown);
+    QVERIFY(m_base->table().isActive());
+    QCOMPARE(m_base->table().rows(), rows);
+    QCOMPARE(m_base->table().currentRow(), row);
+    QCOMPARE(m_base->workTablePath(), table);
+    QCOMPARE(ReadBytes(table), tableBytes);
+    QLockFile otherEditor(table + QStringLiteral(".lock"));
+    otherEditor.setStaleLockTime(0);
+    QVERIFY(!otherEditor.tryLock(0)); // still held by this editor
+    QVERIFY(m_base->baseChanged());
+
+    // Nothing is lost: once the fault is out of the way the same base saves in full.
+    if (fault == QLatin1String("refused"))
+        m_base->table().deleteCurrent(); // the refused record, where the teacher still stands
+    const QVector<QuestionRow> kept = m_base->table().rows();
+    QCOMPARE(kept.size(), 2);
+    m_display.files << file(QStringLiteral("elsewhere.faq"));
+    QCOMPARE(m_base->Save(), Outcome::Done);
+    QVector<QuestionRow> saved;
+    ReadQuestionFile(file(QStringLiteral("elsewhere.faq")), saved);
+    QCOMPARE(saved, kept);
+    QVERIFY(!QFile::exists(table));
 }
 
 void TestEditorQuestionBase::everyChangeMarksBase_data()
@@ -562,6 +658,30 @@ void TestEditorQuestionBase::closeWithChangedBaseAsksAndCleansUp()
     QVERIFY(!QFile::exists(replaced));
     QVERIFY(QFile::exists(m_home.filePath(QStringLiteral(".local/share/Trash/files/Qz00001.dbf"))));
     QCOMPARE(QDir(m_temp).entryList({"*.lock"}, QDir::Files), QStringList());
+}
+
+// A folder of working tables that others may enter is refused before anything is made in it, the
+// base being edited stays open, and the close does not trash what the folder holds.
+void TestEditorQuestionBase::tableFolderOthersMayEnterIsNotUsed()
+{
+    newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
+    const QString table = m_base->workTablePath();
+    WriteBytes(m_temp + QStringLiteral("Qz00001.dbf"), "planted");
+    SetMode(m_temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                        | QFile::ExeOther);
+    const QStringList before = tables();
+    m_display.yesNo = {false};
+    const QString error = QnErrorText([&] { m_base->New(); });
+    QVERIFY2(error.contains(QStringLiteral("открыта другим пользователям (права 705)")),
+             qPrintable(error));
+    QCOMPARE(tables(), before);
+    QVERIFY(m_base->table().isActive());
+    QCOMPARE(m_base->workTablePath(), table);
+    QCOMPARE(m_base->table().rowCount(), 1);
+
+    m_display.yesNo = {false};
+    QVERIFY(m_base->FormClose());
+    QCOMPARE(ReadBytes(m_temp + QStringLiteral("Qz00001.dbf")), QByteArray("planted"));
 }
 
 void TestEditorQuestionBase::twoEditorsKeepTheirOwnTables()
@@ -856,6 +976,28 @@ void TestEditorQuestionBase::importReportsCutTexts()
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(1).A1, QStringLiteral("W") + QString(29, QLatin1Char('w')));
     QCOMPARE(rows.at(3).A5.size(), 200);
+}
+
+// Cancel on "Сохранить сделанные изменения?" keeps the record being edited; no line of the file
+// goes in, the teacher is told so, and the mark stays as it was.
+void TestEditorQuestionBase::importCancelledAtEditedRecordAddsNothing()
+{
+    newBaseWith(*m_base, m_display, {"1|Старый|a|b|c|d|"});
+    m_base->table().setText(WorkTable::QQ, QStringLiteral("Правка"));
+    const bool marked = m_base->baseChanged();
+    WriteBytes(file(QStringLiteral("more.txt")), "2|q|a|b|c|d|\r\n3|r|a|b|c|d|\r\n");
+    m_display.calls.clear();
+    m_display.files << file(QStringLiteral("more.txt"));
+    m_display.yesNoCancel = {YesNoCancel::Cancel};
+    QCOMPARE(m_base->Import(), Outcome::Cancelled);
+    QCOMPARE(m_display.only({"info"}),
+             QStringList({QStringLiteral("info Импорт отменён: из файла ")
+                          + DisplayPath(file(QStringLiteral("more.txt")))
+                          + QStringLiteral(" не добавлено ни одной строки.")}));
+    QCOMPARE(m_base->table().state(), WorkTable::State::Editing);
+    QCOMPARE(m_base->table().current().QQ, QStringLiteral("Правка"));
+    QCOMPARE(m_base->table().rows(), QVector<QuestionRow>({Row(1, "Старый", "A", "B", "C", "D")}));
+    QCOMPARE(m_base->baseChanged(), marked);
 }
 
 void TestEditorQuestionBase::importAfterSaveFindsTableClosed()

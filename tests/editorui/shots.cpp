@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -70,7 +71,8 @@ int main(int argc, char *argv[])
     QDir().mkpath(g_out);
     QDir::setCurrent(folder);
 
-    ShotPedro window(folder, TempFolder());
+    const QTemporaryDir tables; // private (0700), as the editor's folder of working tables is
+    ShotPedro window(folder, tables.path() + QLatin1Char('/'));
     window.show();
     Shot(QStringLiteral("editor-start"));
 

@@ -20,28 +20,6 @@ private slots:
     void fullDisk();
 };
 
-namespace {
-
-// The folder's files and their bytes.
-QMap<QString, QByteArray> Contents(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        files.insert(name, ReadBytes(QDir(folder).filePath(name)));
-    return files;
-}
-
-void SetMode(const QString &path, QFile::Permissions permissions)
-{
-    QVERIFY2(QFile::setPermissions(path, permissions), qPrintable(path));
-}
-
-const QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
-const QFile::Permissions ReadWrite = ReadOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-const QFile::Permissions Enter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-
-} // namespace
-
 void TestWriteFailures::closedFolder_data()
 {
     QTest::addColumn<QString>("what");
@@ -68,7 +46,7 @@ void TestWriteFailures::closedFolder()
     const QString file = SeatFile(folder, what);
     SetMode(file, fileWritable ? ReadWrite : ReadOnly);
     SetMode(folder, ReadOnly | Enter);
-    const QMap<QString, QByteArray> before = Contents(folder);
+    const QMap<QString, QByteArray> before = FolderContents(folder);
 
     QProcess writer;
     const QStringList args {folder, "once", what, "2"};
@@ -86,7 +64,7 @@ void TestWriteFailures::closedFolder()
     QCOMPARE(QString::fromLocal8Bit(writer.readAllStandardError()).trimmed(),
              QStringLiteral("Unable to write to ") + DisplayPath(file));
     SetMode(folder, ReadWrite | Enter);
-    QCOMPARE(Contents(folder), before);
+    QCOMPARE(FolderContents(folder), before);
 }
 
 void TestWriteFailures::fullDisk_data()
@@ -103,27 +81,15 @@ void TestWriteFailures::fullDisk()
     KV_REQUIRE(geteuid() == 0, "needs root to mount a small file system");
     QTemporaryDir base;
     const QString folder = base.path() + QLatin1Char('/');
-    QCOMPARE(QProcess::execute(QStringLiteral("mount"),
-                               {"-t", "tmpfs", "-o", "size=512k", "kvizor-full", base.path()}), 0);
-    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {base.path()}); });
+    QVERIFY(MountSmallDisk(base.path()));
+    const auto unmount = qScopeGuard([&] { UnmountSmallDisk(base.path()); });
     SeatWrite(folder, what, 1);
-    {
-        // Fill the disk.
-        QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        while (filler.write("x", 1) == 1) {
-        }
-        // One page back, enough for the lock file, so that writing the new file is what fails.
-        QVERIFY(filler.resize(filler.size() - 4096));
-    }
-    const QMap<QString, QByteArray> before = Contents(folder);
+    FillDisk(folder);
+    const QMap<QString, QByteArray> before = FolderContents(folder);
     const QString file = SeatFile(folder, what);
     QCOMPARE(QnErrorText([&] { SeatWrite(folder, what, 2); }),
              QStringLiteral("Unable to write to ") + DisplayPath(file));
-    QCOMPARE(Contents(folder), before);
+    QCOMPARE(FolderContents(folder), before);
 }
 
 QTEST_GUILESS_MAIN(TestWriteFailures)

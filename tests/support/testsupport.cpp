@@ -2,7 +2,9 @@
 
 #include "qnerror.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtEndian>
 #include <QtTest>
 
@@ -19,6 +21,42 @@ QByteArray ReadBytes(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QMap<QString, QByteArray> FolderContents(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, ReadBytes(QDir(folder).filePath(name)));
+    return files;
+}
+
+void SetMode(const QString &path, QFile::Permissions permissions)
+{
+    QVERIFY2(QFile::setPermissions(path, permissions), qPrintable(path));
+}
+
+bool MountSmallDisk(const QString &folder)
+{
+    return QProcess::execute(QStringLiteral("mount"),
+                             {"-t", "tmpfs", "-o", "size=512k", "kvizor-full", folder}) == 0;
+}
+
+void UnmountSmallDisk(const QString &folder)
+{
+    QProcess::execute(QStringLiteral("umount"), {folder});
+}
+
+void FillDisk(const QString &folder)
+{
+    QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    while (filler.write("x", 1) == 1) {
+    }
+    QVERIFY(filler.resize(filler.size() - 4096));
 }
 
 QString QnErrorText(const std::function<void()> &action)

@@ -2,7 +2,9 @@
 // Small helpers the tests share.
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 
@@ -21,6 +23,26 @@ QByteArray SilentWav(int samples, const QByteArray &extra = {}, qint64 claimedDa
 // compare the program's figure with itself: the "MemTotal:" line of /proc/meminfo, in kB; 0 when
 // it cannot be read.
 qint64 MemTotalFromProc();
+
+// The folder's files (hidden ones too) and their bytes: compared before and after a write that
+// fails, to see that it left the folder as it was.
+QMap<QString, QByteArray> FolderContents(const QString &folder);
+
+// Rights for SetMode: read for all, read and write for all, enter (a folder) for all.
+inline const QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+inline const QFile::Permissions ReadWrite =
+    ReadOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+inline const QFile::Permissions Enter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+// Sets the rights of a file or folder; fails the test on error.
+void SetMode(const QString &path, QFile::Permissions permissions);
+
+// Mounts a small file system of its own (tmpfs, 512 KiB) on the empty folder `folder`; needs root.
+// Returns false when the mount fails. UnmountSmallDisk undoes it.
+bool MountSmallDisk(const QString &folder);
+void UnmountSmallDisk(const QString &folder);
+// Fills the small disk mounted on `folder` with a file "filler", leaving one page free: enough for
+// a lock file, so that what fails is writing a new file.
+void FillDisk(const QString &folder);
 
 // The message of the QnError that `action` throws, or a null text when it throws none.
 QString QnErrorText(const std::function<void()> &action);
