@@ -6,6 +6,18 @@
 #include <QTest>
 #include <QToolButton>
 
+QuestionRow Row(int level, const QString &question)
+{
+    return {level, question, QStringLiteral("Да"), QStringLiteral("Нет"),
+            QStringLiteral("Может быть"), QStringLiteral("Не знаю"), QString()};
+}
+
+QVector<QuestionRow> ThreeRows()
+{
+    return {Row(1, QStringLiteral("Первый?")), Row(2, QStringLiteral("Второй?")),
+            Row(12, QStringLiteral("Третий?"))};
+}
+
 ScriptedPedro::ScriptedPedro(const QString &programFolder, const QString &tempFolder)
     : TFPedro(programFolder, tempFolder)
 {

@@ -5,14 +5,15 @@
 // works in a temporary program folder and a temporary folder for its working tables.
 
 #include "prepod.h"
+#include "questionfile.h"
 #include "recordingeditordisplay.h"
 
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVector>
 
 class QToolButton;
-struct QuestionRow;
 
 class ScriptedPedro : public TFPedro
 {
@@ -50,6 +51,11 @@ protected:
     void showHelpTopic(int context) override { helpTopics << context; }
     void showHelpContents() override { ++helpContents; }
 };
+
+// A question of `level` with the answers "Да", "Нет", "Может быть", "Не знаю" and no explanation.
+QuestionRow Row(int level, const QString &question);
+// Three questions of the levels 1, 2 and 12: "Первый?", "Второй?", "Третий?".
+QVector<QuestionRow> ThreeRows();
 
 // Types `text` into `w` key by key, as a keyboard with any layout would (QTest::keyClicks takes
 // ASCII only).

@@ -25,16 +25,6 @@
 
 namespace {
 
-QuestionRow Row(int level, const QString &question)
-{
-    return {level, question, QStringLiteral("Да"), QStringLiteral("Нет"),
-            QStringLiteral("Может быть"), QStringLiteral("Не знаю"), QString()};
-}
-
-const QVector<QuestionRow> ThreeRows = {Row(1, QStringLiteral("Первый?")),
-                                        Row(2, QStringLiteral("Второй?")),
-                                        Row(12, QStringLiteral("Третий?"))};
-
 QString Shown(const PedroFixture &f, const char *field)
 {
     return f.find<QLineEdit>(QLatin1String(field))->text();
@@ -146,7 +136,7 @@ private slots:
         QFETCH(QString, finish);
         QFETCH(QString, expected);
         PedroFixture f;
-        f.openBase(ThreeRows);
+        f.openBase(ThreeRows());
         TypeIntoCell(f, 0, 1, QStringLiteral("Кто первый?"));
         QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
         QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Кто первый?"));
@@ -164,7 +154,7 @@ private slots:
     void insertAppendsBlankRecord()
     {
         PedroFixture f;
-        f.openBase(ThreeRows);
+        f.openBase(ThreeRows());
         auto *indicator = static_cast<QuestionGrid *>(Grid(f))->indicator();
         f.click(QStringLiteral("NavInsert"));
         QCOMPARE(Grid(f)->model()->rowCount(), 4);
@@ -203,7 +193,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, shownAfter);
         PedroFixture f;
-        f.openBase(ThreeRows);
+        f.openBase(ThreeRows());
         TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
         f.window->script.yesNoCancel << answer;
         f.click(QStringLiteral("NavNext"));
@@ -228,7 +218,7 @@ private slots:
     void deleteAsksFirst()
     {
         PedroFixture f;
-        f.openBase(ThreeRows);
+        f.openBase(ThreeRows());
         f.click(QStringLiteral("NavNext"));
         f.window->script.okCancel << false;
         f.click(QStringLiteral("NavDelete"));
@@ -245,7 +235,7 @@ private slots:
         f.window->script.yesNo << false;
         f.click(QStringLiteral("SpeedButton3"));
         QCOMPARE(f.window->errors(), QStringList());
-        QCOMPARE(ReadBack(saved), QVector<QuestionRow>({ThreeRows[0], ThreeRows[2]}));
+        QCOMPARE(ReadBack(saved), QVector<QuestionRow>({ThreeRows()[0], ThreeRows()[2]}));
     }
 
     // A click on a level edits the record's level; once posted the record moves among its new
@@ -253,7 +243,7 @@ private slots:
     void levelClickMovesRecord()
     {
         PedroFixture f;
-        f.openBase(ThreeRows);
+        f.openBase(ThreeRows());
         f.click(QStringLiteral("NavLast")); // level 12
         QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("Level1")), Qt::LeftButton,
                           {}, QPoint(5, 8));
@@ -286,7 +276,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(int, level);
         PedroFixture f;
-        f.openBase(ThreeRows);
+        f.openBase(ThreeRows());
         f.click(QStringLiteral("NavLast")); // level 12
         auto *twelve = f.find<QRadioButton>(QStringLiteral("Level12"));
         auto *five = f.find<QRadioButton>(QStringLiteral("Level5"));
@@ -347,7 +337,7 @@ private slots:
         QFETCH(QString, entered);
         QFETCH(QString, kept);
         PedroFixture f;
-        f.openBase(ThreeRows);
+        f.openBase(ThreeRows());
         QTableView *grid = Grid(f);
         const QModelIndex cell = grid->model()->index(0, column);
         grid->setCurrentIndex(cell);
@@ -369,7 +359,7 @@ private slots:
     void saveWritesTheFile()
     {
         PedroFixture f;
-        f.openBase(ThreeRows);
+        f.openBase(ThreeRows());
         TypeIntoCell(f, 1, 2, QStringLiteral("Верно"));
         f.click(QStringLiteral("NavPost"));
         const QString saved = f.programFolder + QStringLiteral("saved.faq");
@@ -379,7 +369,7 @@ private slots:
         QCOMPARE(f.window->script.dialogs.last().title, QStringLiteral("Kvizor"));
         QCOMPARE(f.window->script.dialogs.last().fileName, f.programFolder + QStringLiteral("base.faq"));
         QVERIFY(f.window->script.calls.contains(QStringLiteral("wait Ждите, идет выгрузка базы вопросов")));
-        QVector<QuestionRow> expected = ThreeRows;
+        QVector<QuestionRow> expected = ThreeRows();
         expected[1].A1 = QStringLiteral("Верно");
         QCOMPARE(ReadBack(saved), expected);
         QCOMPARE(Grid(f)->model()->rowCount(), 0);
@@ -406,7 +396,7 @@ private slots:
         QFETCH(YesNoCancel, answer);
         QFETCH(bool, written);
         PedroFixture f;
-        f.openBase(ThreeRows);
+        f.openBase(ThreeRows());
         TypeIntoCell(f, 2, 1, QStringLiteral("Третий, исправленный?"));
         const QString saved = f.programFolder + QStringLiteral("saved.faq");
         f.window->script.files << saved;
@@ -448,7 +438,7 @@ private slots:
     void exitButtonWithChangedBase()
     {
         PedroFixture f;
-        f.openBase(ThreeRows);
+        f.openBase(ThreeRows());
         TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
         f.click(QStringLiteral("NavPost"));
         QVERIFY(f.window->base().baseChanged());
@@ -475,7 +465,7 @@ private slots:
     void closeWithRecordInEditing()
     {
         PedroFixture f;
-        f.openBase(ThreeRows);
+        f.openBase(ThreeRows());
         TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
         f.window->script.yesNo << false << false;
         QVERIFY(f.window->close());

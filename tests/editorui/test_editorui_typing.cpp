@@ -25,16 +25,6 @@
 
 namespace {
 
-QuestionRow Row(int level, const QString &question)
-{
-    return {level, question, QStringLiteral("Да"), QStringLiteral("Нет"),
-            QStringLiteral("Может быть"), QStringLiteral("Не знаю"), QString()};
-}
-
-const QVector<QuestionRow> ThreeRows = {Row(1, QStringLiteral("Первый?")),
-                                        Row(2, QStringLiteral("Второй?")),
-                                        Row(12, QStringLiteral("Третий?"))};
-
 const QString Typed = QStringLiteral("Второй, исправленный?");
 const QString AskSaveBase = QStringLiteral("yesno Файл был изменен!\rСохранить файл вопросов?");
 const QString AskRecord = QStringLiteral("ync Сохранить сделанные изменения?");
@@ -144,7 +134,7 @@ private slots:
         QFETCH(Kept, kept);
 
         PedroFixture f;
-        f.openBase(ThreeRows);
+        f.openBase(ThreeRows());
         const QString saved = f.programFolder + QStringLiteral("saved.faq");
         const QString import = f.programFolder + QStringLiteral("import.txt");
         const QString attached = f.programFolder + QStringLiteral("пояснение.htm");
