@@ -80,7 +80,8 @@ void TestWriteFailures::closedFolder()
     }
     // Timed from the writer's "writing" on, so that starting it (under setpriv or a sanitizer)
     // does not count. No lock wait: one would last the stale time or the lock wait (30 s).
-    QVERIFY2(writer.waitForReadyRead(60000), writer.readAllStandardError().constData());
+    // Plain QVERIFY: the QVERIFY2 of Qt 6.4 reads its message, the error output, even when it holds.
+    QVERIFY(writer.waitForReadyRead(60000));
     QCOMPARE(writer.readLine().trimmed(), QByteArray("writing"));
     QElapsedTimer timer;
     timer.start();
