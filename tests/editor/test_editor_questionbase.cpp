@@ -512,7 +512,7 @@ void TestEditorQuestionBase::tableHeldByAnotherProcessIsLeftAlone()
     const auto says = [&holder](const char *line) {
         return holder.waitForReadyRead(60000) && holder.readLine().trimmed() == line;
     };
-    QVERIFY(says("ready"));
+    QVERIFY(says("locked")); // ready, holding nothing yet
     QStringList held;
     const auto hold = [&](const QString &path) {
         if (held.contains(path))
