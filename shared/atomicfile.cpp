@@ -6,9 +6,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
+#include <QMutex>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,18 +31,58 @@ namespace {
 // writer lives to take a dead lock over.
 constexpr int StaleLockMs = 20000;
 constexpr int LockWaitMs = 30000;
-// Between two tries a waiting writer sleeps this long, so that it takes a dead lock over soon
-// after it has turned stale (QLockFile's own wait sleeps up to 6.4 s between tries).
-constexpr int LockRetryMs = 100;
+// Waiting writers take turns with a writer that writes many times in a row (a seat saving a
+// lesson key by key, a test seat writing a hundred results): a waiting writer tries again after
+// a short pause of random length, and a writer that has just released a lock leaves it free for
+// HandOverMs, longer than the longest pause, before it takes it again. Otherwise the writer in
+// a row would find its lock free at once each time and the waiters only ever find it taken.
+// The short pauses also take a dead lock over soon after it has turned stale (QLockFile's own
+// wait sleeps up to 6.4 s between tries).
+constexpr int LockRetryMinMs = 2;
+constexpr int LockRetryMaxMs = 10;
+constexpr int HandOverMs = 15;
 
-bool TakeLock(QLockFile &lock)
+// When this process last released each lock (by the lock file's path).
+class RecentReleases
 {
+public:
+    void released(const QString &lockPath)
+    {
+        const QMutexLocker locker(&mutex_);
+        QElapsedTimer &since = released_[lockPath];
+        since.start();
+    }
+    // How long the lock is still left to the other writers.
+    int handOverLeft(const QString &lockPath)
+    {
+        const QMutexLocker locker(&mutex_);
+        const auto found = released_.constFind(lockPath);
+        if (found == released_.constEnd())
+            return 0;
+        return int(std::max<qint64>(0, HandOverMs - found->elapsed()));
+    }
+
+private:
+    QMutex mutex_;
+    QHash<QString, QElapsedTimer> released_;
+};
+
+RecentReleases &Releases()
+{
+    static RecentReleases releases;
+    return releases;
+}
+
+bool TakeLock(QLockFile &lock, const QString &lockPath)
+{
+    if (const int left = Releases().handOverLeft(lockPath))
+        QThread::msleep(left);
     QElapsedTimer waited;
     waited.start();
     while (!lock.tryLock(0)) {
         if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= LockWaitMs)
             return false;
-        QThread::msleep(LockRetryMs);
+        QThread::msleep(QRandomGenerator::global()->bounded(LockRetryMinMs, LockRetryMaxMs + 1));
     }
     return true;
 }
@@ -56,10 +102,15 @@ QString DisplayPath(const QString &path)
 void RewriteFile(const QString &path,
                  const std::function<std::optional<QByteArray>(const QByteArray &, bool)> &change)
 {
-    QLockFile lock(path + QStringLiteral(".lock"));
+    const QString lockPath = path + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
     lock.setStaleLockTime(StaleLockMs);
-    if (!TakeLock(lock))
+    if (!TakeLock(lock, lockPath))
         ThrowUnableToWrite(path);
+    const auto release = qScopeGuard([&] {
+        lock.unlock();
+        Releases().released(lockPath);
+    });
 
     QByteArray old;
     QFile current(path);

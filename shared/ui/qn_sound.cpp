@@ -114,6 +114,20 @@ void WaitFor(SoundBackend *channel, void (SoundBackend::*signal)(), const std::f
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// Runs a local event loop that takes no user input until `clock` shows `ms`.
+void WaitUntilElapsed(const QElapsedTimer &clock, qint64 ms)
+{
+    QEventLoop loop;
+    QTimer rest;
+    rest.setSingleShot(true);
+    rest.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&rest, &QTimer::timeout, &loop, &QEventLoop::quit);
+    for (qint64 left = ms - clock.elapsed(); left > 0; left = ms - clock.elapsed()) {
+        rest.start(int(left));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 } // namespace
 
 void SetSoundBackend(SoundBackend *backend)
@@ -129,8 +143,10 @@ bool PlaySoundFile(const QString &path, bool soundOn, bool wait)
         return false;
     StopSound();
     const int duration = WavDurationMs(path);
+    if (duration < 0)
+        return false; // no sound to play, so no audio back end to start
     SoundBackend *channel = Channel();
-    if (duration < 0 || !channel->hasDevice())
+    if (!channel->hasDevice())
         return false;
 
     channel->load(QFileInfo(path).absoluteFilePath());
@@ -148,6 +164,8 @@ bool PlaySoundFile(const QString &path, bool soundOn, bool wait)
             [channel] { return channel->status() != SoundBackend::Status::Loading; }, LoadLimitMs);
     if (channel->status() != SoundBackend::Status::Ready)
         return false;
+    QElapsedTimer sincePlay;
+    sincePlay.start();
     channel->play();
     WaitFor(channel, &SoundBackend::playingChanged, [channel] { return channel->isPlaying(); },
             EndMarginMs);
@@ -155,6 +173,10 @@ bool PlaySoundFile(const QString &path, bool soundOn, bool wait)
         return false;
     WaitFor(channel, &SoundBackend::playingChanged, [channel] { return !channel->isPlaying(); },
             duration + EndMarginMs);
+    // The device reports the end once the last of the sound went to the sound server, which
+    // still holds a buffer of it to play (about 0.1 s with PulseAudio): the call lasts the
+    // sound's own length at least, so that the game goes on when the sound is through.
+    WaitUntilElapsed(sincePlay, duration);
     return true;
 }
 

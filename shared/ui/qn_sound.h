@@ -35,8 +35,9 @@ void SetSoundBackend(SoundBackend *backend);
 
 // When sound is off plays nothing and returns false. Otherwise starts the WAV file on the one
 // channel (stopping what played before).
-// With `wait` returns only when the sound has ended (never later than the load limit, 3 s, plus
-// its own length plus a small margin), and returns whether it really played on an audio device.
+// With `wait` returns only when the sound has ended, and never before its own length has passed
+// since it started (nor later than the load limit, 3 s, plus its own length plus a small margin),
+// and returns whether it really played on an audio device.
 // Without `wait` returns at once: true when the cue went to the device, where it starts as soon
 // as it has loaded (a cue still loading after the load limit is dropped, so no cue sounds late).
 // A missing or unplayable file, or no audio device, returns false and plays nothing in its place.

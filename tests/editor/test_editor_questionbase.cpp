@@ -714,22 +714,35 @@ void TestEditorQuestionBase::twoEditorsKeepTheirOwnTables()
 
 void TestEditorQuestionBase::tableHeldByAnotherProcessIsLeftAlone()
 {
-    // Another editor's process holds the table of this second and the next one, and an older one.
-    const QTime now = QTime::currentTime();
-    QStringList held;
-    for (int step = 0; step < 3; ++step)
-        held << m_temp + TempFileName(QStringLiteral("Qz"), QStringLiteral("dbf"), now.addSecs(step));
-    held << m_temp + QStringLiteral("Qz00002.dbf");
-    for (const QString &path : held)
-        WriteBytes(path, "another editor's table");
+    // Another editor's process holds the tables of this second and the next two, and an older one.
+    // "This second" is taken once that process is ready, and taken again when the editor would not
+    // start within the held seconds, so that its new table really meets the held ones.
     QProcess holder;
-    QStringList lockArgs;
-    for (const QString &path : held)
-        lockArgs << path + QStringLiteral(".lock");
-    holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/editor_lockholder"),
-                 lockArgs);
-    QVERIFY(holder.waitForReadyRead(10000));
-    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+    holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/editor_lockholder"));
+    const auto says = [&holder](const char *line) {
+        return holder.waitForReadyRead(60000) && holder.readLine().trimmed() == line;
+    };
+    QVERIFY(says("locked")); // ready, holding nothing yet
+    QStringList held;
+    const auto hold = [&](const QString &path) {
+        if (held.contains(path))
+            return;
+        held << path;
+        WriteBytes(path, "another editor's table");
+        holder.write((path + QStringLiteral(".lock\n")).toUtf8());
+    };
+    const auto table = [&](const QTime &time) {
+        return m_temp + TempFileName(QStringLiteral("Qz"), QStringLiteral("dbf"), time);
+    };
+    hold(m_temp + QStringLiteral("Qz00002.dbf"));
+    for (int attempt = 0; attempt < 5 && !held.contains(table(QTime::currentTime())); ++attempt) {
+        const QTime now = QTime::currentTime();
+        for (int step = 0; step < 3; ++step)
+            hold(table(now.addSecs(step)));
+        holder.write("\n");
+        QVERIFY(says("locked"));
+    }
+    QVERIFY(held.contains(table(QTime::currentTime())));
 
     QCOMPARE(m_base->New(), Outcome::Done);
     QVERIFY(!held.contains(m_base->workTablePath()));

@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 #include <QToolButton>
 
 #include <memory>
@@ -247,16 +248,23 @@ void TestEditorUiSheet::previewShowsTheSheetAndTheChartPage()
     build(QStringLiteral("ФИЗ-1"));
     int pages = -1;
     QString title;
-    QTimer::singleShot(0, this, [&] {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        if (!preview)
+    // Looks for the preview until its own event loop runs, however long it takes to come up.
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        auto *preview = m_page->findChild<QPrintPreviewDialog *>(QStringLiteral("PrintPreview"));
+        if (!preview || !preview->isVisible() || QApplication::activeModalWidget() != preview
+            || QThread::currentThread()->loopLevel() == 0)
             return;
+        closer.stop();
         title = preview->windowTitle();
         if (auto *widget = preview->findChild<QPrintPreviewWidget *>())
             pages = widget->pageCount();
         preview->reject();
     });
+    closer.start();
     QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("PreviewButton")), Qt::LeftButton);
+    QVERIFY(!closer.isActive());
     QCOMPARE(title, QStringLiteral("Предварительный просмотр: Ведомость"));
     QCOMPARE(pages, 2);
 }

@@ -14,6 +14,7 @@
 #include "testsupport.h"
 #include "pollchart.h"
 #include "telefon.h"
+#include "wavfile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -431,6 +432,10 @@ private slots:
         KV_REQUIRE(!QMediaDevices::audioOutputs().isEmpty(), "no audio output on this machine");
         UiGame g(QuestionRows(1));
         g.start(QStringLiteral("Соколов"));
+        // The first cue of the process starts the audio back end, which may take its time.
+        const QString warmUp = g.folder + QStringLiteral("short.wav");
+        WriteBytes(warmUp, SilentWav(400));
+        QVERIFY(g.form->playCue(warmUp, CueMode::Sync));
         const QString cue = g.folder + QStringLiteral("cue.wav");
         WriteBytes(cue, SilentWav(8000)); // one second
         const int correct = g.correctOnScreen();
@@ -443,7 +448,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(g.form->playCue(cue, CueMode::Sync));
-        QVERIFY2(timer.elapsed() >= 950, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() >= WavDurationMs(cue), qPrintable(QString::number(timer.elapsed())));
         QVERIFY(clicked);
         QCoreApplication::processEvents();
         QCOMPARE(g.level(), 1);

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QVector>
 
+// How long a lock left by a dead writer may stand in the way of the next one (atomicfile.cpp).
+constexpr int StaleLockMs = 20000;
+
 inline QString ClassLesson() { return QStringLiteral("ИНФ-1"); }
 inline QString SeatName(int seat, int i) { return QStringLiteral("УЧЕНИК %1-%2").arg(seat).arg(i); }
 inline QString SeatGrade(int i)

@@ -4,8 +4,10 @@
 #include "results.h"
 #include "testsupport.h"
 
+#include <QLockFile>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -23,9 +25,6 @@ private slots:
 };
 
 namespace {
-
-// How long a lock left by a dead writer may stand in the way of the next one (atomicfile.cpp).
-constexpr int StaleLockMs = 20000;
 
 std::unique_ptr<QProcess> StartSeat(const QStringList &args)
 {
@@ -57,11 +56,18 @@ void TestClassroom::seatsAndTeacherLoseNothing()
     for (int seat = 0; seat < Seats; ++seat)
         seats.push_back(StartSeat({folder, "results", QString::number(seat), QString::number(Results)}));
     seats.push_back(StartSeat({folder, "lessons", QString::number(Lessons)}));
+    // Writers take turns: however many writes the other seats make in a row, none waits long.
+    qint64 longest = 0;
     for (auto &seat : seats) {
         QVERIFY(seat->waitForFinished(240000));
         QCOMPARE(seat->exitStatus(), QProcess::NormalExit);
         QVERIFY2(seat->exitCode() == 0, seat->readAllStandardError().constData());
+        const QByteArray said = seat->readAllStandardOutput().trimmed();
+        QVERIFY2(said.startsWith("longest "), said.constData());
+        longest = std::max(longest, said.mid(8).toLongLong());
     }
+    qInfo("longest write: %lld ms", static_cast<long long>(longest));
+    QVERIFY2(longest < 5000, qPrintable(QString::number(longest)));
 
     QHash<QString, ResultRecord> byName;
     for (const ResultRecord &record : ReadLessonResults(ClassLesson(), folder))
@@ -96,23 +102,31 @@ void TestClassroom::killedWritersLeaveWholeFiles_data()
 }
 
 // Each round kills the writer at a random moment of its work, finds the file whole, and writes
-// once more in this process, which the dead writer's lock may hold up only for the stale time.
+// once more in this process. The dead writer's lock holds that write up only when the writer died
+// before it could name itself in the lock (for the stale time, the write still succeeds); a named
+// lock of a dead writer is taken over at once. KV_SEED=<n> replays the delays of a printed seed.
 void TestClassroom::killedWritersLeaveWholeFiles()
 {
     QFETCH(QString, what);
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
-    std::mt19937 random(std::random_device {}());
+    const uint seed = qEnvironmentVariableIsSet("KV_SEED") ? qEnvironmentVariable("KV_SEED").toUInt()
+                                                         : std::random_device {}();
+    qInfo("seed %u", seed);
+    std::mt19937 random(seed);
     std::uniform_int_distribution<int> delay(0, 120);
+    const QString lockPath = SeatFile(folder, what) + QStringLiteral(".lock");
     for (int round = 0; round < 12; ++round) {
         const auto writer = StartSeat({folder, "forever", what});
         QVERIFY2(writer->waitForReadyRead(60000), writer->readAllStandardError().constData());
         QTest::qWait(delay(random));
         writer->kill();
         QVERIFY(writer->waitForFinished());
+        qint64 pid = 0;
+        QString host, application;
+        const bool unnamedLock = QFile::exists(lockPath)
+            && !QLockFile(lockPath).getLockInfo(&pid, &host, &application);
 
-        QElapsedTimer timer;
-        timer.start();
         if (what == QLatin1String("results")) {
             const QVector<ResultRecord> records = ReadLessonResults(ClassLesson(), folder);
             QVERIFY(!records.isEmpty());
@@ -136,8 +150,15 @@ void TestClassroom::killedWritersLeaveWholeFiles()
             for (const QString &code : lessons)
                 ExpectLessonWhole(LoadLesson(code, Lesson(), folder), code);
         }
-        SeatWrite(folder, what, round);
-        QVERIFY2(timer.elapsed() < StaleLockMs + 5000, qPrintable(QString::number(timer.elapsed())));
+        QElapsedTimer timer;
+        timer.start();
+        SeatWrite(folder, what, round); // throws when the dead writer's lock is never taken over
+        const qint64 waited = timer.elapsed();
+        if (unnamedLock)
+            qInfo("round %d: the writer died before naming itself in its lock, %lld ms", round,
+                  static_cast<long long>(waited));
+        else
+            QVERIFY2(waited < StaleLockMs / 2, qPrintable(QStringLiteral("round %1: %2 ms").arg(round).arg(waited)));
     }
 }
 
@@ -151,8 +172,10 @@ void TestClassroom::lockOfASeatOnAnotherMachineIsWaitedFor()
     WriteBytes(lock, "4242\nvorbal\nseat-17\n5f0c2d0e9a7b4c1d8e6f3a2b1c0d9e8f\n"
                      "0b6f7c1e-2d3a-4b5c-9d8e-7f6a5b4c3d2e\n");
     const auto writer = StartSeat({folder, "once", "results", "3"});
-    QVERIFY(writer->waitForStarted());
-    QTest::qWait(3000);
+    // From "writing" on the writer tries for the lock; a while later it still waits.
+    QVERIFY2(writer->waitForReadyRead(60000), writer->readAllStandardError().constData());
+    QCOMPARE(writer->readLine().trimmed(), QByteArray("writing"));
+    QTest::qWait(2000);
     QCOMPARE(writer->state(), QProcess::Running);
     QVERIFY(!QFile::exists(ResultsPath(folder)));
     QVERIFY(QFile::remove(lock));

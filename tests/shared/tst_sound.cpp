@@ -78,14 +78,16 @@ void TestSound::nothingPlaysWhenSoundIsOffOrTheFileIsBad()
 {
     const QString good = m_dir.filePath(QStringLiteral("good.wav"));
     const QString bad = m_dir.filePath(QStringLiteral("bad.wav"));
-    WriteBytes(good, SilentWav(8000));
+    WriteBytes(good, SilentWav(5 * 8000));
     WriteBytes(bad, "not a sound at all");
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!PlaySoundFile(good, false, true));
     QVERIFY(!PlaySoundFile(bad, true, true));
     QVERIFY(!PlaySoundFile(m_dir.filePath(QStringLiteral("missing.wav")), true, true));
-    QVERIFY(timer.elapsed() < 1000); // a waiting call for nothing returns at once
+    // A waiting call for nothing returns at once: it neither plays the good sound (5 s) nor waits
+    // out the load limit (3 s) on a file that never loads.
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(WavDurationMs(m_dir.filePath(QStringLiteral("missing.wav"))), -1);
 }
 
@@ -93,24 +95,27 @@ void TestSound::waitingLastsAboutTheSoundsLength()
 {
     const QString path = m_dir.filePath(QStringLiteral("half.wav"));
     WriteBytes(path, SilentWav(4000));
-    if (QMediaDevices::audioOutputs().isEmpty()) {
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(!PlaySoundFile(path, true, true)); // nothing started, so nothing reported played
-        QVERIFY(timer.elapsed() < 1000);
-    }
-    KV_REQUIRE(!QMediaDevices::audioOutputs().isEmpty(), "no audio output on this machine");
     // The first sound starts the audio back end, which may take its time on a busy machine.
+    const bool device = !QMediaDevices::audioOutputs().isEmpty();
     const QString warmUp = m_dir.filePath(QStringLiteral("short.wav"));
     WriteBytes(warmUp, SilentWav(400));
-    QVERIFY(PlaySoundFile(warmUp, true, true));
+    QCOMPARE(PlaySoundFile(warmUp, true, true), device);
 
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(PlaySoundFile(path, true, true));
+    const bool played = PlaySoundFile(path, true, true);
     const qint64 elapsed = timer.elapsed();
-    // At least the sound's length; at most the load limit plus its length plus the margin.
-    QVERIFY2(elapsed >= 450 && elapsed <= 3000 + 500 + 500, qPrintable(QString::number(elapsed)));
+    if (!device) {
+        QVERIFY(!played); // nothing started, so nothing reported played
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    }
+    KV_REQUIRE(device, "no audio output on this machine");
+    QVERIFY(played);
+    // At least the sound's length, although the device reports the end while the sound server
+    // still plays the last of it; at most the load limit, the margin for the start, its length
+    // and the margin for the end.
+    const int length = WavDurationMs(path);
+    QVERIFY2(elapsed >= length && elapsed <= 3000 + 500 + length + 500, qPrintable(QString::number(elapsed)));
     StopSound();
 }
 
@@ -120,7 +125,7 @@ void TestSound::cuesNeverWaitForASlowDevice_data()
     QTest::addColumn<bool>("refuses");
     QTest::addColumn<int>("plays");
     QTest::newRow("loads at once") << 0 << false << 1;
-    QTest::newRow("slow") << 300 << false << 1;
+    QTest::newRow("slow") << 1000 << false << 1;
     QTest::newRow("loads past the limit") << 3300 << false << 0;
     QTest::newRow("never loads") << -1 << false << 0;
     QTest::newRow("refuses the file") << 0 << true << 0;
@@ -143,7 +148,8 @@ void TestSound::cuesNeverWaitForASlowDevice()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(PlaySoundFile(path, true, false), !refuses);
-    QVERIFY2(timer.elapsed() < 250, qPrintable(QString::number(timer.elapsed())));
+    // Sooner than the slow device loads, which a waiting call would wait for.
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     if (plays > 0) {
         QTRY_COMPARE_WITH_TIMEOUT(device->plays, plays, 5000);
     } else {

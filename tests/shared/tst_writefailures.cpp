@@ -56,10 +56,15 @@ void TestWriteFailures::closedFolder()
     } else {
         writer.start(QStringLiteral(SEATWRITER_PATH), args);
     }
+    // Timed from the writer's "writing" on, so that starting it (under setpriv or a sanitizer)
+    // does not count. No lock wait: one would last the stale time or the lock wait (30 s).
+    // Plain QVERIFY: the QVERIFY2 of Qt 6.4 reads its message, the error output, even when it holds.
+    QVERIFY(writer.waitForReadyRead(60000));
+    QCOMPARE(writer.readLine().trimmed(), QByteArray("writing"));
     QElapsedTimer timer;
     timer.start();
     QVERIFY(writer.waitForFinished(60000));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed()))); // no lock wait
+    QVERIFY2(timer.elapsed() < StaleLockMs / 2, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(writer.exitCode(), 1);
     QCOMPARE(QString::fromLocal8Bit(writer.readAllStandardError()).trimmed(),
              QStringLiteral("Unable to write to ") + DisplayPath(file));
