@@ -1,7 +1,10 @@
+#include "classroom.h"
 #include "qn_ini.h"
 #include "testsupport.h"
 
 #include <QtTest>
+
+#include <algorithm>
 
 // Several processes writing one INI file at the same time, and a writer killed mid-write.
 class TestIniProcesses : public QObject
@@ -80,12 +83,27 @@ void TestIniProcesses::killedWriterLeavesTheFileWhole()
         QVERIFY(value.mid(colon + 1) == letters);
         QVERIFY(ReadBytes(file).endsWith("\r\n"));
     }
-    // The lock of the killed writer does not stand in the way of the next write for long, even
-    // when the writer died before it could put its process number into the lock file.
+    // The lock of the killed writer does not stand in the way of the next write for long: one
+    // that names the dead writer is taken over at once. One that the writer left before it could
+    // name itself in it (emptyLockOfADeadWriterIsTakenOver) waits for the stale time, counted from
+    // when the lock was made, so the wait is bounded from there.
+    const QString lockPath = file + QStringLiteral(".lock");
+    qint64 pid = 0;
+    QString host, application;
+    const bool unnamedLock = QFile::exists(lockPath)
+        && !QLockFile(lockPath).getLockInfo(&pid, &host, &application);
+    const QDateTime lockMade = QFileInfo(lockPath).lastModified();
     QElapsedTimer timer;
     timer.start();
     IniWriteText(file, "A", "after", "1");
-    QVERIFY2(timer.elapsed() < 20000 + 5000, qPrintable(QString::number(timer.elapsed()))); // the stale time and a margin
+    const qint64 waited = timer.elapsed();
+    if (unnamedLock) {
+        const qint64 staleLeft = std::max<qint64>(0, StaleLockMs - lockMade.msecsTo(QDateTime::currentDateTime()) + waited);
+        QVERIFY2(waited <= staleLeft + 5000, qPrintable(QStringLiteral("%1 ms, %2 ms of stale time left")
+                                                            .arg(waited).arg(staleLeft)));
+    } else {
+        QVERIFY2(waited < StaleLockMs / 2, qPrintable(QStringLiteral("%1 ms").arg(waited)));
+    }
     QCOMPARE(IniReadText(file, "A", "after", ""), QStringLiteral("1"));
     // A writer killed between writing and renaming may leave its temporary "vorbal.ini.XXXXXX"
     // behind; the file itself and its lock are all that matter.
