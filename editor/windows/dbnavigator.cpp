@@ -54,12 +54,13 @@ DbNavigator::DbNavigator(QWidget *parent)
 
 void DbNavigator::setTableState(bool open, bool editing)
 {
-    // Moving and deleting stay possible while a record is edited: leaving it asks whether to
-    // store the changes.
+    // Moving, adding and deleting stay possible while a record is edited: leaving it asks
+    // whether to store the changes. A record goes into editing with the first key typed into its
+    // cell, so "Добавить" must not go off then.
     for (NavButton b : {NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last,
-                        NavButton::Delete})
+                        NavButton::Insert, NavButton::Delete})
         button(b)->setEnabled(open);
-    for (NavButton b : {NavButton::Insert, NavButton::Edit, NavButton::Refresh})
+    for (NavButton b : {NavButton::Edit, NavButton::Refresh})
         button(b)->setEnabled(open && !editing);
     button(NavButton::Post)->setEnabled(open && editing);
     button(NavButton::Cancel)->setEnabled(open && editing);

@@ -47,6 +47,10 @@ QWidget *FieldDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
     editor->setFrame(false);
     editor->setMaxLength(FieldWidth(index.column()));
     editor->setValidator(new FieldValidator(index.column(), editor));
+    // createEditor is const, but what the editor hears is the delegate's to tell.
+    auto *self = const_cast<FieldDelegate *>(this);
+    const int row = index.row();
+    connect(editor, &QLineEdit::textEdited, self, [self, row] { emit self->typingStarted(row); });
     return editor;
 }
 

@@ -35,6 +35,11 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
 
+signals:
+    // The teacher changed the text of a cell editor of `row` by typing (not when the editor
+    // opens): the record goes into editing then, before the text reaches the table.
+    void typingStarted(int row);
+
 private:
     EditorDisplay &m_display;
 };

@@ -211,7 +211,17 @@ void TFPedro::createQuestionsPage(QWidget *page)
     m_grid->setFixedHeight(160);
     m_model = new WorkTableModel(m_base->table(), m_grid);
     m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new FieldDelegate(*this, m_grid));
+    auto *delegate = new FieldDelegate(*this, m_grid);
+    m_grid->setItemDelegate(delegate);
+    // Typing into a cell puts its record into editing at once, as typing into any field of the
+    // record does, so that its post and cancel buttons can be used before the cell is left.
+    connect(delegate, &FieldDelegate::typingStarted, this, [this](int row) {
+        WorkTable &table = m_base->table();
+        // Not through run(): that would settle, and so close, the editor being typed in. A
+        // browsed table is open, so edit() has nothing to refuse.
+        if (table.state() == WorkTable::State::Browsing && table.currentRow() == row)
+            table.edit();
+    });
     for (int column = 0; column < WorkTable::FieldCount; ++column)
         m_grid->setColumnWidth(column, GridColumns[column].width);
     column->addWidget(m_grid);

@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "basecheckdialog.h"
 
@@ -113,13 +114,9 @@ private slots:
         for (const char *move : {"NavFirst", "NavPrior", "NavNext", "NavLast", "NavInsert"})
             QTest::newRow(move) << move << QVector<bool>() << keep << none
                                 << QStringList{AskRecord} << Kept::Stored;
-        QTest::newRow("NavEdit") << "NavEdit" << QVector<bool>() << QVector<YesNoCancel>()
-                                 << none << none << Kept::InRecord;
         QTest::newRow("NavDelete, cancelled")
             << "NavDelete" << QVector<bool>{false} << QVector<YesNoCancel>() << none
             << QStringList{QStringLiteral("okcancel Удалить запись?")} << Kept::InRecord;
-        QTest::newRow("NavRefresh") << "NavRefresh" << QVector<bool>() << QVector<YesNoCancel>()
-                                    << none << none << Kept::InRecord;
     }
 
     // For each command: type into a cell without Enter, run the command, and the text is in the
@@ -163,7 +160,9 @@ private slots:
         const WorkTable &table = f.window->base().table();
         const QPointer<QLineEdit> editor = TypeWithoutEnter(f, 1, 1, Typed);
         QVERIFY(editor);
-        QCOMPARE(table.state(), WorkTable::State::Browsing); // the table has heard nothing yet
+        // The record went into editing with the first key, but the text has not reached it yet.
+        QCOMPARE(table.current().QQ, QStringLiteral("Второй?"));
+        QVERIFY(!table.isModified());
 
         if (command == "close")
             f.window->close();
@@ -220,6 +219,45 @@ private slots:
         auto *dialog = f.window->findChild<BaseCheckDialog *>();
         QVERIFY(dialog);
         QCOMPARE(dialog->List()->count(), 1);
+    }
+
+    // Typing into a cell puts its record into editing at once, with the editor left open, so
+    // the navigator's post and cancel serve the text still being typed.
+    void typingPutsTheRecordIntoEditing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("post") << "NavPost" << Typed;
+        QTest::newRow("cancel") << "NavCancel" << QStringLiteral("Второй?");
+    }
+    void typingPutsTheRecordIntoEditing()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, stored);
+        PedroFixture f;
+        f.openBase(ThreeRows());
+        const WorkTable &table = f.window->base().table();
+        QTableView *grid = Grid(f);
+        const QModelIndex cell = grid->model()->index(1, 1);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QCOMPARE(table.state(), WorkTable::State::Browsing); // opening the editor is no change
+        QLineEdit *editor = TypeWithoutEnter(f, 1, 1, Typed);
+        QVERIFY(editor);
+        QCOMPARE(table.state(), WorkTable::State::Editing);
+        QCOMPARE(grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor")), editor);
+        QCOMPARE(editor->text(), Typed); // the editor stayed open through every key
+        // The record is in editing: "Редактировать" and "Пересчитать данные" (which would drop
+        // the typing) are off, store, cancel and add are on.
+        for (const char *off : {"NavEdit", "NavRefresh"})
+            QVERIFY2(!f.button(QLatin1String(off))->isEnabled(), off);
+        for (const char *on : {"NavPost", "NavCancel", "NavInsert"})
+            QVERIFY2(f.button(QLatin1String(on))->isEnabled(), on);
+        f.click(button);
+        QCOMPARE(table.state(), WorkTable::State::Browsing);
+        QCOMPARE(table.rows().at(1).QQ, stored);
+        QCOMPARE(f.window->asked(), QStringList());
+        QCOMPARE(f.window->errors(), QStringList());
     }
 };
 
