@@ -282,7 +282,8 @@ void QuestionBase::cleanUpTables()
 
 bool QuestionBase::RecoverLeftOver()
 {
-    if (m_table.isActive())
+    // A folder others may write into may hold a table that no editor of this user left there.
+    if (m_table.isActive() || !PrivateFolderProblem(m_tempFolder).isEmpty())
         return false;
     const QFileInfoList found = QDir(m_tempFolder).entryInfoList(
         {QStringLiteral("Qz*.dbf")}, QDir::Files, QDir::Time);

@@ -764,18 +764,22 @@ void TestEditorQuestionBase::leftOverTableIsOfferedForRecovery_data()
 {
     QTest::addColumn<int>("questions");
     QTest::addColumn<bool>("held");   // by another running editor
+    QTest::addColumn<bool>("shared"); // the tables' folder is open to others
     QTest::addColumn<QVector<bool>>("answers");
     QTest::addColumn<bool>("recovered");
-    QTest::newRow("recover") << 2 << false << QVector<bool>{true} << true;
-    QTest::newRow("no leaves it to the clean-up") << 2 << false << QVector<bool>{false} << false;
-    QTest::newRow("empty table is not offered") << 0 << false << QVector<bool>{} << false;
-    QTest::newRow("running editor's table is not offered") << 2 << true << QVector<bool>{} << false;
+    QTest::newRow("recover") << 2 << false << false << QVector<bool>{true} << true;
+    QTest::newRow("no leaves it to the clean-up") << 2 << false << false << QVector<bool>{false} << false;
+    QTest::newRow("empty table is not offered") << 0 << false << false << QVector<bool>{} << false;
+    QTest::newRow("running editor's table is not offered") << 2 << true << false << QVector<bool>{} << false;
+    QTest::newRow("table in a folder open to others is not offered")
+        << 2 << false << true << QVector<bool>{} << false;
 }
 
 void TestEditorQuestionBase::leftOverTableIsOfferedForRecovery()
 {
     QFETCH(int, questions);
     QFETCH(bool, held);
+    QFETCH(bool, shared);
     QFETCH(QVector<bool>, answers);
     QFETCH(bool, recovered);
     const QString leftOver = m_temp + QStringLiteral("Qz00003.dbf");
@@ -794,6 +798,9 @@ void TestEditorQuestionBase::leftOverTableIsOfferedForRecovery()
         QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
     }
 
+    if (shared)
+        SetMode(m_temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                            | QFile::ExeOther);
     m_display.recover = answers;
     QCOMPARE(m_base->RecoverLeftOver(), recovered);
     QVERIFY(m_display.allScripted());
@@ -815,7 +822,7 @@ void TestEditorQuestionBase::leftOverTableIsOfferedForRecovery()
 
     m_display.yesNo = {false};
     QVERIFY(m_base->FormClose());
-    QCOMPARE(QFile::exists(leftOver), held);
+    QCOMPARE(QFile::exists(leftOver), held || shared); // a shared folder is not cleaned either
     if (held) {
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(10000));
