@@ -1,0 +1,111 @@
+#pragma once
+// Question banks in other programs' formats: spreadsheets (.xlsx, .ods, .csv), Moodle's GIFT and
+// Aiken texts. Every format is one reader (bytes in, items and findings out) and, where the bank
+// can be given out in it, one writer (rows in, bytes out). No widgets and no table: QuestionBase
+// puts the items into the working table and the windows show the findings.
+//
+// Texts in the items are Unicode as the file had them; the question file and the working table
+// carry CP1251 only, so a reader replaces what cannot go there (line breaks inside a cell or a
+// question become one blank, "|" becomes "/", a character outside CP1251 becomes "?") and says so
+// in a finding. Cutting to the table's field widths is the table's business, not the reader's.
+
+#include "questionfile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+// One question taken from a bank.
+struct BankItem
+{
+    QuestionRow row;
+    bool hasLevel = false; // false: the bank gave no level; the import sets the chosen one
+    int line = 0;          // line of a text, or row of a sheet, where the question begins (1-based)
+};
+
+// Something the teacher must be told about one item or about the file as a whole.
+struct BankFinding
+{
+    enum Kind {
+        Skipped, // the item was not taken (another kind of question, a row without answers...)
+        Changed, // the item was taken with some of its text replaced or dropped (feedback, "|")
+        Note     // about the file as a whole (a header row recognised, a category without level)
+    };
+    Kind kind = Note;
+    int line = 0;  // as BankItem::line; 0 for the file as a whole
+    QString text;  // what happened, in Russian, without the line number
+};
+
+struct BankRead
+{
+    QVector<BankItem> items;
+    QVector<BankFinding> findings;
+};
+
+// The formats. Detect() looks at a file's name and first bytes.
+enum class BankFormat { Unknown, BarText, Csv, Xlsx, Ods, Gift, Aiken };
+
+// Limits for outside input: a part or a file that unpacks to more, a sheet with more rows or a
+// cell or a question longer than these is refused with a QnError naming the limit.
+constexpr qint64 BankMaxUnpackedBytes = 200LL * 1024 * 1024;
+constexpr int BankMaxRows = 100000;
+constexpr int BankMaxCellChars = 64 * 1024;
+
+// ---- Shared by the readers (bankformat.cpp) ----
+
+// The text of a bank file: UTF-8 (with or without a byte-order mark) when the bytes are valid
+// UTF-8, else CP1251.
+QString DecodeBankText(const QByteArray &bytes);
+// `text` made fit for one field of a question file: line breaks and tabs become one blank, "|"
+// becomes "/", a character outside CP1251 becomes "?". `changed` (may be null) tells whether
+// anything was replaced.
+QString FitBankField(const QString &text, bool *changed = nullptr);
+
+// ---- Spreadsheets: one row of the first sheet, as its cells' shown texts ----
+struct SheetRow
+{
+    int number = 0;    // the sheet's own row number (1-based), also for rows after empty ones
+    QStringList cells; // column A first; an empty cell between filled ones is an empty text
+};
+// Rows of a sheet to items: columns level, question, right answer, three wrong answers,
+// explanation file (may be missing); a header row is recognised and skipped; empty rows are
+// passed over; a row without a level that is a whole number, or without a question and four
+// answers, is skipped with a finding. (sheetbank.cpp)
+BankRead ItemsFromSheetRows(const QVector<SheetRow> &rows);
+
+// ---- The formats ----
+// CSV: UTF-8 with or without a byte-order mark, or CP1251; separator ";", "," or tab, detected;
+// quoted fields with doubled quotes and line breaks inside. (csvbank.cpp)
+QVector<SheetRow> ReadCsvRows(const QByteArray &bytes);
+BankRead ReadCsvBank(const QByteArray &bytes);
+// UTF-8 with a byte-order mark, ";" between fields, CRLF after each row, a header row, quoted as
+// spreadsheets expect and formula-safe as the grade sheet's CSV.
+QByteArray WriteCsvBank(const QVector<QuestionRow> &rows);
+
+// Moodle GIFT. A "$CATEGORY:" whose last part is a number 1..15 gives the level of the questions
+// under it; other questions have no level. (giftbank.cpp)
+BankRead ReadGiftBank(const QByteArray &bytes);
+// One "$CATEGORY: <baseName>/<level>" per level, each question titled, every special character
+// escaped, UTF-8.
+QByteArray WriteGiftBank(const QVector<QuestionRow> &rows, const QString &baseName);
+
+// Moodle Aiken: no levels. (aikenbank.cpp)
+BankRead ReadAikenBank(const QByteArray &bytes);
+
+// Zipped spreadsheets: the first sheet. Throw QnError on a damaged zip, an XML part that is not
+// well formed, or a limit passed. (xlsxbank.cpp, odsbank.cpp)
+QVector<SheetRow> ReadXlsxRows(const QByteArray &bytes);
+QVector<SheetRow> ReadOdsRows(const QByteArray &bytes);
+BankRead ReadXlsxBank(const QByteArray &bytes);
+BankRead ReadOdsBank(const QByteArray &bytes);
+// A header row, the level as a number, the texts as strings, column widths that fit, the header
+// frozen. Throws QnError when it cannot be made.
+QByteArray WriteXlsxBank(const QVector<QuestionRow> &rows, const QString &baseName);
+
+// ---- Choosing the format (bankdetect.cpp) ----
+// By the file's extension and its first bytes: a zip that is not a spreadsheet of the kind its
+// extension says, or a text where a zip is expected, is Unknown. A ".txt" is GIFT or Aiken when
+// its text plainly is one, else the bar-separated text of the editor's own import.
+BankFormat DetectBankFormat(const QString &fileName, const QByteArray &bytes);
+// Reads a bank of a detected format other than BarText (QnError for Unknown).
+BankRead ReadBank(BankFormat format, const QByteArray &bytes);
