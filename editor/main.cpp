@@ -6,6 +6,7 @@
 #include "prepod.h"
 #include "programfolder.h"
 #include "programstart.h"
+#include "qn_firstshow.h"
 #include "tablefolder.h"
 
 #include <QApplication>
@@ -17,13 +18,14 @@ int main(int argc, char *argv[])
     SetUpEditorApplication();
     LoadQtRussian();
     // A file named relative to the folder the editor was started in, not to the data folder.
-    const QDir startFolder(QDir::currentPath());
+    const QString startFolder = QDir::currentPath();
     if (!StartInDataFolder(QApplication::arguments()))
         return 1;
-    const QStringList files = FileArguments(QApplication::arguments());
-    const QString file = files.isEmpty() ? QString() : startFolder.absoluteFilePath(files.first());
+    const QStringList files = FileArguments(QApplication::arguments(), startFolder);
+    const QString file = files.value(0);
     TFPedro window(DataFolder(), WorkTableFolder());
     window.OpenAtStart(file);
+    ExitAfterFirstPaintWhenAsked(window);
     window.show();
     return app.exec();
 }

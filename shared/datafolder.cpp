@@ -110,12 +110,13 @@ QString FolderArgument(const QStringList &arguments)
     return folder;
 }
 
-QStringList FileArguments(const QStringList &arguments)
+QStringList FileArguments(const QStringList &arguments, const QString &startFolder)
 {
     QStringList files;
+    const QDir start(startFolder);
     ScanArguments(arguments, [](const QString &) {}, [&](const QString &a) {
         if (!a.startsWith(QLatin1Char('-')))
-            files << a;
+            files << QDir::cleanPath(start.absoluteFilePath(a));
     });
     return files;
 }

@@ -27,9 +27,10 @@ struct DataFolderChoice
 // The value of the switch "--folder" among the program's arguments (the program's name first),
 // empty when there is none. The last one wins. Throws QnError when the switch has no value.
 QString FolderArgument(const QStringList &arguments);
-// The program's arguments that name files: all but the program's name, the folder switch with
-// its value, and other switches (beginning with "-").
-QStringList FileArguments(const QStringList &arguments);
+// The program's arguments that name files (all but the program's name, the folder switch with
+// its value, and other switches beginning with "-"), as absolute paths: a relative name is taken
+// from `startFolder`, the folder the program was started in.
+QStringList FileArguments(const QStringList &arguments, const QString &startFolder);
 
 // The data folder as the rules above choose it. `systemFolder` is the system-wide "Folder" value
 // (empty when not set), `packaged` whether the program folder holds the marker, and

@@ -105,9 +105,10 @@ void TestDataFolder::folderSwitchNeedsAValue()
 void TestDataFolder::fileArgumentsLeaveOutSwitches()
 {
     const QStringList arguments{"/usr/bin/dremix", "--folder", "/srv/a.faq", "первый.faq",
-                                "--folder=/srv/b", "-style", "b.faq"};
+                                "--folder=/srv/b", "-style", "../b.faq", "/home/t/c.faq"};
     // "-style"'s value is not told from a file here; Qt takes its own switches out beforehand.
-    QCOMPARE(FileArguments(arguments), (QStringList{"первый.faq", "b.faq"}));
+    QCOMPARE(FileArguments(arguments, QStringLiteral("/home/t/класс")),
+             (QStringList{"/home/t/класс/первый.faq", "/home/t/b.faq", "/home/t/c.faq"}));
     QCOMPARE(FolderArgument(arguments), QStringLiteral("/srv/b"));
 }
 
