@@ -1,15 +1,31 @@
+// dremix: the teacher's editor. Chooses the class's data folder and shows the editor's window;
+// a question file named on the command line ("dremix [--folder PATH] file.faq", as a file
+// manager passes a double-clicked file) is opened once the window is up.
+
+#include "datafolder.h"
 #include "prepod.h"
 #include "programfolder.h"
+#include "programstart.h"
+#include "qn_firstshow.h"
 #include "tablefolder.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     SetUpEditorApplication();
-    EnterProgramFolder();
-    TFPedro window(ProgramFolder(), WorkTableFolder());
+    LoadQtRussian();
+    // A file named relative to the folder the editor was started in, not to the data folder.
+    const QString startFolder = QDir::currentPath();
+    if (!StartInDataFolder(QApplication::arguments()))
+        return 1;
+    const QStringList files = FileArguments(QApplication::arguments(), startFolder);
+    const QString file = files.value(0);
+    TFPedro window(DataFolder(), WorkTableFolder());
+    window.OpenAtStart(file);
+    ExitAfterFirstPaintWhenAsked(window);
     window.show();
     return app.exec();
 }

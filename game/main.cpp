@@ -1,10 +1,11 @@
-// vorbal: the game program. Creates the main window and the engine, wires them together and
-// runs until the exit command or the idle exit.
+// vorbal: the game program. Chooses the class's data folder, creates the main window and the
+// engine, wires them together and runs until the exit command or the idle exit.
 
 #include "gameengine.h"
 #include "main.h"
 #include "pictures.h"
 #include "programfolder.h"
+#include "programstart.h"
 #include "qn_firstshow.h"
 
 #include <QApplication>
@@ -18,10 +19,12 @@ int main(int argc, char *argv[])
     // caption ("Звонок другу! — Kvizor", "Ошибка — Kvizor").
     QApplication::setApplicationName(QStringLiteral("Kvizor"));
     QApplication::setWindowIcon(ProgramIcon());
-    EnterProgramFolder();
+    LoadQtRussian();
+    if (!StartInDataFolder(QApplication::arguments()))
+        return 1;
 
-    TForm1 form(ProgramFolder());
-    GameEngine engine(form, ProgramFolder());
+    TForm1 form(DataFolder(), ProgramFolder());
+    GameEngine engine(form, DataFolder(), ProgramFolder());
     form.SetEngine(&engine);
     QObject::connect(&form, &TForm1::ProgramEnd, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

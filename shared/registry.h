@@ -7,7 +7,7 @@
 #include <QString>
 
 inline QString RegistryFileName() { return QStringLiteral("vorbal.ini"); }
-QString RegistryPath(const QString &folder = ProgramFolder());
+QString RegistryPath(const QString &folder = DataFolder());
 
 struct Lesson
 {
@@ -21,14 +21,14 @@ struct Lesson
 
 // Writes the six keys in the order Факультет, Курс, Группа, Урок, Тема, Вопросник; a failing
 // write throws "Unable to write to %s" and leaves the later keys unwritten.
-void SaveLesson(const QString &code, const Lesson &lesson, const QString &folder = ProgramFolder());
+void SaveLesson(const QString &code, const Lesson &lesson, const QString &folder = DataFolder());
 // Reads the six keys with the fields of `current` as defaults.
 Lesson LoadLesson(const QString &code, const Lesson &current,
-                  const QString &folder = ProgramFolder());
+                  const QString &folder = DataFolder());
 // Reads the five title keys with the empty default (questionFile stays empty).
-Lesson ReadLessonTitles(const QString &code, const QString &folder = ProgramFolder());
+Lesson ReadLessonTitles(const QString &code, const QString &folder = DataFolder());
 // "Вопросник" of the lesson, empty when missing.
-QString FindQuestionFile(const QString &code, const QString &folder = ProgramFolder());
+QString FindQuestionFile(const QString &code, const QString &folder = DataFolder());
 
 struct Layout
 {
@@ -41,7 +41,7 @@ struct Layout
     int boardHeight = 50;  // "Табло-высота"
 };
 // The layout section named "<width>x<height>", each missing or bad key at its default.
-Layout ReadLayout(int width, int height, const QString &folder = ProgramFolder());
+Layout ReadLayout(int width, int height, const QString &folder = DataFolder());
 
 // "Ведущий" of "настройки", empty when missing.
-QString ReadHostPicture(const QString &folder = ProgramFolder());
+QString ReadHostPicture(const QString &folder = DataFolder());

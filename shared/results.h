@@ -10,7 +10,7 @@
 #include <functional>
 
 inline QString ResultsFileName() { return QStringLiteral("vorbal.rez"); }
-QString ResultsPath(const QString &folder = ProgramFolder());
+QString ResultsPath(const QString &folder = DataFolder());
 
 // The register key of a name: unique for every distinct upper-cased name, made only of
 // characters an INI key carries safely; the same name in other letter case gives the same key.
@@ -25,12 +25,12 @@ QString checks(const QString &name);
 // blanks, '%', quotes and DEL written as "%XX" when it holds a byte no INI line can carry.
 // ReadResult and ReadLessonResults undo both forms and apply no length limit.
 void WriteResult(const QString &lesson, const QString &name, int count, const QString &grade,
-                 const QString &folder = ProgramFolder());
+                 const QString &folder = DataFolder());
 // The stored (scrambled) value, or the empty text.
 QString ReadResult(const QString &lesson, const QString &name,
-                   const QString &folder = ProgramFolder());
+                   const QString &folder = DataFolder());
 // Lines of the section "[LESSON]" (exact, case-sensitive); "Cannot open file %s" when missing.
-int CountLessonLines(const QString &lesson, const QString &folder = ProgramFolder());
+int CountLessonLines(const QString &lesson, const QString &folder = DataFolder());
 
 struct ResultRecord
 {
@@ -42,7 +42,7 @@ struct ResultRecord
 // every key. The last two "|" of a record end the name, so a name holding "|" comes back whole;
 // a record with one "|" gives name and grade, one without any gives only the grade.
 QVector<ResultRecord> ReadLessonResults(const QString &lesson,
-                                        const QString &folder = ProgramFolder());
+                                        const QString &folder = DataFolder());
 // Erases the lesson's section; `beforeErase` runs under the register's lock first (IniEraseSection).
-void EraseLesson(const QString &lesson, const QString &folder = ProgramFolder(),
+void EraseLesson(const QString &lesson, const QString &folder = DataFolder(),
                  const std::function<void()> &beforeErase = {});

@@ -59,13 +59,13 @@ inline QString NoResultsMessage() { return QStringLiteral("По этому за�
 
 // Throws "Cannot open file %s" when the register does not exist and NoResultsMessage() when
 // the lesson has no lines in it (a section without entries, a missing section).
-void CheckLessonHasResults(const QString &code, const QString &folder = ProgramFolder());
+void CheckLessonHasResults(const QString &code, const QString &folder = DataFolder());
 
 // Reads the lesson's results (one read of the register) and titles. Throws "Cannot open file %s"
 // when the register does not exist and NoResultsMessage() when the lesson has no lines in it.
 // `code` is used as given (the page upper-cases the prompt's answer).
 GradeSheet ReadGradeSheet(const QString &code, const QDate &date = QDate::currentDate(),
-                          const QString &folder = ProgramFolder());
+                          const QString &folder = DataFolder());
 
 // A table row: ": " name (28, left) " : " count (7, centred) " : " grade (20, left) " : ";
 // longer texts are not cut and push the rest of the row to the right.
@@ -109,5 +109,5 @@ QString RegisterBackupName(const QDateTime &when, int number = 1);
 // at that moment is either in the copy or written after the erase. Returns where the copy went;
 // a lesson without results erases nothing and copies nothing (the path is empty then). When no copy can be made, throws QnError naming the register and
 // erases nothing; a failing erase throws "Unable to write to %s".
-RegisterCopy ClearLessonResults(const QString &code, const QString &folder = ProgramFolder(),
+RegisterCopy ClearLessonResults(const QString &code, const QString &folder = DataFolder(),
                                 const QDateTime &now = QDateTime::currentDateTime());

@@ -16,14 +16,14 @@ inline QString FacultyListName() { return QStringLiteral("VORB1.SPR"); }
 inline QString DisciplineListName() { return QStringLiteral("VORB2.SPR"); }
 inline QString TopicMapFileName() { return QStringLiteral("dremix.ini"); }
 inline QString TopicSection() { return QStringLiteral("Тема"); }
-QString TopicMapPath(const QString &folder = ProgramFolder());
+QString TopicMapPath(const QString &folder = DataFolder());
 
 // The entries of a reference list, one per line, empty lines kept; empty when the file is missing.
 QStringList LoadReferenceList(const QString &listFile);
 // The topics of the map in file order; empty when file or section are missing.
-QStringList LoadTopics(const QString &folder = ProgramFolder());
+QStringList LoadTopics(const QString &folder = DataFolder());
 // The question file remembered for the topic, empty when the topic is not in the map.
-QString TopicQuestionFile(const QString &topic, const QString &folder = ProgramFolder());
+QString TopicQuestionFile(const QString &topic, const QString &folder = DataFolder());
 
 // Confirms the text of a faculty or discipline box (SaveSpr). A text that is blank after trimming
 // changes nothing. Otherwise `text` is upper-cased in place (blanks at its ends kept); when no
@@ -40,7 +40,7 @@ bool SaveSpr(QString &text, QStringList &items, const QString &listFile);
 // value cannot be stored so that it reads back as it is (see CheckStorableLesson); a failing
 // write throws "Unable to write to %s" and leaves what was written before.
 void SaveLessonPage(const QString &code, const Lesson &lesson,
-                    const QString &folder = ProgramFolder());
+                    const QString &folder = DataFolder());
 // The refusal message for a lesson that the INI files cannot carry, or the empty text when it
 // can be stored: an empty code; a code with "]", a line break or a character outside CP1251; a
 // topic with "=", beginning with "[" or ";", with a line break or outside CP1251; a value with a

@@ -185,13 +185,27 @@ Outcome QuestionBase::Open()
     const std::optional<QString> chosen = m_display.chooseOpenFile(openDialog());
     if (!chosen)
         return Outcome::Cancelled;
+    load(*chosen);
+    return Outcome::Done;
+}
 
+Outcome QuestionBase::OpenFile(const QString &path)
+{
+    if (m_baseChanged && SaveFile() == Outcome::Cancelled)
+        return Outcome::Cancelled;
+    m_table.close();
+    load(path);
+    return Outcome::Done;
+}
+
+void QuestionBase::load(const QString &path)
+{
     WaitWindow wait(m_display, QStringLiteral("Ждите, идет загрузка базы вопросов"));
     createTable();
-    m_questionFileName = *chosen;
+    m_questionFileName = path;
     QVector<QuestionRow> rows;
     try {
-        ReadQuestionFile(*chosen, rows);
+        ReadQuestionFile(path, rows);
     } catch (const QnError &) {
         // The rows before a bad section line stay in the table; the base's mark stays as it was.
         const bool changed = m_baseChanged;
@@ -203,7 +217,6 @@ Outcome QuestionBase::Open()
     wait.close();
     m_baseChanged = false;
     m_display.setBaseCommandsEnabled(true);
-    return Outcome::Done;
 }
 
 Outcome QuestionBase::New()

@@ -47,11 +47,11 @@ class QuestionBase : public QObject
 {
     Q_OBJECT
 public:
-    // `display` must outlive the base. The folders end with a separator; the program folder is
+    // `display` must outlive the base. The folders end with a separator; the data folder is
     // where the dialogs start, `tempFolder` is the private folder that holds the working tables
     // (WorkTableFolder() in the program). Open and New create it when it is missing and refuse
     // it, with a message, when it is not private.
-    QuestionBase(EditorDisplay &display, const QString &programFolder, const QString &tempFolder,
+    QuestionBase(EditorDisplay &display, const QString &dataFolder, const QString &tempFolder,
                  QObject *parent = nullptr);
     // Releases the locks of this editor's tables without deleting anything (FormClose cleans up).
     ~QuestionBase() override;
@@ -75,6 +75,9 @@ public:
     // leaves the table closed. Errors: "Cannot open file %s" (the fresh table stays open and
     // empty), "'%s' is not a valid integer value" (the rows before the bad line stay).
     Outcome Open();
+    // Open with the file already chosen (a file named on the editor's command line): as Open,
+    // without the dialog.
+    Outcome OpenFile(const QString &path);
     // New base (SpeedButton2Click): asks to save a changed base, then a fresh empty table and
     // questionFileName "noname.faq".
     Outcome New();
@@ -121,6 +124,8 @@ public:
 
 private:
     void createTable();
+    // The loading part of Open: a fresh table filled from the file under the wait window.
+    void load(const QString &path);
     void cleanUpTables();
 
     EditorDisplay &m_display;

@@ -34,7 +34,7 @@ public:
     static constexpr int HelpContext = 70;
 
     // `folder` (with a trailing separator) holds "vorbal.rez" and "vorbal.ini".
-    explicit GradeSheetPage(const QString &folder = ProgramFolder(), QWidget *parent = nullptr);
+    explicit GradeSheetPage(const QString &folder = DataFolder(), QWidget *parent = nullptr);
 
     // Handlers.
     void BallButton1Click();   // SpeedButton8: prompt for the code, build the sheet

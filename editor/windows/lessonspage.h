@@ -27,7 +27,7 @@ public:
 
     // `folder` (with a trailing separator) holds "vorbal.ini" and "dremix.ini"; the lists are
     // loaded at once, as at the editor's start.
-    explicit LessonsPage(const QString &folder = ProgramFolder(), QWidget *parent = nullptr);
+    explicit LessonsPage(const QString &folder = DataFolder(), QWidget *parent = nullptr);
 
     // Fills the faculty and discipline lists from the reference lists and the topic list from
     // the topic map; the question file dialog starts in the program folder again.

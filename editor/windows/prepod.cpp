@@ -60,10 +60,10 @@ void SetUpEditorApplication()
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
-TFPedro::TFPedro(const QString &programFolder, const QString &tempFolder, QWidget *parent)
+TFPedro::TFPedro(const QString &dataFolder, const QString &tempFolder, QWidget *parent)
     : QMainWindow(parent)
-    , m_base(std::make_unique<QuestionBase>(*this, programFolder, tempFolder))
-    , m_programFolder(programFolder)
+    , m_base(std::make_unique<QuestionBase>(*this, dataFolder, tempFolder))
+    , m_programFolder(dataFolder)
 {
     setObjectName(QStringLiteral("FPedro"));
     setWindowTitle(QStringLiteral("Kvizor"));
@@ -107,7 +107,11 @@ void TFPedro::showEvent(QShowEvent *event)
     if (!m_recoveryOffered) {
         // Once the window is on the screen: the work of an editor that ended without saving.
         m_recoveryOffered = true;
-        QTimer::singleShot(0, this, [this] { run([this] { m_base->RecoverLeftOver(); }); });
+        QTimer::singleShot(0, this, [this] {
+            run([this] { m_base->RecoverLeftOver(); });
+            if (!m_startFile.isEmpty())
+                run([this] { m_base->OpenFile(m_startFile); });
+        });
     }
     if (m_frameFitted)
         return;

@@ -32,10 +32,16 @@ class TFPedro : public QMainWindow, public EditorDisplay
 {
     Q_OBJECT
 public:
-    // The file dialogs start in `programFolder`; the working tables go to `tempFolder`, the
-    // user's private folder of working tables (both with a trailing separator).
-    TFPedro(const QString &programFolder, const QString &tempFolder, QWidget *parent = nullptr);
+    // The file dialogs start in `dataFolder`, which also holds the lessons and the results; the
+    // working tables go to `tempFolder`, the user's private folder of working tables (both with
+    // a trailing separator).
+    TFPedro(const QString &dataFolder, const QString &tempFolder, QWidget *parent = nullptr);
     ~TFPedro() override;
+
+    // A question file to open once the window is first shown (after the offer to recover a
+    // left-over table), as the open command would open it: a file named on the command line.
+    // Call before the first show.
+    void OpenAtStart(const QString &path) { m_startFile = path; }
 
     QuestionBase &base() const { return *m_base; }
 
@@ -131,5 +137,6 @@ private:
     QList<QLineEdit *> m_fields; // HDBEdit1..6 by field QQ..A5
     bool m_frameFitted = false;
     bool m_recoveryOffered = false; // the left-over tables are offered once, at the first show
+    QString m_startFile;            // OpenAtStart
     bool m_followingTable = false; // the grid's current index is being set from the table
 };

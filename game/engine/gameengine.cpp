@@ -81,11 +81,18 @@ std::mt19937 ClockSeededRandom()
     return std::mt19937(seed);
 }
 
-GameEngine::GameEngine(GameDisplay &display, const QString &programFolder, std::mt19937 random)
+GameEngine::GameEngine(GameDisplay &display, const QString &dataFolder, const QString &assetFolder,
+                       std::mt19937 random)
     : display_(display),
-      folder_(WithSeparator(programFolder)),
+      folder_(WithSeparator(dataFolder)),
+      assets_(WithSeparator(assetFolder)),
       random_(random),
-      sound_(display, folder_)
+      sound_(display, assets_)
+{
+}
+
+GameEngine::GameEngine(GameDisplay &display, const QString &programFolder, std::mt19937 random)
+    : GameEngine(display, programFolder, programFolder, random)
 {
 }
 
@@ -583,6 +590,6 @@ QString GameEngine::hostPictureFile(const QString &name) const
 {
     if (name.isEmpty())
         return QString();
-    const QString path = folder_ + QStringLiteral("FOTO/") + name;
+    const QString path = assets_ + QStringLiteral("FOTO/") + name;
     return QFileInfo(path).isFile() ? path : QString();
 }

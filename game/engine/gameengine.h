@@ -27,9 +27,13 @@ std::mt19937 ClockSeededRandom();
 class GameEngine
 {
 public:
-    // `programFolder` is the folder of the lesson registry, the results register, the sound
-    // folder "wav" and the picture folder "FOTO" (with or without a trailing separator). The
-    // display must outlive the engine.
+    // `dataFolder` holds the lesson registry and the results register; question files and
+    // explanations named without a folder are found there. `assetFolder` (the program folder)
+    // holds the sound folder "wav" and the picture folder "FOTO". Either with or without a
+    // trailing separator. The display must outlive the engine.
+    GameEngine(GameDisplay &display, const QString &dataFolder, const QString &assetFolder,
+               std::mt19937 random = ClockSeededRandom());
+    // A portable program folder that is its own data folder.
     GameEngine(GameDisplay &display, const QString &programFolder,
                std::mt19937 random = ClockSeededRandom());
 
@@ -97,7 +101,8 @@ private:
     QString hostPictureFile(const QString &name) const;
 
     GameDisplay &display_;
-    QString folder_;
+    QString folder_; // the data folder, with a trailing separator
+    QString assets_; // the program folder, with a trailing separator
     std::mt19937 random_;
     SoundCues sound_;
     GameState state_;

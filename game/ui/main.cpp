@@ -4,6 +4,7 @@
 #include "authorlinks.h"
 #include "balloonhint.h"
 #include "blocking.h"
+#include "datafolder.h"
 #include "explanation.h"
 #include "gameengine.h"
 #include "globals.h"
@@ -113,7 +114,16 @@ void MoveLooseCues(const QString &folder)
 }
 
 TForm1::TForm1(const QString &programFolder, QSize screenSize, QWidget *parent)
-    : QMainWindow(parent, Qt::FramelessWindowHint), m_folder(programFolder), m_screen(screenSize)
+    : TForm1(programFolder, programFolder, screenSize, parent)
+{
+}
+
+TForm1::TForm1(const QString &dataFolder, const QString &assetFolder, QSize screenSize,
+               QWidget *parent)
+    : QMainWindow(parent, Qt::FramelessWindowHint),
+      m_folder(dataFolder),
+      m_assets(assetFolder),
+      m_screen(screenSize)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kvizor"));
@@ -415,7 +425,8 @@ void TForm1::FormCreate()
     m_status->setCursor(BuiltInCursor(QStringLiteral("myhand"), Qt::PointingHandCursor));
 
     PlaceControls();
-    MoveLooseCues(m_folder);
+    if (!IsPackaged(m_assets))
+        MoveLooseCues(m_assets);
     InstallBalloonHints();
     if (m_engine)
         m_engine->FormCreate();
@@ -553,7 +564,7 @@ void TForm1::N19Click()
 
 void TForm1::HelpF1()
 {
-    ShowHelpContext(10, this, m_folder);
+    ShowHelpContext(10, this, m_assets);
 }
 
 QUrl TForm1::ExplanationUrl() const

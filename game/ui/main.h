@@ -37,8 +37,13 @@ class TForm1 : public QMainWindow, public GameDisplay
 {
     Q_OBJECT
 public:
-    // `programFolder` holds "vorbal.ini" (the layout); `screenSize` is the screen the window
-    // covers (the primary screen when empty).
+    // `dataFolder` holds "vorbal.ini" (the layout); `assetFolder`, the program folder, the sound
+    // folder and the help file; `screenSize` is the screen the window covers (the primary screen
+    // when empty). The loose cues of an installed program folder are left where they are: it is
+    // never written to.
+    TForm1(const QString &dataFolder, const QString &assetFolder, QSize screenSize = QSize(),
+           QWidget *parent = nullptr);
+    // A portable program folder that is its own data folder.
     explicit TForm1(const QString &programFolder, QSize screenSize = QSize(),
                     QWidget *parent = nullptr);
     ~TForm1() override;
@@ -112,7 +117,8 @@ private:
     // Runs an engine handler unless the engine is already inside one.
     void Forward(const std::function<void(GameEngine &)> &handler);
 
-    QString m_folder;
+    QString m_folder; // the data folder
+    QString m_assets; // the program folder
     QSize m_screen;
     GameEngine *m_engine = nullptr;
     QCursor m_arrow;              // the built-in "norm", installed by FormCreate

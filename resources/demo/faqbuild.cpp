@@ -14,15 +14,13 @@
 // Exit code 0 on success, 1 with a message on stderr on failure, 2 on a wrong command line.
 
 #include "cp1251.h"
-#include "qn_ini.h"
+#include "demolesson.h"
 #include "qnerror.h"
 #include "questionfile.h"
-#include "registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
@@ -37,8 +35,6 @@ constexpr int kQuestionLength = 120;
 constexpr int kAnswerLength = 30;
 constexpr int kExplanationLength = 200;
 
-const QString kDemoCode = QStringLiteral("ДЕМО");
-const QString kDemoFile = QStringLiteral("demo.faq");
 
 void PrintError(const QString &text)
 {
@@ -146,74 +142,11 @@ QVector<QuestionRow> ReadImportText(const QString &path)
     return rows;
 }
 
-struct LayoutSection
+void Register(const QString &folder)
 {
-    QString name;
-    QList<QPair<QString, QString>> entries; // key, value in file order
-};
-
-// The layout sections of the built-in layouts.ini (UTF-8; ";" starts a comment line).
-QList<LayoutSection> ReadLayouts()
-{
-    const QString text = QString::fromUtf8(ReadWholeFile(QStringLiteral(":/demo/layouts.ini")));
-    QList<LayoutSection> sections;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            sections.append({line.mid(1, line.size() - 2), {}});
-            continue;
-        }
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || sections.isEmpty())
-            throw QnError(QStringLiteral("layouts.ini: bad line '%1'").arg(line));
-        sections.last().entries.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
-    }
-    return sections;
-}
-
-QString WithTrailingSeparator(const QString &folder)
-{
-    QString f = QDir(folder).absolutePath();
-    if (!f.endsWith(QLatin1Char('/')))
-        f += QLatin1Char('/');
-    return f;
-}
-
-void Register(const QString &folderArg)
-{
-    if (!QFileInfo(folderArg).isDir())
-        throw QnError(QStringLiteral("%1 is not a folder").arg(folderArg));
-    const QString folder = WithTrailingSeparator(folderArg);
-    const QString ini = RegistryPath(folder);
     QTextStream out(stdout);
-
-    if (FindQuestionFile(kDemoCode, folder).isEmpty()) {
-        QString path = QDir::toNativeSeparators(folder + kDemoFile);
-        if (path.contains(QLatin1Char(' ')))
-            path = QLatin1Char('"') + path + QLatin1Char('"'); // as the editor's file field does
-        Lesson demo;
-        demo.faculty = QStringLiteral("ОБЩИЙ");
-        demo.course = QStringLiteral("1");
-        demo.group = QStringLiteral("Демо");
-        demo.discipline = QStringLiteral("ОБЩИЕ ЗНАНИЯ");
-        demo.topic = QStringLiteral("Демонстрационная игра");
-        demo.questionFile = path;
-        SaveLesson(kDemoCode, demo, folder);
-        out << "faqbuild: lesson " << kDemoCode << " registered in " << ini << '\n';
-    }
-
-    QStringList present;
-    IniListSection(ini, QString(), present);
-    for (const LayoutSection &section : ReadLayouts()) {
-        if (present.contains(section.name, Qt::CaseInsensitive))
-            continue;
-        for (const auto &entry : section.entries)
-            IniWriteText(ini, section.name, entry.first, entry.second);
-        out << "faqbuild: layout " << section.name << " written to " << ini << '\n';
-    }
+    for (const QString &line : RegisterDemoLesson(folder))
+        out << "faqbuild: " << line << '\n';
 }
 
 int Usage()

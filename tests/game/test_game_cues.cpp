@@ -18,6 +18,7 @@ private slots:
 
     void findCueFileIgnoresCase();
     void missingSoundFolderActsLikeSilence();
+    void cuesFromTheProgramFolderLessonFromTheDataFolder();
 };
 
 void TestGameCues::findCueFileIgnoresCase()
@@ -49,6 +50,24 @@ void TestGameCues::missingSoundFolderActsLikeSilence()
     game.engine->FaqBtn1Click(game.state().correctButton);
     QVERIFY(game.display.only({QStringLiteral("cue")}).isEmpty());
     QCOMPARE(game.display.only({QStringLiteral("wait")}), (QStringList{"wait 300", "wait 250", "wait 2000"}));
+}
+
+// An installed game: the sound folder lies in the program folder, the lessons in the data folder.
+void TestGameCues::cuesFromTheProgramFolderLessonFromTheDataFolder()
+{
+    GameFixture f;
+    QVERIFY(QDir(f.folder + QStringLiteral("WAV")).removeRecursively());
+    QTemporaryDir program;
+    QVERIFY(QDir(program.path()).mkdir(QStringLiteral("wav")));
+    WriteBytes(program.filePath(QStringLiteral("wav/begin.wav")), "RIFF");
+    GameEngine engine(f.display, f.folder, program.path());
+
+    engine.FormCreate();
+    QVERIFY2(f.display.calls.contains(QStringLiteral("cue begin async")),
+             qPrintable(f.display.calls.join('|')));
+    f.display.promptAnswers = {GameFixture::lesson(), QStringLiteral("Иванов И.И.")};
+    engine.NewGame();
+    QCOMPARE(engine.state().level, 1);
 }
 
 QTEST_GUILESS_MAIN(TestGameCues)

@@ -1,7 +1,11 @@
+#include "programfolder.h"
+#include "programstart.h"
 #include "qn_msg.h"
+#include "testsupport.h"
 
 #include <QtTest>
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -13,6 +17,8 @@ class TestMsg : public QObject
 private slots:
     void boxes_data();
     void boxes();
+    void yesNoBoxSpeaksRussian();
+    void refusedDataFolderIsShownAndTheStartFails();
 
 private:
     struct Seen
@@ -21,6 +27,7 @@ private:
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList buttons;
+        QStringList buttonTexts; // as shown, without the "&" of their shortcut
         bool waitCursor = true;
         bool modal = false;
     };
@@ -36,8 +43,10 @@ private:
             seen.caption = box->windowTitle();
             seen.text = box->text();
             seen.icon = box->icon();
-            for (QAbstractButton *b : box->buttons())
+            for (QAbstractButton *b : box->buttons()) {
                 seen.buttons << QString::number(box->standardButton(b), 16);
+                seen.buttonTexts << b->text().remove(QLatin1Char('&'));
+            }
             seen.waitCursor = QGuiApplication::overrideCursor() != nullptr;
             seen.modal = box->windowModality() == Qt::ApplicationModal;
             box->button(button)->click();
@@ -79,6 +88,36 @@ void TestMsg::boxes()
     QCOMPARE(seen.buttons.size(), ask ? 2 : 1);
     QVERIFY(!seen.waitCursor);
     QVERIFY(seen.modal);
+}
+
+void TestMsg::yesNoBoxSpeaksRussian()
+{
+    KV_REQUIRE(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                             + QStringLiteral("/qtbase_ru.qm")),
+               "Qt's Russian translation (package qt6-translations-l10n) is needed");
+    LoadQtRussian();
+    Seen seen;
+    AnswerNextBox(QMessageBox::No, seen);
+    QVERIFY(!AskYesNo(QStringLiteral("Сохранить файл вопросов?")));
+    seen.buttonTexts.sort();
+    QCOMPARE(seen.buttonTexts, (QStringList{"Да", "Нет"}));
+}
+
+// The start of either program: a data folder that cannot serve is named in an error box, and the
+// start fails without entering any folder.
+void TestMsg::refusedDataFolderIsShownAndTheStartFails()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("класс"));
+    const QString current = QDir::currentPath();
+    Seen seen;
+    AnswerNextBox(QMessageBox::Ok, seen);
+    QVERIFY(!StartInDataFolder({"vorbal", "--folder", missing}));
+    QCOMPARE(seen.caption, QStringLiteral("Ошибка"));
+    QVERIFY2(seen.text.startsWith(QStringLiteral("Папка данных класса %1/ не существует.\n").arg(missing)),
+             qPrintable(seen.text));
+    QCOMPARE(DataFolder(), ProgramFolder());
+    QCOMPARE(QDir::currentPath(), current);
 }
 
 QTEST_MAIN(TestMsg)

@@ -1,0 +1,31 @@
+#include "programstart.h"
+
+#include "datafolder.h"
+#include "qn_msg.h"
+#include "qnerror.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+void LoadQtRussian()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+bool StartInDataFolder(const QStringList &arguments)
+{
+    try {
+        EnterDataFolder(arguments);
+        return true;
+    } catch (const QnError &e) {
+        ErrorBox(e.message());
+        return false;
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The start shared by both programs: Qt's own Russian texts, and the data folder.
+
+#include <QStringList>
+
+// Loads Qt's Russian translation (qtbase_ru from Qt's translation folder), so that the buttons of
+// the message boxes and the file dialogs read "Да", "Нет", "Отмена". Without the file (the
+// package qt6-translations-l10n) the texts stay English. Call once, after the application.
+void LoadQtRussian();
+
+// EnterDataFolder (datafolder.h) for the program's arguments; when it refuses the folder, shows
+// its message in an error box and returns false: the program should then end without writing.
+bool StartInDataFolder(const QStringList &arguments);
