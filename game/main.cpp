@@ -11,7 +11,8 @@
 
 int main(int argc, char *argv[])
 {
-    // The explanation browser's web engine shares the OpenGL contexts of the application.
+    // The browser engine behind the explanations, loaded with its plugin once the application
+    // runs, needs the OpenGL contexts shared, and that can only be set before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The application title. No display name: the platform would append it to every window

@@ -15,6 +15,7 @@
 #include "settings.h"
 #include "telefon.h"
 #include "alphapanel.h"
+#include "explanation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,6 +61,8 @@ int main(int argc, char *argv[])
     SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
 
     TForm1 form(folder);
+    form.findChild<TExplanationBrowser *>(QStringLiteral("WebBrowser1"))
+        ->SetPluginFile(QStringLiteral(KVIZOR_TEST_EXPLANATION_PLUGIN));
     GameEngine engine(form, folder, std::mt19937(5));
     form.SetEngine(&engine);
     QStringList answers{QStringLiteral("демо"), QStringLiteral("Иванов И.И.")};
