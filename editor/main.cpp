@@ -1,5 +1,6 @@
 #include "prepod.h"
 #include "programfolder.h"
+#include "qn_firstshow.h"
 #include "tablefolder.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     SetUpEditorApplication();
     EnterProgramFolder();
     TFPedro window(ProgramFolder(), WorkTableFolder());
+    ExitAfterFirstPaintWhenAsked(window);
     window.show();
     return app.exec();
 }

@@ -3,9 +3,39 @@
 #include "explanationplugin.h"
 #include "programfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QPluginLoader>
+
+// QtGui's setter of the context that every OpenGL context of the application shares with, the one
+// Qt::AA_ShareOpenGLContexts makes when the application starts. Exported by QtGui, declared only
+// in its private headers.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+
+namespace {
+
+// The browser engine draws its pages with OpenGL contexts that share with the application's
+// shared one. Made with the application (Qt::AA_ShareOpenGLContexts), that context would load
+// the OpenGL driver in every game: about 60 MB and a sixth of a second with Mesa. It is made here
+// instead, just before the engine loads. Where no OpenGL context can be made (the offscreen
+// platform), there is none and the engine draws its pages in software. The context lives as long
+// as the process, as the engine's contexts that share with it do.
+void ShareOpenGLContextsForBrowserEngine()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto *context = new QOpenGLContext;
+    if (!context->create()) {
+        delete context;
+        return;
+    }
+    qt_gl_set_global_share_context(context);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace
 
 QString ExplanationPluginFile(const QString &programFolder)
 {
@@ -29,6 +59,7 @@ ExplanationViewFactory *TExplanationBrowser::Factory()
         return m_factory;
     // A plugin that failed stays loaded (unloading one whose objects may still be referenced is
     // worse than the memory it holds); the loader keeps the root object alive.
+    ShareOpenGLContextsForBrowserEngine();
     QPluginLoader loader(m_pluginFile);
     QObject *root = loader.instance();
     if (!root) {

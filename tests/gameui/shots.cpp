@@ -47,8 +47,7 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    QApplication app(argc, argv); // the explanation browser shares the OpenGL contexts itself
     if (argc != 3) {
         std::fprintf(stderr, "usage: gameui_shots <program folder> <output folder>\n");
         return 2;
