@@ -1,12 +1,15 @@
 // The game from its start to its first shown window, against empty full-screen main windows,
 // each timed as a whole process: bench_startup <vorbal> <window, same modules> <window, Widgets>.
-// Needs a display (scripts/bench runs it under Xvfb).
+// Then the resident memory of the game and of the Qt Widgets window after 5 s of idling.
+// Needs a display (scripts/bench runs it under Xvfb) and /proc.
 
 #include "benchsupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -24,6 +27,38 @@ double RunOnce(const QString &program, const QProcessEnvironment &environment)
         || process.exitCode() != 0)
         qFatal("%s did not show its window and end", qPrintable(program));
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The resident set of a running process in MB, from the VmRSS line of /proc/<pid>/status.
+double ResidentMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(status.fileName()));
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmRSS:")) // "VmRSS:\t  123456 kB"
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    qFatal("no VmRSS in %s", qPrintable(status.fileName()));
+}
+
+// One run left idle for `idleMs` after its start, then ended: its resident memory at that moment.
+double ResidentAfterIdle(const QString &program, const QProcessEnvironment &environment, int idleMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, {});
+    if (!process.waitForStarted(60000))
+        qFatal("%s did not start", qPrintable(program));
+    QThread::msleep(idleMs);
+    if (process.state() != QProcess::Running)
+        qFatal("%s ended before it was measured", qPrintable(program));
+    const double mb = ResidentMb(process.processId());
+    process.kill();
+    process.waitForFinished(60000);
+    return mb;
 }
 
 } // namespace
@@ -51,9 +86,24 @@ int main(int argc, char *argv[])
                 best[i] = ms;
         }
     }
-    PrintRow("vorbal to its first shown window", best[0],
-             "empty full-screen window, same Qt modules", best[1], 1.5);
     PrintRow("vorbal to its first shown window", best[0], "empty full-screen window, Qt Widgets",
-             best[2], 0);
+             best[2], 1.5);
+    PrintRow("vorbal to its first shown window", best[0],
+             "empty full-screen window, same Qt modules", best[1], 0);
+
+    // Memory: the game and the Qt Widgets window, each left running on its own for 5 s; the
+    // lowest of three runs each, taken in turn.
+    QProcessEnvironment staying = environment;
+    staying.remove(QStringLiteral("KVIZOR_EXIT_AFTER_SHOW"));
+    double lowest[2] = {1e300, 1e300};
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            const double mb = ResidentAfterIdle(programs[i * 2], staying, 5000);
+            if (mb < lowest[i])
+                lowest[i] = mb;
+        }
+    }
+    PrintRow("vorbal resident memory after 5 s idle", lowest[0],
+             "empty full-screen window, Qt Widgets", lowest[1], 2.0, "MB");
     return 0;
 }

@@ -10,11 +10,9 @@
 #ifdef KVIZOR_SAME_MODULES
 #include <QChartView>
 #include <QSoundEffect>
-#include <QWebEngineView>
 
 // A reference to each library keeps it among the program's needed libraries; nothing of them runs.
 const void *const ModuleAnchors[] = {&QChartView::staticMetaObject,
-                                     &QWebEngineView::staticMetaObject,
                                      &QSoundEffect::staticMetaObject};
 const void *volatile AnchorSink = nullptr;
 #endif

@@ -26,13 +26,15 @@ inline double BestOfMs(
     return best;
 }
 
-// One line per figure: "ROW<TAB>figure<TAB>figure ms<TAB>baseline<TAB>baseline ms<TAB>goal",
-// goal 0 when the figure has none. A person reads the second line.
-inline void PrintRow(const char *figure, double figureMs, const char *baseline, double baselineMs,
-                     double goal)
+// One line per figure: "ROW<TAB>figure<TAB>value<TAB>baseline<TAB>value<TAB>goal<TAB>unit",
+// goal 0 when the figure has none; the values are in `unit` (milliseconds unless told). A person
+// reads the second line.
+inline void PrintRow(const char *figure, double figureValue, const char *baseline,
+                     double baselineValue, double goal, const char *unit = "ms")
 {
-    std::printf("ROW\t%s\t%.3f\t%s\t%.3f\t%.2f\n", figure, figureMs, baseline, baselineMs, goal);
-    std::printf("  %s: %.2f ms, %s: %.2f ms, ratio %.2f\n", figure, figureMs, baseline,
-                baselineMs, figureMs / baselineMs);
+    std::printf("ROW\t%s\t%.3f\t%s\t%.3f\t%.2f\t%s\n", figure, figureValue, baseline,
+                baselineValue, goal, unit);
+    std::printf("  %s: %.2f %s, %s: %.2f %s, ratio %.2f\n", figure, figureValue, unit, baseline,
+                baselineValue, unit, figureValue / baselineValue);
     std::fflush(stdout);
 }

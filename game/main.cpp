@@ -12,8 +12,8 @@
 
 int main(int argc, char *argv[])
 {
-    // The explanation browser's web engine shares the OpenGL contexts of the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: it would load the OpenGL driver before the first window.
+    // The explanation browser shares the contexts itself when it loads the browser engine.
     QApplication app(argc, argv);
     // The application title. No display name: the platform would append it to every window
     // caption ("Звонок другу! — Kvizor", "Ошибка — Kvizor").

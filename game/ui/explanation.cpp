@@ -1,9 +1,50 @@
 #include "explanation.h"
 
-#include <QWebEngineView>
+#include "explanationplugin.h"
+#include "programfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QOpenGLContext>
+#include <QPluginLoader>
+
+// QtGui's setter of the context that every OpenGL context of the application shares with, the one
+// Qt::AA_ShareOpenGLContexts makes when the application starts. Exported by QtGui, declared only
+// in its private headers.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+
+namespace {
+
+// The browser engine draws its pages with OpenGL contexts that share with the application's
+// shared one. Made with the application (Qt::AA_ShareOpenGLContexts), that context would load
+// the OpenGL driver in every game: about 60 MB and a sixth of a second with Mesa. It is made here
+// instead, just before the engine loads. Where no OpenGL context can be made (the offscreen
+// platform), there is none and the engine draws its pages in software. The context lives as long
+// as the process, as the engine's contexts that share with it do.
+void ShareOpenGLContextsForBrowserEngine()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto *context = new QOpenGLContext;
+    if (!context->create()) {
+        delete context;
+        return;
+    }
+    qt_gl_set_global_share_context(context);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace
+
+QString ExplanationPluginFile(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("plugins/" KVIZOR_EXPLANATION_PLUGIN));
+}
 
 TExplanationBrowser::TExplanationBrowser(QWidget *parent)
     : QWidget(parent)
+    , m_pluginFile(ExplanationPluginFile(ProgramFolder()))
 {
     setObjectName(QStringLiteral("WebBrowser1"));
     setAutoFillBackground(true);
@@ -12,22 +53,79 @@ TExplanationBrowser::TExplanationBrowser(QWidget *parent)
     setPalette(pal);
 }
 
+ExplanationViewFactory *TExplanationBrowser::Factory()
+{
+    if (m_factory || !m_failure.isEmpty())
+        return m_factory;
+    // A plugin that failed stays loaded (unloading one whose objects may still be referenced is
+    // worse than the memory it holds); the loader keeps the root object alive.
+    ShareOpenGLContextsForBrowserEngine();
+    QPluginLoader loader(m_pluginFile);
+    QObject *root = loader.instance();
+    if (!root) {
+        m_failure = loader.errorString();
+        return nullptr;
+    }
+    m_factory = qobject_cast<ExplanationViewFactory *>(root);
+    if (!m_factory)
+        m_failure = QStringLiteral("Это модуль %1, а не модуль просмотра страниц (%2).")
+                        .arg(QLatin1String(root->metaObject()->className()),
+                             QLatin1String(ExplanationViewFactory_iid));
+    return m_factory;
+}
+
 void TExplanationBrowser::Open(const QUrl &address)
 {
     m_address = address;
     if (!m_view) {
-        m_view = new QWebEngineView(this);
+        ExplanationViewFactory *factory = Factory();
+        if (!factory) {
+            ShowFailure(address);
+            return;
+        }
+        m_view = factory->CreateView(this);
         m_view->setObjectName(QStringLiteral("WebBrowser1View"));
-        m_view->setGeometry(rect());
-        m_view->show();
+        PlaceContent();
     }
-    m_view->load(address);
+    m_factory->Load(m_view, address);
+}
+
+void TExplanationBrowser::ShowFailure(const QUrl &address)
+{
+    const QString text = QStringLiteral("Пояснение «%1» не показано: не загружен модуль просмотра "
+                                        "страниц «%2».\n%3")
+                             .arg(address.toDisplayString(QUrl::PreferLocalFile),
+                                  QDir::toNativeSeparators(m_pluginFile), m_failure);
+    qWarning("%s", qPrintable(text));
+    if (!m_message) {
+        m_message = new QLabel(this);
+        m_message->setObjectName(QStringLiteral("WebBrowser1Message"));
+        m_message->setAlignment(Qt::AlignCenter);
+        m_message->setWordWrap(true);
+        m_message->setTextFormat(Qt::PlainText);
+        m_message->setStyleSheet(QStringLiteral("color: white; background: black; padding: 8px;"));
+        PlaceContent();
+    }
+    m_message->setText(text);
+}
+
+QString TExplanationBrowser::Message() const
+{
+    return m_message ? m_message->text() : QString();
+}
+
+void TExplanationBrowser::PlaceContent()
+{
+    // Collapsed to its one-pixel strip, the browser keeps its page loaded but out of sight.
+    for (QWidget *content : {m_view, static_cast<QWidget *>(m_message)}) {
+        if (content) {
+            content->setGeometry(rect());
+            content->setVisible(height() > 1);
+        }
+    }
 }
 
 void TExplanationBrowser::resizeEvent(QResizeEvent *)
 {
-    if (m_view) {
-        m_view->setGeometry(rect());
-        m_view->setVisible(height() > 1); // collapsed: the page stays loaded but out of sight
-    }
+    PlaceContent();
 }

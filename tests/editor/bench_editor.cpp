@@ -107,7 +107,7 @@ int main(int argc, char **argv)
     int run = 0;
     const qint64 open = BestOf([&] {
         const QString folder = temp + QStringLiteral("open%1/").arg(run++);
-        QDir().mkpath(folder);
+        QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); // private
         RecordingEditorDisplay display;
         display.files = {big};
         QuestionBase base(display, program, folder);

@@ -15,6 +15,7 @@
 #include "settings.h"
 #include "telefon.h"
 #include "alphapanel.h"
+#include "explanation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,8 +47,7 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    QApplication app(argc, argv); // the explanation browser shares the OpenGL contexts itself
     if (argc != 3) {
         std::fprintf(stderr, "usage: gameui_shots <program folder> <output folder>\n");
         return 2;
@@ -60,6 +60,8 @@ int main(int argc, char *argv[])
     SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
 
     TForm1 form(folder);
+    form.findChild<TExplanationBrowser *>(QStringLiteral("WebBrowser1"))
+        ->SetPluginFile(QStringLiteral(KVIZOR_TEST_EXPLANATION_PLUGIN));
     GameEngine engine(form, folder, std::mt19937(5));
     form.SetEngine(&engine);
     QStringList answers{QStringLiteral("демо"), QStringLiteral("Иванов И.И.")};

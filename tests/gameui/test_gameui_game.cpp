@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLCDNumber>
+#include <QLibraryInfo>
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QLabel>
@@ -481,12 +482,53 @@ private slots:
         QCOMPARE(topAt("Panel2"), QStringLiteral("Panel2"));
         QCOMPARE(g.form->ExplanationUrl(), QUrl::fromLocalFile(g.folder + QStringLiteral("expl.html")));
         // The browser engine really loads and shows the page.
-        QWebEngineView *view = g.find<TExplanationBrowser>(QStringLiteral("WebBrowser1"))->View();
+        auto *view = qobject_cast<QWebEngineView *>(
+            g.find<TExplanationBrowser>(QStringLiteral("WebBrowser1"))->View());
         QVERIFY(view);
         QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Озеро Байкал"), 60000);
         QCOMPARE(view->url(), QUrl::fromLocalFile(g.folder + QStringLiteral("expl.html")));
         g.answerRight();
         QCOMPARE(browser->height(), 1);
+    }
+
+    // A page view plugin that is missing or is not one: the browser says so in place of the
+    // page, naming the plugin file, and the game goes on without an error box.
+    void explanationWithoutPlugin_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::newRow("missing") << QStringLiteral("nowhere/libkvizor_explanation.so");
+        QTest::newRow("not a library") << QStringLiteral("text.so");
+        QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+        const QStringList offscreen = platforms.entryList({QStringLiteral("*offscreen*")});
+        if (!offscreen.isEmpty())
+            QTest::newRow("another kind of plugin") << platforms.filePath(offscreen.first());
+    }
+
+    void explanationWithoutPlugin()
+    {
+        QFETCH(QString, plugin);
+        UiGame g(QuestionRows(1, QStringLiteral("expl.html")));
+        if (QDir::isRelativePath(plugin))
+            plugin = g.folder + plugin;
+        WriteBytes(g.folder + QStringLiteral("text.so"), "not a plugin");
+        auto *browser = g.find<TExplanationBrowser>(QStringLiteral("WebBrowser1"));
+        browser->SetPluginFile(plugin);
+        g.start(QStringLiteral("Морозов"));
+        QCOMPARE(g.level(), 1);
+        QCOMPARE(browser->height(), 240);
+        QVERIFY(!browser->View());
+        const auto *message = g.find<QLabel>(QStringLiteral("WebBrowser1Message"));
+        QVERIFY(message && message->isVisible());
+        QCOMPARE(message->geometry(), browser->rect());
+        QVERIFY2(message->text().contains(QDir::toNativeSeparators(plugin)), qPrintable(message->text()));
+        QVERIFY(message->text().contains(QStringLiteral("expl.html")));
+
+        g.answerRight();
+        QCOMPARE(g.level(), 2);
+        QCOMPARE(browser->height(), 240); // the next question's explanation, told the same way
+        QVERIFY(message->isVisible());
+        QVERIFY(message->text().contains(QDir::toNativeSeparators(plugin)));
+        QVERIFY(g.errors.isEmpty());
     }
 };
 

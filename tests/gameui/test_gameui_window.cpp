@@ -6,6 +6,7 @@
 #include "urlcatcher.h"
 #include "balloonhint.h"
 #include "cp1251.h"
+#include "explanation.h"
 #include "gamefixture.h"
 #include "gradbtn.h"
 #include "messagewindow.h"
@@ -19,6 +20,7 @@
 #include <QSettings>
 #include <QUrlQuery>
 #include <QApplication>
+#include <QFile>
 #include <QHelpEvent>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -31,7 +33,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QWebEngineView>
 #include <QtTest>
 
 class TestGameUiWindow : public QObject
@@ -46,8 +47,12 @@ private slots:
         TForm1 &f = *g.form;
         QCOMPARE(f.windowTitle(), QStringLiteral("Kvizor"));
         QVERIFY(f.windowFlags() & Qt::FramelessWindowHint);
-        // The web engine is made only for the first explanation: the window opens at once.
-        QVERIFY(f.findChildren<QWebEngineView *>().isEmpty());
+        // The page view is made only for the first explanation, from a plugin: the window opens
+        // without the browser engine's libraries in the process.
+        QVERIFY(!g.find<TExplanationBrowser>(QStringLiteral("WebBrowser1"))->View());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (maps.open(QIODevice::ReadOnly))
+            QVERIFY(!maps.readAll().contains("WebEngine"));
         QCOMPARE(g.find<QWidget>(QStringLiteral("WebBrowser1"))->height(), 1);
 
         for (const char *hidden : {"Panel3", "Panel2", "Memo1", "FaqBtn1", "FaqBtn4", "Tablo"})

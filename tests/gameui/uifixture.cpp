@@ -1,6 +1,7 @@
 #include "uifixture.h"
 
 #include "gamefixture.h"
+#include "explanation.h"
 #include "gradbtn.h"
 #include "messagewindow.h"
 #include "registry.h"
@@ -33,6 +34,9 @@ UiGame::UiGame(const QVector<QuestionRow> &rows, QSize screen, const QByteArray 
         WriteBytes(folder + RegistryFileName(), ReadBytes(folder + RegistryFileName()) + layoutIni);
 
     form = std::make_unique<TForm1>(folder, screen);
+    // The page view plugin as built; the test programs do not run from the program folder.
+    find<TExplanationBrowser>(QStringLiteral("WebBrowser1"))
+        ->SetPluginFile(QStringLiteral(KVIZOR_TEST_EXPLANATION_PLUGIN));
     engine = std::make_unique<GameEngine>(*form, folder, std::mt19937(seed));
     form->SetEngine(engine.get());
     form->promptHook = [this](const QString &caption, const QString &label)
