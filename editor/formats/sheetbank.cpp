@@ -124,6 +124,13 @@ bool HasCellsBeyondTable(const SheetRow &row)
 
 } // namespace
 
+QStringList BankSheetCaptions()
+{
+    return {QStringLiteral("Уровень"), QStringLiteral("Вопрос"), QStringLiteral("Правильный ответ"),
+            QStringLiteral("Неверный ответ 1"), QStringLiteral("Неверный ответ 2"),
+            QStringLiteral("Неверный ответ 3"), QStringLiteral("Файл пояснения")};
+}
+
 BankRead ItemsFromSheetRows(const QVector<SheetRow> &rows)
 {
     BankRead read;
