@@ -49,6 +49,15 @@ void ScriptedPedro::closeWait()
     script.closeWait();
 }
 
+bool ScriptedPedro::askPrinter(QPrinter &printer)
+{
+    if (!printerHook) {
+        QTest::qFail("print dialog without a printerHook", __FILE__, __LINE__);
+        return false;
+    }
+    return printerHook(printer);
+}
+
 void TypeText(QWidget *w, const QString &text)
 {
     for (const QChar c : text)

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <functional>
+
+class QPrinter;
 class QToolButton;
 
 class ScriptedPedro : public TFPedro
@@ -46,8 +49,17 @@ public:
     }
     void showWait(const QString &caption) override;
     void closeWait() override;
+    void showReport(const QString &title, const QString &summary, const QString &details) override
+    {
+        script.showReport(title, summary, details);
+    }
+
+    // Stands in for the print dialog: sets up the printer (a PDF file, say) and answers; a
+    // print without it fails the test.
+    std::function<bool(QPrinter &printer)> printerHook;
 
 protected:
+    bool askPrinter(QPrinter &printer) override;
     void showHelpTopic(int context) override { helpTopics << context; }
     void showHelpContents() override { ++helpContents; }
 };
