@@ -174,8 +174,7 @@ QChar DetectSeparator(const QString &text)
 
 QVector<SheetRow> ReadCsvRows(const QByteArray &bytes)
 {
-    if (bytes.size() > BankMaxUnpackedBytes)
-        throw QnError(QStringLiteral("Файл больше %1 МБ").arg(BankMaxUnpackedBytes / (1024 * 1024)));
+    CheckBankFileSize(bytes);
     const QString text = DecodeBankText(bytes);
     const QVector<QStringList> records = CsvSplitter(text, DetectSeparator(text)).split(0);
     QVector<SheetRow> rows;

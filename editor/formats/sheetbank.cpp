@@ -92,26 +92,15 @@ QString CheckTexts(const SheetRow &row)
     return QString();
 }
 
-// The row's texts fitted for the question file; `changed` tells whether any was.
-QuestionRow FitRow(const SheetRow &row, int level, bool *changed)
+QuestionRow RowOf(const SheetRow &row, int level)
 {
-    bool any = false;
-    auto fit = [&](int column) {
-        bool c = false;
-        const QString text = FitBankField(Cell(row, column), &c);
-        any = any || c;
-        return text;
-    };
-    QuestionRow q;
-    q.level = level;
-    q.QQ = fit(ColQuestion);
-    q.A1 = fit(ColRight);
-    q.A2 = fit(ColWrong1);
-    q.A3 = fit(ColWrong2);
-    q.A4 = fit(ColWrong3);
-    q.A5 = fit(ColExplanation);
-    *changed = any;
-    return q;
+    return {level,
+            Cell(row, ColQuestion),
+            Cell(row, ColRight),
+            Cell(row, ColWrong1),
+            Cell(row, ColWrong2),
+            Cell(row, ColWrong3),
+            Cell(row, ColExplanation)};
 }
 
 bool HasCellsBeyondTable(const SheetRow &row)
@@ -153,16 +142,12 @@ BankRead ItemsFromSheetRows(const QVector<SheetRow> &rows)
             read.findings.append({BankFinding::Skipped, row.number, why});
             continue;
         }
-        bool changed = false;
         BankItem item;
-        item.row = FitRow(row, level, &changed);
+        item.row = RowOf(row, level);
         item.hasLevel = true;
         item.line = row.number;
+        FitBankItem(item, read.findings);
         read.items.append(item);
-        if (changed)
-            read.findings.append({BankFinding::Changed, row.number,
-                                  QStringLiteral("переводы строк, табуляции, «|» или знаки вне "
-                                                 "кодировки Windows-1251 заменены")});
         if (HasCellsBeyondTable(row))
             read.findings.append({BankFinding::Changed, row.number,
                                   QStringLiteral("столбцы после G не прочитаны")});
