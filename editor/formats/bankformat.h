@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // One question taken from a bank.
@@ -72,6 +73,8 @@ struct SheetRow
 // passed over; a row without a level that is a whole number, or without a question and four
 // answers, is skipped with a finding. (sheetbank.cpp)
 BankRead ItemsFromSheetRows(const QVector<SheetRow> &rows);
+// The captions of the header row the writers put over those columns (read back as a header).
+QStringList BankSheetCaptions();
 
 // ---- The formats ----
 // CSV: UTF-8 with or without a byte-order mark, or CP1251; separator ";", "," or tab, detected;
