@@ -87,12 +87,15 @@ bool HasEntry(const QVector<ZipEntry> &entries, const QByteArray &name)
     return false;
 }
 
-// An OpenDocument spreadsheet names itself in an entry "mimetype" stored without compression.
+// An OpenDocument spreadsheet names itself in an entry "mimetype", which its programs store
+// without compression; one packed by another tool is taken when it has the content part.
 bool IsOdsZip(const QByteArray &bytes, const QVector<ZipEntry> &entries)
 {
     for (const ZipEntry &e : entries) {
-        if (e.name != "mimetype" || e.method != 0)
+        if (e.name != "mimetype")
             continue;
+        if (e.method != 0)
+            return HasEntry(entries, "content.xml");
         const qsizetype header = e.localOffset;
         if (header + 30 > bytes.size() || bytes.mid(header, 4) != ZipLocalSignature)
             return false;
