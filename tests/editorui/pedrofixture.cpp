@@ -3,6 +3,8 @@
 #include "questionfile.h"
 #include "testsupport.h"
 
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -102,4 +104,18 @@ void PedroFixture::openBase(const QByteArray &bytes, const QString &name)
     WriteBytes(path, bytes);
     window->script.files << path;
     click(QStringLiteral("SpeedButton1"));
+}
+
+QLineEdit *TypeWithoutEnter(const PedroFixture &f, int row, int column, const QString &text)
+{
+    auto *grid = f.find<QTableView>(QStringLiteral("HDBGrid1"));
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor"));
+    if (!editor)
+        return nullptr;
+    editor->selectAll();
+    TypeText(editor, text);
+    return editor;
 }

@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QPrinter;
 class QToolButton;
 
@@ -72,6 +73,11 @@ QVector<QuestionRow> ThreeRows();
 // Types `text` into `w` key by key, as a keyboard with any layout would (QTest::keyClicks takes
 // ASCII only).
 void TypeText(QWidget *w, const QString &text);
+
+struct PedroFixture;
+// Opens the grid's cell editor on (row, column) and types `text` over the cell's text, with no
+// Enter: the editor stays open and the table has heard nothing yet. Null when no editor opened.
+QLineEdit *TypeWithoutEnter(const PedroFixture &f, int row, int column, const QString &text);
 
 // A window over fresh temporary folders, shown.
 struct PedroFixture
