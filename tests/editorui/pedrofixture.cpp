@@ -3,7 +3,12 @@
 #include "questionfile.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QThread>
+#include <QTimer>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -118,4 +123,26 @@ QLineEdit *TypeWithoutEnter(const PedroFixture &f, int row, int column, const QS
     editor->selectAll();
     TypeText(editor, text);
     return editor;
+}
+
+PreviewSeen SeePreview(QWidget *owner, const QString &name, const std::function<void()> &open)
+{
+    PreviewSeen seen;
+    // Looks for the preview until its own event loop runs, however long it takes to come up.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, owner, [&] {
+        auto *preview = owner->findChild<QPrintPreviewDialog *>(name);
+        if (!preview || !preview->isVisible() || QApplication::activeModalWidget() != preview
+            || QThread::currentThread()->loopLevel() == 0)
+            return;
+        closer.stop();
+        seen.title = preview->windowTitle();
+        if (auto *widget = preview->findChild<QPrintPreviewWidget *>())
+            seen.pages = widget->pageCount();
+        preview->reject();
+    });
+    closer.start();
+    open();
+    return seen;
 }

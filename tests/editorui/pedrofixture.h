@@ -75,6 +75,16 @@ QVector<QuestionRow> ThreeRows();
 void TypeText(QWidget *w, const QString &text);
 
 struct PedroFixture;
+
+// What a print preview showed: `open` brings up the preview dialog `name` under `owner` (a click,
+// say); once the dialog's own event loop runs, its title and page count are taken and it is
+// closed. pages is -1 when no preview came up.
+struct PreviewSeen
+{
+    QString title;
+    int pages = -1;
+};
+PreviewSeen SeePreview(QWidget *owner, const QString &name, const std::function<void()> &open);
 // Opens the grid's cell editor on (row, column) and types `text` over the cell's text, with no
 // Enter: the editor stays open and the table has heard nothing yet. Null when no editor opened.
 QLineEdit *TypeWithoutEnter(const PedroFixture &f, int row, int column, const QString &text);

@@ -205,27 +205,10 @@ void TestEditorUiBank::previewShowsThePrintedBase()
 {
     PedroFixture f;
     f.openBase(ManyRows(60));
-    int pages = -1;
-    QString title;
-    // Looks for the preview until its own event loop runs, however long it takes to come up.
-    QTimer closer;
-    closer.setInterval(20);
-    connect(&closer, &QTimer::timeout, this, [&] {
-        auto *preview = f.window->findChild<QPrintPreviewDialog *>(QStringLiteral("BasePreview"));
-        if (!preview || !preview->isVisible() || QApplication::activeModalWidget() != preview
-            || QThread::currentThread()->loopLevel() == 0)
-            return;
-        closer.stop();
-        title = preview->windowTitle();
-        if (auto *widget = preview->findChild<QPrintPreviewWidget *>())
-            pages = widget->pageCount();
-        preview->reject();
-    });
-    closer.start();
-    f.click(QStringLiteral("PreviewBaseButton"));
-    QVERIFY(!closer.isActive());
-    QCOMPARE(title, QStringLiteral("Предварительный просмотр: база вопросов base"));
-    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    const PreviewSeen seen = SeePreview(f.window, QStringLiteral("BasePreview"),
+                                        [&] { f.click(QStringLiteral("PreviewBaseButton")); });
+    QCOMPARE(seen.title, QStringLiteral("Предварительный просмотр: база вопросов base"));
+    QVERIFY2(seen.pages >= 3, qPrintable(QString::number(seen.pages)));
 }
 
 QTEST_MAIN(TestEditorUiBank)
