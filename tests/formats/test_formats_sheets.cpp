@@ -287,7 +287,7 @@ private slots:
         // Texts a spreadsheet would take for a formula, a number or a date stay texts.
         QVector<QuestionRow> bank = {
             {1, "Что даёт «=1+1»?", "=1+1", "+7 (495)", "-5", "@все", "урок 1.htm"},
-            {15, "Он сказал \"да\"; и ушёл", "007", "1,5", "01.02.2023", "a_b_x", ""},
+            {15, "Он сказал \"да\"; и ушёл", "007", "1,5", "01.02.2023", "a_x0041_b", ""},
         };
         const QByteArray bytes = WriteXlsxBank(bank, QStringLiteral("Физика"));
         const QString path = m_dir.filePath(QStringLiteral("export.xlsx"));
