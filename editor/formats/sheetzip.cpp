@@ -2,34 +2,80 @@
 
 #include "qnerror.h"
 
-#include <QBuffer>
 #include <QtMath>
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
+#include <unzip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 // ---- The package ----
 
-SheetZip::SheetZip(const QByteArray &bytes, const QString &kind)
-    : m_kind(kind), m_buffer(std::make_unique<QBuffer>()), m_zip(std::make_unique<QuaZip>())
+namespace {
+
+// minizip reads the package through these, from the bytes in memory.
+struct MemoryFile
 {
-    m_buffer->setData(bytes);
-    m_zip->setIoDevice(m_buffer.get());
-    if (!m_zip->open(QuaZip::mdUnzip))
+    static voidpf open(voidpf opaque, const void *, int) { return opaque; }
+    static uLong read(voidpf, voidpf stream, void *buffer, uLong size)
+    {
+        auto *s = static_cast<SheetZipStream *>(stream);
+        const qint64 n = qBound<qint64>(0, s->bytes.size() - s->position, qint64(size));
+        if (n > 0)
+            std::memcpy(buffer, s->bytes.constData() + s->position, size_t(n));
+        s->position += n;
+        return uLong(n);
+    }
+    static uLong write(voidpf, voidpf, const void *, uLong) { return 0; }
+    static ZPOS64_T tell(voidpf, voidpf stream) { return ZPOS64_T(static_cast<SheetZipStream *>(stream)->position); }
+    static long seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+    {
+        auto *s = static_cast<SheetZipStream *>(stream);
+        const qint64 base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0
+            : origin == ZLIB_FILEFUNC_SEEK_CUR               ? s->position
+                                                             : s->bytes.size();
+        if (offset > ZPOS64_T(s->bytes.size()) || base + qint64(offset) > s->bytes.size())
+            return -1;
+        s->position = base + qint64(offset);
+        return 0;
+    }
+    static int close(voidpf, voidpf) { return 0; }
+    static int error(voidpf, voidpf) { return 0; }
+};
+
+} // namespace
+
+SheetZip::SheetZip(const QByteArray &bytes, const QString &kind) : m_kind(kind)
+{
+    m_stream.bytes = bytes;
+    zlib_filefunc64_def io = {&MemoryFile::open, &MemoryFile::read, &MemoryFile::write, &MemoryFile::tell,
+                              &MemoryFile::seek, &MemoryFile::close, &MemoryFile::error, &m_stream};
+    m_zip = unzOpen2_64(nullptr, &io);
+    if (!m_zip)
         throw QnError(QStringLiteral("Файл не читается как таблица %1: это не zip-архив, "
                                      "или архив повреждён.").arg(m_kind));
-    for (const QString &name : m_zip->getFileNameList())
-        m_parts.insert(name);
-    if (m_zip->getZipError() != UNZ_OK)
+    QByteArray name(64 * 1024, '\0');
+    int status = unzGoToFirstFile(m_zip);
+    while (status == UNZ_OK) {
+        unz_file_info64 info;
+        status = unzGetCurrentFileInfo64(m_zip, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0);
+        if (status != UNZ_OK)
+            break;
+        m_parts.insert(QString::fromUtf8(name.constData(), int(qMin<uLong>(info.size_filename, uLong(name.size())))));
+        status = unzGoToNextFile(m_zip);
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) {
+        unzClose(m_zip);
         throw QnError(QStringLiteral("Файл таблицы %1 повреждён: не читается оглавление архива.")
                           .arg(m_kind));
+    }
 }
 
-SheetZip::~SheetZip() = default;
+SheetZip::~SheetZip()
+{
+    unzClose(m_zip);
+}
 
 bool SheetZip::contains(const QString &part) const
 {
@@ -52,32 +98,31 @@ QByteArray SheetZip::read(const QString &part) const
                                       "такой файл не читается.")
                            .arg(m_kind, part).arg(BankMaxUnpackedBytes / (1024 * 1024)));
     };
-    if (!m_zip->setCurrentFile(part, QuaZip::csSensitive))
-        damaged(part);
-    QuaZipFileInfo64 info;
-    if (!m_zip->getCurrentFileInfo(&info))
+    unz_file_info64 info;
+    if (unzLocateFile(m_zip, part.toUtf8().constData(), 1) != UNZ_OK
+        || unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         damaged(part);
     // The header's size refuses an honest bomb at once; the count below catches a lying one.
-    if (info.uncompressedSize > quint64(BankMaxUnpackedBytes))
+    if (info.uncompressed_size > ZPOS64_T(BankMaxUnpackedBytes))
         throw tooBig();
-    QuaZipFile file(m_zip.get());
-    if (!file.open(QIODevice::ReadOnly))
+    if (unzOpenCurrentFile(m_zip) != UNZ_OK)
         damaged(part);
     QByteArray out;
-    out.reserve(qsizetype(info.uncompressedSize));
+    out.reserve(qsizetype(info.uncompressed_size));
     QByteArray chunk(256 * 1024, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = file.read(chunk.data(), chunk.size());
-        if (n < 0)
-            damaged(part);
+        const int n = unzReadCurrentFile(m_zip, chunk.data(), unsigned(chunk.size()));
+        if (n < 0 || out.size() + n > BankMaxUnpackedBytes) {
+            unzCloseCurrentFile(m_zip);
+            if (n < 0)
+                damaged(part);
+            throw tooBig();
+        }
         if (n == 0)
             break;
-        if (out.size() + n > BankMaxUnpackedBytes)
-            throw tooBig();
-        out.append(chunk.constData(), qsizetype(n));
+        out.append(chunk.constData(), n);
     }
-    file.close();
-    if (file.getZipError() != UNZ_OK) // a wrong checksum shows only here
+    if (unzCloseCurrentFile(m_zip) != UNZ_OK) // a wrong checksum shows only here
         damaged(part);
     return out;
 }

@@ -9,10 +9,10 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
-#include <memory>
-
-class QBuffer;
-class QuaZip;
+// A zip package held in memory, read with the system's minizip (the one libxlsxwriter packs
+// with). Every failure is a QnError that names `kind` (".xlsx", ".ods"): bytes that are no zip
+// or a damaged one, a missing part, a part that unpacks to more than BankMaxUnpackedBytes
+// (counted while inflating, whatever the entry's header claims).
 
 // Cells right of this column are not read (the bank uses seven); the file gets a note when one
 // of them holds something. Bounds the memory a row of a hostile file can take.
@@ -25,9 +25,12 @@ struct SheetRead
     QVector<BankFinding> findings;
 };
 
-// A zip package held in memory. Every failure is a QnError that names `kind` (".xlsx", ".ods"):
-// bytes that are no zip or a damaged one, a missing part, a part that unpacks to more than
-// BankMaxUnpackedBytes (counted while inflating, whatever the entry's header claims).
+struct SheetZipStream
+{
+    QByteArray bytes;
+    qint64 position = 0;
+};
+
 class SheetZip
 {
 public:
@@ -44,8 +47,8 @@ private:
     [[noreturn]] void damaged(const QString &part) const;
 
     QString m_kind;
-    std::unique_ptr<QBuffer> m_buffer;
-    std::unique_ptr<QuaZip> m_zip;
+    SheetZipStream m_stream;
+    void *m_zip = nullptr; // minizip's unzFile
     QSet<QString> m_parts;
 };
 

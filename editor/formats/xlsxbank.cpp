@@ -158,6 +158,25 @@ QString DecodeEscapes(const QString &text)
     return out;
 }
 
+// A text as Excel must find it in the file: a "_xHHHH_" that the text itself holds gets its
+// underscore escaped, or a reader would take it for an escaped character. (libxlsxwriter escapes
+// only the control characters it writes that way itself.)
+QString EscapeForXlsx(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size() + 6);
+    for (int i = 0; i < text.size(); ++i) {
+        bool looksEscaped = text.at(i) == QLatin1Char('_') && i + 6 < text.size()
+            && text.at(i + 1) == QLatin1Char('x') && text.at(i + 6) == QLatin1Char('_');
+        for (int k = 2; k < 6 && looksEscaped; ++k)
+            looksEscaped = HexDigit(text.at(i + k)) >= 0;
+        out += looksEscaped ? QStringLiteral("_x005F_") : QString(text.at(i));
+    }
+    return out;
+}
+
 // The text of a string item (<si> of the shared strings, <is> of a cell): its <t>, or the <t> of
 // each rich text run <r>; the phonetic hints <rPh> are not part of the shown text.
 QString StringItemText(SheetXml &xml)
@@ -583,7 +602,7 @@ QByteArray WriteXlsxBank(const QVector<QuestionRow> &rows, const QString &baseNa
         widths[column] = qMax(widths[column], int(value.size()));
         if (value.isEmpty())
             return;
-        const lxw_error e = worksheet_write_string(sheet, r, lxw_col_t(column), value.toUtf8().constData(), format);
+        const lxw_error e = worksheet_write_string(sheet, r, lxw_col_t(column), EscapeForXlsx(value).toUtf8().constData(), format);
         if (e != LXW_NO_ERROR)
             WriteFailed(QStringLiteral("ячейка %1 не записана").arg(SheetRows::cellName(column + 1, r + 1)), e);
     };

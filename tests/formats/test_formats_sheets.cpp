@@ -7,36 +7,60 @@
 #include "sheetzip.h"
 #include "testsupport.h"
 
-#include <QBuffer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <quazip.h>
-#include <quazipfile.h>
+#include <zip.h>
 
 namespace {
 
 using Parts = QList<QPair<QString, QByteArray>>;
 
-// A zip of the parts, stored with deflate as spreadsheet programs do.
+// A zip written part by part with minizip, as spreadsheet programs pack theirs (deflated).
+class ZipMaker
+{
+public:
+    ZipMaker() : m_path(m_dir.filePath(QStringLiteral("made.zip")))
+    {
+        m_zip = zipOpen64(QFile::encodeName(m_path).constData(), APPEND_STATUS_CREATE);
+        if (!m_zip)
+            qFatal("cannot make a zip");
+    }
+    void add(const QString &name, const QByteArray &bytes)
+    {
+        begin(name);
+        write(bytes.constData(), bytes.size());
+        zipCloseFileInZip(m_zip);
+    }
+    void begin(const QString &name)
+    {
+        if (zipOpenNewFileInZip64(m_zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0,
+                                  nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
+            qFatal("cannot add %s", qPrintable(name));
+    }
+    void write(const char *data, qint64 size) { zipWriteInFileInZip(m_zip, data, unsigned(size)); }
+    QByteArray bytes()
+    {
+        zipCloseFileInZip(m_zip);
+        zipClose(m_zip, nullptr);
+        return ReadBytes(m_path);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    zipFile m_zip;
+};
+
 QByteArray Zip(const Parts &parts)
 {
-    QBuffer buffer;
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate))
-        qFatal("cannot make a zip");
-    for (const auto &part : parts) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(part.first)))
-            qFatal("cannot add %s", qPrintable(part.first));
-        file.write(part.second);
-        file.close();
-    }
-    zip.close();
-    return buffer.data();
+    ZipMaker zip;
+    for (const auto &part : parts)
+        zip.add(part.first, part.second);
+    return zip.bytes();
 }
 
 // A workbook whose only sheet is `sheet`, with the shared strings and styles given.
@@ -83,22 +107,14 @@ QByteArray Ods(const QByteArray &rows, const QByteArray &mimetype = OdsMimetype)
 // comes first unless it is the part.
 QByteArray ZeroBomb(const QString &part, qint64 size)
 {
-    QBuffer buffer;
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    if (part != QLatin1String("mimetype")) {
-        QuaZipFile mimetype(&zip);
-        mimetype.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("mimetype")));
-        mimetype.write(OdsMimetype);
-    }
-    QuaZipFile file(&zip);
-    file.open(QIODevice::WriteOnly, QuaZipNewInfo(part));
+    ZipMaker zip;
+    if (part != QLatin1String("mimetype"))
+        zip.add(QStringLiteral("mimetype"), OdsMimetype);
+    zip.begin(part);
     const QByteArray zeros(1 << 20, '\0');
     for (qint64 written = 0; written < size; written += zeros.size())
-        file.write(zeros.constData(), qMin<qint64>(zeros.size(), size - written));
-    file.close();
-    zip.close();
-    return buffer.data();
+        zip.write(zeros.constData(), qMin<qint64>(zeros.size(), size - written));
+    return zip.bytes();
 }
 
 // The same zip with the unpacked size in both its headers claiming 1000 bytes.
@@ -250,6 +266,20 @@ private slots:
             Row(6, {"3", "Q", "A", "B", "C", "D", "e.htm"}),
         };
         QCOMPARE(Show(rows), Show(expected));
+
+        // As a bank: three questions (row 2 lacks a wrong answer); the .xlsx stores the date only
+        // as a number, and says so.
+        const BankRead bank = format == QLatin1String("xlsx") ? ReadXlsxBank(m_xlsx) : ReadOdsBank(m_ods);
+        QCOMPARE(bank.items.size(), 3);
+        QStringList dateNotes;
+        for (const BankFinding &f : bank.findings) {
+            if (f.kind == BankFinding::Changed && f.text.contains(QLatin1String("C4")))
+                dateNotes << QString::number(f.line) + QLatin1Char(' ') + f.text;
+        }
+        QCOMPARE(dateNotes.size(), format == QLatin1String("xlsx") ? 1 : 0);
+        if (!dateNotes.isEmpty())
+            QVERIFY2(dateNotes.first().startsWith(QLatin1String("4 ")) && dateNotes.first().contains("44958"),
+                     qPrintable(dateNotes.first()));
     }
 
     void exportReadsBackInSpreadsheetProgram()
@@ -257,7 +287,7 @@ private slots:
         // Texts a spreadsheet would take for a formula, a number or a date stay texts.
         QVector<QuestionRow> bank = {
             {1, "Что даёт «=1+1»?", "=1+1", "+7 (495)", "-5", "@все", "урок 1.htm"},
-            {15, "Он сказал \"да\"; и ушёл", "007", "1,5", "01.02.2023", "a_b_x", ""},
+            {15, "Он сказал \"да\"; и ушёл", "007", "1,5", "01.02.2023", "a_x0041_b", ""},
         };
         const QByteArray bytes = WriteXlsxBank(bank, QStringLiteral("Физика"));
         const QString path = m_dir.filePath(QStringLiteral("export.xlsx"));
@@ -377,7 +407,7 @@ private slots:
                                         "\"file:///etc/passwd\">]><workbook>&e;</workbook>"}})
             << false << "строка 2: в XML есть объявление DOCTYPE";
         QTest::newRow("shared string out of range") << Xlsx("<row><c t=\"s\"><v>3</v></c></row>", "<si/>")
-                                                    << false << "строка 3, которой нет";
+                                                    << false << "ссылается на строку 3, которой нет";
         QTest::newRow("too many rows") << Xlsx(manyRows) << false << "больше 100000 строк";
         QTest::newRow("too many repeated rows")
             << Ods("<table:table-row table:number-rows-repeated=\"100001\"><table:table-cell><text:p>1</text:p>"
