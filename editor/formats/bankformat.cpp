@@ -1,6 +1,7 @@
 #include "bankformat.h"
 
 #include "cp1251.h"
+#include "qnerror.h"
 
 #include <QStringDecoder>
 
@@ -46,4 +47,37 @@ QString FitBankField(const QString &text, bool *changed)
     if (changed)
         *changed = replaced;
     return fitted;
+}
+
+void FitBankItem(BankItem &item, QVector<BankFinding> &findings)
+{
+    bool changed = false;
+    QuestionRow &r = item.row;
+    for (QString *field : {&r.QQ, &r.A1, &r.A2, &r.A3, &r.A4, &r.A5}) {
+        bool c = false;
+        *field = FitBankField(*field, &c);
+        changed = changed || c;
+    }
+    if (changed)
+        findings.append({BankFinding::Changed, item.line,
+                         QStringLiteral("переводы строк, табуляции, «|» или знаки вне кодировки "
+                                        "Windows-1251 заменены")});
+}
+
+void CheckBankFileSize(const QByteArray &bytes)
+{
+    if (bytes.size() > BankMaxUnpackedBytes)
+        throw QnError(QStringLiteral("Файл больше %1 МБ: такой банк вопросов не читается")
+                          .arg(BankMaxUnpackedBytes / (1024 * 1024)));
+}
+
+QStringList BankTextLines(const QByteArray &bytes)
+{
+    CheckBankFileSize(bytes);
+    QString text = DecodeBankText(bytes);
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+    return text.split(QLatin1Char('\n'));
 }

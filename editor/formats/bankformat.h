@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // One question taken from a bank.
@@ -60,6 +61,14 @@ QString DecodeBankText(const QByteArray &bytes);
 // becomes "/", a character outside CP1251 becomes "?". `changed` (may be null) tells whether
 // anything was replaced.
 QString FitBankField(const QString &text, bool *changed = nullptr);
+// Every text of the item made fit as above; when anything was replaced, a Changed finding at the
+// item's line goes into `findings`.
+void FitBankItem(BankItem &item, QVector<BankFinding> &findings);
+// Throws QnError when a bank file is larger than the limit for outside input.
+void CheckBankFileSize(const QByteArray &bytes);
+// The lines of a bank text (decoded as DecodeBankText does), split at CR LF, a lone CR and a
+// lone LF, without their breaks; line n of the file is element n - 1. Checks the size first.
+QStringList BankTextLines(const QByteArray &bytes);
 
 // ---- Spreadsheets: one row of the first sheet, as its cells' shown texts ----
 struct SheetRow
@@ -72,6 +81,8 @@ struct SheetRow
 // passed over; a row without a level that is a whole number, or without a question and four
 // answers, is skipped with a finding. (sheetbank.cpp)
 BankRead ItemsFromSheetRows(const QVector<SheetRow> &rows);
+// The captions of the header row the writers put over those columns (read back as a header).
+QStringList BankSheetCaptions();
 
 // ---- The formats ----
 // CSV: UTF-8 with or without a byte-order mark, or CP1251; separator ";", "," or tab, detected;

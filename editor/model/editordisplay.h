@@ -53,4 +53,13 @@ public:
 
     // The save button SpeedButton3 and the import button SpeedButton4 together.
     virtual void setBaseCommandsEnabled(bool enabled) = 0;
+
+    // A report that may run long, such as the summary of an import: `summary` in a few lines
+    // always in sight, `details` (lines separated by "\n", may be empty) in a scrolled list.
+    // A display without a list of its own shows both in an information box.
+    virtual void showReport(const QString &title, const QString &summary, const QString &details)
+    {
+        Q_UNUSED(title);
+        infoBox(details.isEmpty() ? summary : summary + QStringLiteral("\r\r") + details);
+    }
 };

@@ -1,6 +1,7 @@
 #include "gradesheet.h"
 
 #include "atomicfile.h"
+#include "csvtext.h"
 #include "qn_tools.h"
 #include "qnerror.h"
 
@@ -40,34 +41,6 @@ public:
             add(label + value);
     }
 };
-
-// A spreadsheet takes a cell that begins with one of these for a formula (students type their
-// own names, "=HYPERLINK(...)" among them); a leading apostrophe makes it plain text.
-bool LooksLikeFormula(const QString &text)
-{
-    return !text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front());
-}
-
-QString CsvField(const QString &raw)
-{
-    const QString text = LooksLikeFormula(raw) ? QLatin1Char('\'') + raw : raw;
-    const bool quote = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"'))
-        || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
-        || text != text.trimmed();
-    if (!quote)
-        return text;
-    QString doubled = text;
-    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
-
-QString CsvLine(const QStringList &fields)
-{
-    QStringList quoted;
-    for (const QString &field : fields)
-        quoted << CsvField(field);
-    return quoted.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-}
 
 } // namespace
 

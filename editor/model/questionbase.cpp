@@ -1,6 +1,8 @@
 #include "questionbase.h"
 
 #include "atomicfile.h"
+#include "bankdetect.h"
+#include "bankimport.h"
 #include "cp1251.h"
 #include "param.h"
 #include "qn_tools.h"
@@ -66,6 +68,12 @@ QString CutReport(const QList<int> &lines)
                           "Номера строк: %2.")
         .arg(lines.size())
         .arg(numbers.join(QStringLiteral(", ")));
+}
+
+QString CancelledImportText(const QString &fileName)
+{
+    return QStringLiteral("Импорт отменён: из файла %1 не добавлено ни одной строки.")
+        .arg(DisplayPath(fileName));
 }
 
 } // namespace
@@ -141,8 +149,19 @@ FileDialogSetup QuestionBase::saveDialog() const
 
 FileDialogSetup QuestionBase::importDialog() const
 {
-    return {QStringLiteral("Импорт вопросов!"), QStringLiteral("Вопросы (*.txt);;Все файлы (*.*)"),
+    return {QStringLiteral("Импорт вопросов!"),
+            QStringLiteral("Вопросы (*.txt *.csv *.xlsx *.ods *.gift);;Вопросы в тексте (*.txt);;"
+                           "Таблицы (*.xlsx *.ods *.csv);;Moodle GIFT (*.gift *.txt);;"
+                           "Все файлы (*.*)"),
             QStringLiteral("txt"), m_programFolder, QString()};
+}
+
+FileDialogSetup QuestionBase::exportDialog() const
+{
+    return {QStringLiteral("Выгрузка базы вопросов"),
+            QStringLiteral("Таблица Excel (*.xlsx);;Таблица CSV (*.csv);;Moodle GIFT (*.gift *.txt)"),
+            QStringLiteral("xlsx"), m_programFolder,
+            BankBaseName(m_questionFileName) + QStringLiteral(".xlsx")};
 }
 
 FileDialogSetup QuestionBase::attachDialog() const
@@ -326,7 +345,7 @@ bool QuestionBase::RecoverLeftOver()
     return false;
 }
 
-Outcome QuestionBase::Import()
+Outcome QuestionBase::Import(int chosenLevel)
 {
     const std::optional<QString> chosen = m_display.chooseOpenFile(importDialog());
     if (!chosen)
@@ -334,8 +353,20 @@ Outcome QuestionBase::Import()
     QFile file(*chosen);
     if (!file.open(QIODevice::ReadOnly))
         throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(*chosen)));
-    const QStringList lines = ImportFileLines(file.readAll());
+    const QByteArray bytes = file.readAll();
     file.close();
+    const BankFormat format = DetectBankFormat(*chosen, bytes);
+    if (format == BankFormat::BarText)
+        return importBarText(*chosen, bytes);
+    if (format == BankFormat::Unknown)
+        throw QnError(UnknownBankText(*chosen, bytes));
+    return importBank(*chosen, bytes, format, chosenLevel);
+}
+
+// The editor's own "level|question|..." lines.
+Outcome QuestionBase::importBarText(const QString &fileName, const QByteArray &bytes)
+{
+    const QStringList lines = ImportFileLines(bytes);
 
     const bool changedBefore = m_baseChanged;
     QVector<QuestionRow> rows;
@@ -358,8 +389,7 @@ Outcome QuestionBase::Import()
     // line goes in, and the teacher is told so rather than left to think the file was added.
     if (!rows.isEmpty() && !m_table.appendRows(rows)) {
         m_baseChanged = changedBefore;
-        m_display.infoBox(QStringLiteral("Импорт отменён: из файла %1 не добавлено ни одной строки.")
-                              .arg(DisplayPath(*chosen)));
+        m_display.infoBox(CancelledImportText(fileName));
         return Outcome::Cancelled;
     }
     if (!cutLines.isEmpty())
@@ -367,6 +397,69 @@ Outcome QuestionBase::Import()
     if (stop)
         throw *stop;
     return Outcome::Done;
+}
+
+// A bank of another program: read whole, then appended in one go; the summary lists every item
+// that was skipped, changed or cut.
+Outcome QuestionBase::importBank(const QString &fileName, const QByteArray &bytes,
+                                 BankFormat format, int chosenLevel)
+{
+    if (!m_table.isActive())
+        throw QnError(QStringLiteral("Таблица не активна"));
+    WaitWindow wait(m_display, QStringLiteral("Ждите, идет импорт вопросов"));
+    BankRead read;
+    try {
+        read = ReadBank(format, bytes);
+    } catch (const QnError &error) {
+        throw QnError(QStringLiteral("Файл %1: %2").arg(DisplayPath(fileName), error.message()));
+    }
+    const BankImportPlan plan = PlanBankImport(read, format, chosenLevel);
+    if (!plan.rows.isEmpty()) {
+        const bool changedBefore = m_baseChanged;
+        if (!m_table.appendRows(plan.rows)) {
+            m_baseChanged = changedBefore;
+            wait.close();
+            m_display.infoBox(CancelledImportText(fileName));
+            return Outcome::Cancelled;
+        }
+        m_baseChanged = true;
+    }
+    wait.close();
+    m_display.showReport(QStringLiteral("Импорт вопросов"), BankImportSummary(plan, fileName),
+                         plan.details.join(QLatin1Char('\n')));
+    return Outcome::Done;
+}
+
+Outcome QuestionBase::Export()
+{
+    if (!m_table.isActive())
+        throw QnError(QStringLiteral("Таблица не активна"));
+    // The record being edited is settled as a save settles it (appending no rows does just
+    // that); Cancel stops before the dialog.
+    if (!m_table.appendRows({}))
+        return Outcome::Cancelled;
+    const std::optional<QString> chosen = m_display.chooseSaveFile(exportDialog());
+    if (!chosen)
+        return Outcome::Cancelled;
+    const BankFormat format = BankExportFormat(*chosen);
+    WaitWindow wait(m_display, QStringLiteral("Ждите, идет выгрузка базы вопросов"));
+    QByteArray bytes;
+    try {
+        bytes = BankExportBytes(format, m_table.rows(), BankBaseName(m_questionFileName));
+    } catch (const QnError &error) {
+        throw QnError(QStringLiteral("Файл %1: %2").arg(DisplayPath(*chosen), error.message()));
+    }
+    ReplaceFile(*chosen, bytes);
+    return Outcome::Done;
+}
+
+std::optional<QVector<QuestionRow>> QuestionBase::SettledRows()
+{
+    if (!m_table.isActive())
+        throw QnError(QStringLiteral("Таблица не активна"));
+    if (!m_table.appendRows({}))
+        return std::nullopt;
+    return m_table.rows();
 }
 
 Outcome QuestionBase::Attach()

@@ -12,6 +12,7 @@
 // name whose lock a running editor holds is passed over for the next second's name. Closing the window moves to the trash this editor's tables and the
 // left-over tables that no running editor holds, and nothing else.
 
+#include "bankformat.h"
 #include "editordisplay.h"
 #include "worktable.h"
 
@@ -21,6 +22,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLockFile;
@@ -96,13 +98,29 @@ public:
     // table and cleans up the working tables. Returns whether the window may close (false when
     // the save was cancelled).
     bool FormClose();
-    // Import (SpeedButton4Click): dialog "Импорт вопросов!" / "Вопросы (*.txt);;Все файлы (*.*)";
-    // appends one record per line. A line that stops the import is named:
-    // "Строка 3: '' is not a valid integer value"; the rows before it stay. Texts cut to their
-    // fields are reported once done in an information box with their line numbers. Cancel on
-    // "Сохранить сделанные изменения?" adds no line, says so in an information box and leaves
-    // baseChanged as it was (Cancelled).
-    Outcome Import();
+    // Import (SpeedButton4Click): dialog "Импорт вопросов!" with the bank formats' filters; the
+    // format by the file's extension and content (DetectBankFormat).
+    // The editor's own bar-separated text appends one record per line. A line that stops the
+    // import is named: "Строка 3: '' is not a valid integer value"; the rows before it stay.
+    // Texts cut to their fields are reported once done in an information box with their line
+    // numbers.
+    // A spreadsheet, GIFT or Aiken bank is read whole and appended in one go; items without a
+    // level take `chosenLevel` when it is 1..15, else level 1. The summary (showReport) counts the
+    // questions per level and lists each item skipped, changed or cut with its line or sheet row.
+    // baseChanged is set only when something was added. A file that is not what its extension
+    // says, or that its reader refuses, stops with a message naming it, and nothing is added.
+    // Either way, Cancel on "Сохранить сделанные изменения?" adds nothing, says so in an
+    // information box and leaves baseChanged as it was (Cancelled).
+    Outcome Import(int chosenLevel = -1);
+    // Export: settles the record being edited as Save does (Cancel stops: Cancelled), then the
+    // dialog "Выгрузка базы вопросов"; writes every stored row in level order as .xlsx, .csv or
+    // GIFT (.gift, .txt) by the extension chosen, replacing the file atomically. The sheet and the
+    // GIFT categories are named after questionFileName without ".faq". baseChanged stays. An
+    // error names the file; "Таблица не активна" on a closed table.
+    Outcome Export();
+    // The rows for the printed base: settles the record being edited as Export does (nullopt on
+    // Cancel) and gives every stored row in level order.
+    std::optional<QVector<QuestionRow>> SettledRows();
     // At editor start, before any open or new: offers, newest first, each working table in the
     // temporary folder that holds questions and that no running editor holds (left by an editor
     // that was killed or lost its power), asking RecoverText. "Восстановить" makes it the current
@@ -120,6 +138,7 @@ public:
     FileDialogSetup openDialog() const;
     FileDialogSetup saveDialog() const;
     FileDialogSetup importDialog() const;
+    FileDialogSetup exportDialog() const;
     FileDialogSetup attachDialog() const;
 
 private:
@@ -127,6 +146,9 @@ private:
     // The loading part of Open: a fresh table filled from the file under the wait window.
     void load(const QString &path);
     void cleanUpTables();
+    Outcome importBarText(const QString &fileName, const QByteArray &bytes);
+    Outcome importBank(const QString &fileName, const QByteArray &bytes, BankFormat format,
+                       int chosenLevel);
 
     EditorDisplay &m_display;
     QString m_programFolder;

@@ -1,6 +1,8 @@
 #include "prepod.h"
 
+#include "bankimport.h"
 #include "basecheckdialog.h"
+#include "baseprint.h"
 #include "dbnavigator.h"
 #include "fielddelegate.h"
 #include "gradesheetpage.h"
@@ -21,6 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -205,11 +210,17 @@ void TFPedro::createQuestionsPage(QWidget *page)
         {"SpeedButton2", "Создать новый вопросник!", "new", &TFPedro::SpeedButton2Click},
         {"SpeedButton3", "Сохранить файл!", "save", &TFPedro::SpeedButton3Click},
         {"CheckBaseButton", "Проверить базу вопросов!", "check", &TFPedro::CheckBaseClick},
+        {"ExportButton", "Выгрузить базу в таблицу или для Moodle", "export", &TFPedro::ExportClick},
+        {"PrintBaseButton", "Печать базы", "print", &TFPedro::PrintBaseClick},
+        {"PreviewBaseButton", "Предварительный просмотр печати базы", "preview",
+         &TFPedro::PreviewBaseClick},
         {"SpeedButton7", "Подсказка", "hint", &TFPedro::SpeedButton7Click},
     });
     m_import = m_toolBar2->findChild<QToolButton *>(QStringLiteral("SpeedButton4"));
     m_save = m_toolBar2->findChild<QToolButton *>(QStringLiteral("SpeedButton3"));
     m_checkBase = m_toolBar2->findChild<QToolButton *>(QStringLiteral("CheckBaseButton"));
+    for (const char *name : {"ExportButton", "PrintBaseButton", "PreviewBaseButton"})
+        m_baseOutputs << m_toolBar2->findChild<QToolButton *>(QLatin1String(name));
 
     m_grid = new QuestionGrid(page);
     m_grid->setFixedHeight(160);
@@ -352,6 +363,8 @@ void TFPedro::showCurrentRecord()
         || table.state() == WorkTable::State::Appending;
     m_navigator->setTableState(table.isActive(), editing);
     m_checkBase->setEnabled(table.isActive()); // nothing to check without a base
+    for (QToolButton *b : std::as_const(m_baseOutputs))
+        b->setEnabled(table.isActive());
     m_grid->indicator()->setMark(row, table.state() == WorkTable::State::Appending
                                           ? RecordMark::Append
                                       : editing ? RecordMark::Edit
@@ -472,7 +485,59 @@ void TFPedro::SpeedButton3Click()
 
 void TFPedro::SpeedButton4Click()
 {
-    run([this] { m_base->Import(); });
+    // Questions that the file gives no level take the level marked in the selector.
+    run([this] { m_base->Import(m_levels->level()); });
+}
+
+void TFPedro::ExportClick()
+{
+    run([this] { m_base->Export(); });
+}
+
+QString TFPedro::printedBaseName() const
+{
+    return BankBaseName(m_base->questionFileName());
+}
+
+void TFPedro::PrintBaseClick()
+{
+    run([this] {
+        const std::optional<QVector<QuestionRow>> rows = m_base->SettledRows();
+        if (!rows)
+            return;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(QStringLiteral("База вопросов ") + printedBaseName());
+        if (askPrinter(printer))
+            PrintBase(&printer, *rows, printedBaseName(), QDate::currentDate());
+    });
+}
+
+void TFPedro::PreviewBaseClick()
+{
+    run([this] {
+        const std::optional<QVector<QuestionRow>> rows = m_base->SettledRows();
+        if (!rows)
+            return;
+        const QDate today = QDate::currentDate();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(QStringLiteral("База вопросов ") + printedBaseName());
+        QPrintPreviewDialog preview(&printer, this);
+        preview.setObjectName(QStringLiteral("BasePreview"));
+        preview.setWindowTitle(QStringLiteral("Предварительный просмотр: база вопросов ")
+                               + printedBaseName());
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *target) {
+            PrintBase(target, *rows, printedBaseName(), today);
+        });
+        preview.resize(800, 700);
+        preview.exec();
+    });
+}
+
+bool TFPedro::askPrinter(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("BasePrintDialog"));
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void TFPedro::CheckBaseClick()
@@ -598,6 +663,15 @@ void TFPedro::errorBox(const QString &text)
 void TFPedro::infoBox(const QString &text)
 {
     QMessageBox::information(this, windowTitle(), text);
+}
+
+void TFPedro::showReport(const QString &title, const QString &summary, const QString &details)
+{
+    QMessageBox box(QMessageBox::Information, title, summary, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("ReportBox"));
+    // The list may run to thousands of lines: the box shows it in its scrolled details.
+    box.setDetailedText(details);
+    box.exec();
 }
 
 std::optional<QString> TFPedro::chooseOpenFile(const FileDialogSetup &setup)

@@ -17,6 +17,7 @@ class BaseCheckDialog;
 class DbNavigator;
 class LevelSelector;
 class QLineEdit;
+class QPrinter;
 class QTabWidget;
 class QToolButton;
 class QuestionBase;
@@ -62,6 +63,8 @@ public:
     void showWait(const QString &caption) override;
     void closeWait() override;
     void setBaseCommandsEnabled(bool enabled) override;
+    // A message box with the summary and the list in its details.
+    void showReport(const QString &title, const QString &summary, const QString &details) override;
 
 public slots:
     void PageControl1Change(int index);
@@ -79,6 +82,11 @@ public slots:
     // Checks the base for what the game would refuse or show badly and lists the findings;
     // choosing a line goes to its record.
     void CheckBaseClick();
+    // Gives the base out as a spreadsheet or for Moodle.
+    void ExportClick();
+    // The printed base for review: through the print dialog, or in a preview.
+    void PrintBaseClick();
+    void PreviewBaseClick();
 
 protected:
     // FormClose: the save question for a changed base, then the working files are cleaned up.
@@ -89,6 +97,8 @@ protected:
     virtual void showHelpTopic(int context);
     // Opens the help contents and its search.
     virtual void showHelpContents();
+    // The print dialog for `printer`; true when the teacher chose to print.
+    virtual bool askPrinter(QPrinter &printer);
 
 private:
     // A tool button: objectName, hint, picture (a name of resources/pictures/editor) and handler.
@@ -116,6 +126,8 @@ private:
     // editor hands its text to the table (the record goes into editing and the base counts as
     // changed), as Enter would. The other pages' commands read their fields as they stand.
     void settleEntry();
+    // The printed base's name and a printer named after it.
+    QString printedBaseName() const;
     // Runs a command: settles the typing first; a QnError closes the wait window and goes into
     // an error box. Every command of the window goes through here: the tool bar buttons, the
     // navigator, the level selector, a page switch and the close of the window.
@@ -134,6 +146,7 @@ private:
     QToolButton *m_save = nullptr;
     QToolButton *m_import = nullptr;
     QToolButton *m_checkBase = nullptr;
+    QList<QToolButton *> m_baseOutputs; // export, print and preview: a base must be open
     QList<QLineEdit *> m_fields; // HDBEdit1..6 by field QQ..A5
     bool m_frameFitted = false;
     bool m_recoveryOffered = false; // the left-over tables are offered once, at the first show

@@ -112,3 +112,11 @@ void RecordingEditorDisplay::setBaseCommandsEnabled(bool enabled)
 {
     calls << (enabled ? QStringLiteral("baseCommands on") : QStringLiteral("baseCommands off"));
 }
+
+void RecordingEditorDisplay::showReport(const QString &title, const QString &summary,
+                                        const QString &details)
+{
+    calls << QStringLiteral("report ") + title;
+    reports << Report{title, summary,
+                      details.isEmpty() ? QStringList() : details.split(QLatin1Char('\n'))};
+}

@@ -18,7 +18,8 @@ class RecordingEditorDisplay : public EditorDisplay
 public:
     QStringList calls; // "yesno <text>", "okcancel <text>", "ync <text>", "error <text>",
                        // "info <text>", "recover <text>", "open <title>", "save <title>",
-                       // "wait <caption>", "closeWait", "baseCommands on|off"
+                       // "wait <caption>", "closeWait", "baseCommands on|off",
+                       // "report <title>" (the texts go to `reports`)
     QVector<bool> yesNo;              // answers of askYesNo, from the front
     QVector<bool> okCancel;           // answers of askOkCancel
     QVector<YesNoCancel> yesNoCancel; // answers of askYesNoCancel
@@ -26,6 +27,13 @@ public:
     QVector<std::optional<QString>> files; // answers of both file dialogs; nullopt = cancel
     QVector<FileDialogSetup> dialogs;      // every dialog's setup, in order
     std::function<void(const QString &caption)> onWait; // runs inside showWait
+    struct Report
+    {
+        QString title;
+        QString summary;
+        QStringList details; // the lines of the list
+    };
+    QVector<Report> reports; // every showReport, in order
     bool waitShown = false;
 
     // The recorded lines that begin with one of the prefixes.
@@ -44,6 +52,7 @@ public:
     void showWait(const QString &caption) override;
     void closeWait() override;
     void setBaseCommandsEnabled(bool enabled) override;
+    void showReport(const QString &title, const QString &summary, const QString &details) override;
 
 private:
     std::optional<QString> chooseFile(const char *kind, const FileDialogSetup &setup);

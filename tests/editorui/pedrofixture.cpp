@@ -3,6 +3,13 @@
 #include "questionfile.h"
 #include "testsupport.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QThread>
+#include <QTimer>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -49,6 +56,15 @@ void ScriptedPedro::closeWait()
     script.closeWait();
 }
 
+bool ScriptedPedro::askPrinter(QPrinter &printer)
+{
+    if (!printerHook) {
+        QTest::qFail("print dialog without a printerHook", __FILE__, __LINE__);
+        return false;
+    }
+    return printerHook(printer);
+}
+
 void TypeText(QWidget *w, const QString &text)
 {
     for (const QChar c : text)
@@ -93,4 +109,40 @@ void PedroFixture::openBase(const QByteArray &bytes, const QString &name)
     WriteBytes(path, bytes);
     window->script.files << path;
     click(QStringLiteral("SpeedButton1"));
+}
+
+QLineEdit *TypeWithoutEnter(const PedroFixture &f, int row, int column, const QString &text)
+{
+    auto *grid = f.find<QTableView>(QStringLiteral("HDBGrid1"));
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor"));
+    if (!editor)
+        return nullptr;
+    editor->selectAll();
+    TypeText(editor, text);
+    return editor;
+}
+
+PreviewSeen SeePreview(QWidget *owner, const QString &name, const std::function<void()> &open)
+{
+    PreviewSeen seen;
+    // Looks for the preview until its own event loop runs, however long it takes to come up.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, owner, [&] {
+        auto *preview = owner->findChild<QPrintPreviewDialog *>(name);
+        if (!preview || !preview->isVisible() || QApplication::activeModalWidget() != preview
+            || QThread::currentThread()->loopLevel() == 0)
+            return;
+        closer.stop();
+        seen.title = preview->windowTitle();
+        if (auto *widget = preview->findChild<QPrintPreviewWidget *>())
+            seen.pages = widget->pageCount();
+        preview->reject();
+    });
+    closer.start();
+    open();
+    return seen;
 }

@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <functional>
+
+class QLineEdit;
+class QPrinter;
 class QToolButton;
 
 class ScriptedPedro : public TFPedro
@@ -46,8 +50,17 @@ public:
     }
     void showWait(const QString &caption) override;
     void closeWait() override;
+    void showReport(const QString &title, const QString &summary, const QString &details) override
+    {
+        script.showReport(title, summary, details);
+    }
+
+    // Stands in for the print dialog: sets up the printer (a PDF file, say) and answers; a
+    // print without it fails the test.
+    std::function<bool(QPrinter &printer)> printerHook;
 
 protected:
+    bool askPrinter(QPrinter &printer) override;
     void showHelpTopic(int context) override { helpTopics << context; }
     void showHelpContents() override { ++helpContents; }
 };
@@ -60,6 +73,21 @@ QVector<QuestionRow> ThreeRows();
 // Types `text` into `w` key by key, as a keyboard with any layout would (QTest::keyClicks takes
 // ASCII only).
 void TypeText(QWidget *w, const QString &text);
+
+struct PedroFixture;
+
+// What a print preview showed: `open` brings up the preview dialog `name` under `owner` (a click,
+// say); once the dialog's own event loop runs, its title and page count are taken and it is
+// closed. pages is -1 when no preview came up.
+struct PreviewSeen
+{
+    QString title;
+    int pages = -1;
+};
+PreviewSeen SeePreview(QWidget *owner, const QString &name, const std::function<void()> &open);
+// Opens the grid's cell editor on (row, column) and types `text` over the cell's text, with no
+// Enter: the editor stays open and the table has heard nothing yet. Null when no editor opened.
+QLineEdit *TypeWithoutEnter(const PedroFixture &f, int row, int column, const QString &text);
 
 // A window over fresh temporary folders, shown.
 struct PedroFixture

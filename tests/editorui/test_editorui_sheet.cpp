@@ -1,5 +1,7 @@
 #include "gradesheetpage.h"
 
+#include "pedrofixture.h"
+
 #include "cp1251.h"
 #include "registry.h"
 #include "results.h"
@@ -246,27 +248,12 @@ void TestEditorUiSheet::cancelledPrintDialogPrintsNothing()
 void TestEditorUiSheet::previewShowsTheSheetAndTheChartPage()
 {
     build(QStringLiteral("ФИЗ-1"));
-    int pages = -1;
-    QString title;
-    // Looks for the preview until its own event loop runs, however long it takes to come up.
-    QTimer closer;
-    closer.setInterval(20);
-    connect(&closer, &QTimer::timeout, this, [&] {
-        auto *preview = m_page->findChild<QPrintPreviewDialog *>(QStringLiteral("PrintPreview"));
-        if (!preview || !preview->isVisible() || QApplication::activeModalWidget() != preview
-            || QThread::currentThread()->loopLevel() == 0)
-            return;
-        closer.stop();
-        title = preview->windowTitle();
-        if (auto *widget = preview->findChild<QPrintPreviewWidget *>())
-            pages = widget->pageCount();
-        preview->reject();
+    const PreviewSeen seen = SeePreview(m_page.get(), QStringLiteral("PrintPreview"), [&] {
+        QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("PreviewButton")),
+                          Qt::LeftButton);
     });
-    closer.start();
-    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("PreviewButton")), Qt::LeftButton);
-    QVERIFY(!closer.isActive());
-    QCOMPARE(title, QStringLiteral("Предварительный просмотр: Ведомость"));
-    QCOMPARE(pages, 2);
+    QCOMPARE(seen.title, QStringLiteral("Предварительный просмотр: Ведомость"));
+    QCOMPARE(seen.pages, 2);
 }
 
 void TestEditorUiSheet::exportsTheSheetAsCsv()

@@ -42,22 +42,6 @@ QTableView *Grid(const PedroFixture &f)
     return f.find<QTableView>(QStringLiteral("HDBGrid1"));
 }
 
-// Opens the grid's cell editor on (row, column) and types `text` over the cell's text, with no
-// Enter: the editor stays open and the table has heard nothing yet.
-QLineEdit *TypeWithoutEnter(const PedroFixture &f, int row, int column, const QString &text)
-{
-    QTableView *grid = Grid(f);
-    const QModelIndex cell = grid->model()->index(row, column);
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
-    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor"));
-    if (!editor)
-        return nullptr;
-    editor->selectAll();
-    TypeText(editor, text);
-    return editor;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Kept)

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 #include <QtEndian>
 #include <QtTest>
 
@@ -114,4 +116,27 @@ qint64 MemTotalFromProc()
             return words[1].toLongLong();
     }
     return 0;
+}
+
+QString ConvertWithLibreOffice(const QString &file, const QString &format, const QString &outDir,
+                               const QString &profileDir, const QString &inFilter)
+{
+    QProcess soffice;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
+    soffice.setProcessEnvironment(env);
+    QStringList arguments = {QStringLiteral("--headless"),
+                             QStringLiteral("-env:UserInstallation=")
+                                 + QUrl::fromLocalFile(profileDir).toString()};
+    if (!inFilter.isEmpty())
+        arguments << QStringLiteral("--infilter=") + inFilter;
+    arguments << QStringLiteral("--convert-to") << format << QStringLiteral("--outdir") << outDir
+              << file;
+    soffice.start(QStringLiteral("soffice"), arguments);
+    if (!soffice.waitForFinished(180000) || soffice.exitCode() != 0)
+        qWarning() << "soffice:" << soffice.readAllStandardError();
+    const QString made = QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.')
+                                               + format.section(QLatin1Char(':'), 0, 0));
+    return QFileInfo::exists(made) ? made : QString();
 }

@@ -72,3 +72,11 @@ private:
             QSKIP(reason);                                                                         \
         }                                                                                          \
     } while (false)
+
+// Converts `file` with LibreOffice (soffice --headless --convert-to `format`, e.g. "xlsx", "ods"
+// or "csv:Text - txt - csv (StarCalc):59,34,76") into `outDir`, in a Russian setting and with the
+// private profile folder `profileDir`, so that the user's own profile is never touched.
+// `inFilter` (may be empty) says how to read a CSV. The path of the file made, or an empty text
+// when LibreOffice made none.
+QString ConvertWithLibreOffice(const QString &file, const QString &format, const QString &outDir,
+                               const QString &profileDir, const QString &inFilter = {});

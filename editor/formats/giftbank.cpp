@@ -1,0 +1,492 @@
+// Moodle's GIFT text: questions separated by blank lines, answers in braces ("=" right, "~"
+// wrong), "//" comment lines, "$CATEGORY:" lines and backslash escapes. Only multiple-choice
+// questions with one right and three wrong answers fit the question file; every other kind is
+// named with its line and passed over.
+
+#include "bankformat.h"
+#include "qnerror.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+// ---- Escapes ----
+
+// The characters GIFT gives a meaning to; a backslash before one makes it plain text.
+const QString GiftSpecials = QStringLiteral("~=#{}:\\");
+// Escaped only where they would mean something: "%" opening an answer (a weight) and ">" after
+// "-" (a matching pair). Read back either way.
+const QString GiftPlaceSpecials = QStringLiteral("%>");
+
+// Index of the first `what` at or after `from` that no backslash escapes, or -1.
+int FindPlain(QStringView text, QStringView what, int from = 0)
+{
+    for (int i = from; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        if (text.mid(i).startsWith(what))
+            return i;
+    }
+    return -1;
+}
+
+int FindPlain(QStringView text, QChar what, int from = 0)
+{
+    return FindPlain(text, QStringView(&what, 1), from);
+}
+
+QString Unescape(QStringView text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            const QChar next = text.at(i + 1);
+            if (GiftSpecials.contains(next) || GiftPlaceSpecials.contains(next)) {
+                plain += next;
+                ++i;
+                continue;
+            }
+            if (next == QLatin1Char('n')) {
+                plain += QLatin1Char('\n');
+                ++i;
+                continue;
+            }
+        }
+        plain += c;
+    }
+    return plain;
+}
+
+QString Escape(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool weightSign = i == 0 && c == QLatin1Char('%');
+        const bool arrowHead = i > 0 && c == QLatin1Char('>') && text.at(i - 1) == QLatin1Char('-');
+        if (GiftSpecials.contains(c) || weightSign || arrowHead) {
+            escaped += QLatin1Char('\\');
+            escaped += c;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            escaped += QStringLiteral("\\n");
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// ---- HTML of questions marked [html] ----
+
+QString DecodeEntities(const QString &text)
+{
+    static const QHash<QString, QChar> named{
+        {QStringLiteral("amp"), QLatin1Char('&')},   {QStringLiteral("lt"), QLatin1Char('<')},
+        {QStringLiteral("gt"), QLatin1Char('>')},    {QStringLiteral("quot"), QLatin1Char('"')},
+        {QStringLiteral("apos"), QLatin1Char('\'')}, {QStringLiteral("nbsp"), QChar(0x00A0)},
+        {QStringLiteral("laquo"), QChar(0x00AB)},    {QStringLiteral("raquo"), QChar(0x00BB)},
+        {QStringLiteral("ndash"), QChar(0x2013)},    {QStringLiteral("mdash"), QChar(0x2014)},
+        {QStringLiteral("hellip"), QChar(0x2026)},   {QStringLiteral("copy"), QChar(0x00A9)},
+        {QStringLiteral("deg"), QChar(0x00B0)},      {QStringLiteral("times"), QChar(0x00D7)},
+        {QStringLiteral("minus"), QChar(0x2212)},    {QStringLiteral("bull"), QChar(0x2022)},
+        {QStringLiteral("lsquo"), QChar(0x2018)},    {QStringLiteral("rsquo"), QChar(0x2019)},
+        {QStringLiteral("ldquo"), QChar(0x201C)},    {QStringLiteral("rdquo"), QChar(0x201D)},
+        {QStringLiteral("bdquo"), QChar(0x201E)},    {QStringLiteral("sect"), QChar(0x00A7)},
+        {QStringLiteral("plusmn"), QChar(0x00B1)},   {QStringLiteral("euro"), QChar(0x20AC)}};
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const int semicolon = text.at(i) == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i) : -1;
+        if (semicolon > i + 1 && semicolon - i <= 10) {
+            const QString name = text.mid(i + 1, semicolon - i - 1);
+            bool ok = false;
+            uint code = 0;
+            if (name.startsWith(QLatin1String("#x")) || name.startsWith(QLatin1String("#X")))
+                code = name.mid(2).toUInt(&ok, 16);
+            else if (name.startsWith(QLatin1Char('#')))
+                code = name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                const char32_t c = code;
+                out += QString::fromUcs4(&c, 1);
+                i = semicolon;
+                continue;
+            }
+            const auto found = named.constFind(name);
+            if (found != named.constEnd()) {
+                out += *found;
+                i = semicolon;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+// The text an HTML fragment shows: tags taken out (a tag that breaks a line leaves a blank),
+// blanks run together, entities decoded.
+QString HtmlToText(const QString &html)
+{
+    QString text;
+    text.reserve(html.size());
+    for (int i = 0; i < html.size(); ++i) {
+        if (html.at(i) == QLatin1Char('<')) {
+            const int close = html.indexOf(QLatin1Char('>'), i);
+            if (close > i) {
+                const QString tag = html.mid(i + 1, close - i - 1).trimmed().toLower();
+                static const QStringList breaking{"br", "p", "/p", "div", "/div", "li", "tr", "td"};
+                const QString name = tag.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('/'));
+                if (breaking.contains(name) || breaking.contains(QLatin1Char('/') + name))
+                    text += QLatin1Char(' ');
+                i = close;
+                continue;
+            }
+        }
+        text += html.at(i);
+    }
+    return DecodeEntities(text.simplified());
+}
+
+// ---- One question ----
+
+enum class TextFormat { Plain, Html };
+
+// The lines of a block joined with one blank between them: a line break in GIFT text is the
+// writer's layout, not part of the question.
+QString JoinLines(QStringView text)
+{
+    QString joined;
+    joined.reserve(text.size());
+    for (const QStringView line : text.split(QLatin1Char('\n'))) {
+        const QStringView t = line.trimmed();
+        if (t.isEmpty())
+            continue;
+        if (!joined.isEmpty())
+            joined += QLatin1Char(' ');
+        joined += t;
+    }
+    return joined;
+}
+
+// A piece of GIFT text as it reads: lines joined, escapes undone, HTML made text.
+QString TextOf(QStringView raw, TextFormat format)
+{
+    const QString plain = Unescape(JoinLines(raw));
+    return format == TextFormat::Html ? HtmlToText(plain) : plain.trimmed();
+}
+
+struct Answer
+{
+    bool right = false;
+    QString text;       // raw, before escapes are undone
+    QString weight;     // the "%50%" weight, empty when none
+    bool hasFeedback = false;
+};
+
+// Why a question is passed over, or an empty text when it is taken.
+struct Verdict
+{
+    QString skipped;
+    bool changed = false;
+};
+
+QString FeedbackCut(QStringView answer, bool *hasFeedback)
+{
+    const int hash = FindPlain(answer, QLatin1Char('#'));
+    if (hash < 0)
+        return answer.toString();
+    *hasFeedback = !answer.mid(hash + 1).trimmed().isEmpty();
+    return answer.left(hash).toString();
+}
+
+// The answers of a brace block split at "=" and "~"; `lead` gets what stands before the first.
+QVector<Answer> SplitAnswers(QStringView block, QString *lead)
+{
+    QVector<Answer> answers;
+    int start = -1;
+    auto close = [&](int end) {
+        if (start < 0) {
+            *lead = block.left(end).toString();
+            return;
+        }
+        Answer a;
+        a.right = block.at(start) == QLatin1Char('=');
+        QStringView body = block.mid(start + 1, end - start - 1).trimmed();
+        if (body.startsWith(QLatin1Char('%'))) {
+            const int second = body.indexOf(QLatin1Char('%'), 1);
+            if (second > 0) {
+                a.weight = body.mid(1, second - 1).toString();
+                body = body.mid(second + 1);
+            }
+        }
+        a.text = FeedbackCut(body, &a.hasFeedback);
+        answers.append(a);
+    };
+    for (int i = 0; i < block.size(); ++i) {
+        const QChar c = block.at(i);
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('=') || c == QLatin1Char('~')) {
+            close(i);
+            start = i;
+        }
+    }
+    close(block.size());
+    return answers;
+}
+
+// The kind of question an answer block makes when it is not a plain multiple choice, or empty.
+QString OtherKind(QStringView block)
+{
+    const QStringView t = block.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("эссе (пустые фигурные скобки)");
+    if (t.startsWith(QLatin1Char('#')))
+        return QStringLiteral("числовой вопрос");
+    const int hash = FindPlain(t, QLatin1Char('#'));
+    const QString head = (hash < 0 ? t : t.left(hash)).trimmed().toString().toUpper();
+    if (head == QLatin1String("T") || head == QLatin1String("F") || head == QLatin1String("TRUE")
+        || head == QLatin1String("FALSE"))
+        return QStringLiteral("вопрос «верно или неверно»");
+    if (FindPlain(t, QStringLiteral("->")) >= 0)
+        return QStringLiteral("вопрос на соответствие");
+    return QString();
+}
+
+// A weight a wrong answer may carry without changing what it is: none, zero or a penalty.
+bool IsWrongAnswerWeight(const QString &weight)
+{
+    bool ok = false;
+    const double w = QLocale::c().toDouble(weight.trimmed(), &ok);
+    return ok && w <= 0;
+}
+
+Verdict CheckAnswers(const QVector<Answer> &answers, const QString &lead)
+{
+    Verdict v;
+    if (!lead.trimmed().isEmpty())
+        return {QStringLiteral("текст «%1» перед ответами не начинается с «=» или «~»")
+                    .arg(lead.trimmed().left(40))};
+    int right = 0;
+    int wrong = 0;
+    for (const Answer &a : answers) {
+        if (a.right) {
+            ++right;
+            if (!a.weight.isEmpty() && a.weight.trimmed() != QLatin1String("100"))
+                return {QStringLiteral("ответы с весами (%1%)").arg(a.weight)};
+        } else {
+            ++wrong;
+            if (!a.weight.isEmpty() && !IsWrongAnswerWeight(a.weight))
+                return {QStringLiteral("ответы с весами (%1%)").arg(a.weight)};
+        }
+        v.changed = v.changed || !a.weight.isEmpty() || a.hasFeedback;
+        if (Unescape(a.text).trimmed().isEmpty())
+            return {QStringLiteral("пустой ответ")};
+    }
+    if (wrong == 0)
+        return {QStringLiteral("вопрос с кратким ответом (нет неверных ответов «~»)")};
+    if (right != 1 || wrong != 3)
+        return {QStringLiteral("правильных ответов %1, неверных %2; берутся вопросы с одним "
+                               "правильным и тремя неверными").arg(right).arg(wrong)};
+    return v;
+}
+
+// A question block: title, format marker, text, answers in braces, general feedback after "####".
+struct GiftQuestion
+{
+    QuestionRow row;
+    QString skipped;
+    bool changed = false;
+};
+
+GiftQuestion ParseQuestion(QStringView block)
+{
+    GiftQuestion q;
+    QStringView rest = block.trimmed();
+    if (rest.startsWith(QLatin1String("::"))) {
+        const int end = FindPlain(rest, QStringLiteral("::"), 2);
+        if (end < 0)
+            return {{}, QStringLiteral("название «::» не закрыто"), false};
+        rest = rest.mid(end + 2).trimmed();
+    }
+    TextFormat format = TextFormat::Plain;
+    for (const char *marker : {"[html]", "[moodle]", "[plain]", "[markdown]"}) {
+        if (rest.startsWith(QLatin1String(marker))) {
+            format = qstrcmp(marker, "[html]") == 0 ? TextFormat::Html : TextFormat::Plain;
+            rest = rest.mid(int(qstrlen(marker)));
+            break;
+        }
+    }
+    const int open = FindPlain(rest, QLatin1Char('{'));
+    if (open < 0)
+        return {{}, QStringLiteral("текст без ответов в фигурных скобках"), false};
+    const int close = FindPlain(rest, QLatin1Char('}'), open + 1);
+    if (close < 0)
+        return {{}, QStringLiteral("фигурная скобка не закрыта"), false};
+    if (!rest.mid(close + 1).trimmed().isEmpty())
+        return {{}, QStringLiteral("вопрос с пропущенным словом (текст после ответов)"), false};
+    QStringView answerBlock = rest.mid(open + 1, close - open - 1);
+    if (const QString kind = OtherKind(answerBlock); !kind.isEmpty())
+        return {{}, kind, false};
+    QStringView general;
+    if (const int feedback = FindPlain(answerBlock, QStringLiteral("####")); feedback >= 0) {
+        general = answerBlock.mid(feedback + 4);
+        answerBlock = answerBlock.left(feedback);
+    }
+    QString lead;
+    const QVector<Answer> answers = SplitAnswers(answerBlock, &lead);
+    const Verdict verdict = CheckAnswers(answers, lead);
+    if (!verdict.skipped.isEmpty())
+        return {{}, verdict.skipped, false};
+    q.row.QQ = TextOf(rest.left(open), format);
+    if (q.row.QQ.isEmpty())
+        return {{}, QStringLiteral("нет текста вопроса"), false};
+    QString *wrongs[] = {&q.row.A2, &q.row.A3, &q.row.A4};
+    int w = 0;
+    for (const Answer &a : answers)
+        (a.right ? q.row.A1 : *wrongs[w++]) = TextOf(a.text, format);
+    q.row.A5 = TextOf(general, format);
+    q.changed = verdict.changed;
+    return q;
+}
+
+// ---- The file ----
+
+// The level a "$CATEGORY:" path gives by its last part, or -1 when it gives none. Levels 0..15
+// are the ones the editor offers, so a base written out with level 0 reads back the same.
+int CategoryLevel(const QString &path)
+{
+    QString last = path;
+    last.replace(QStringLiteral("//"), QStringLiteral("\x01")); // a doubled slash is part of a name
+    last = last.section(QLatin1Char('/'), -1).trimmed();
+    bool ok = false;
+    const int level = last.toInt(&ok);
+    return ok && level >= 0 && level <= 15 ? level : -1;
+}
+
+class GiftReader
+{
+public:
+    BankRead read(const QStringList &lines)
+    {
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString &line = lines.at(i);
+            const QString t = line.trimmed();
+            if (t.startsWith(QLatin1String("//")))
+                continue;
+            if (t.isEmpty()) {
+                finishBlock();
+            } else if (t.startsWith(QLatin1String("$CATEGORY:"))) {
+                finishBlock();
+                setCategory(t.mid(10).trimmed(), i + 1);
+            } else {
+                if (m_block.isEmpty())
+                    m_blockLine = i + 1;
+                else
+                    m_block += QLatin1Char('\n');
+                m_block += line;
+                if (m_block.size() > BankMaxCellChars)
+                    throw QnError(QStringLiteral("Вопрос в строке %1 файла длиннее %2 знаков")
+                                      .arg(m_blockLine).arg(BankMaxCellChars));
+            }
+        }
+        finishBlock();
+        return m_read;
+    }
+
+private:
+    void setCategory(const QString &path, int line)
+    {
+        m_level = CategoryLevel(path);
+        m_category = path;
+        m_categoryLine = line;
+        m_categoryNoted = false;
+    }
+
+    void finishBlock()
+    {
+        if (m_block.isEmpty())
+            return;
+        const GiftQuestion q = ParseQuestion(m_block);
+        const int line = m_blockLine;
+        m_block.clear();
+        if (!q.skipped.isEmpty()) {
+            m_read.findings.append({BankFinding::Skipped, line, q.skipped});
+            return;
+        }
+        if (m_read.items.size() == BankMaxRows)
+            throw QnError(QStringLiteral("В файле больше %1 вопросов").arg(BankMaxRows));
+        if (m_level < 0 && !m_category.isEmpty() && !m_categoryNoted) {
+            m_read.findings.append({BankFinding::Note, m_categoryLine,
+                                    QStringLiteral("категория «%1» не задаёт уровень (нужно "
+                                                   "число от 1 до 15 в конце)").arg(m_category)});
+            m_categoryNoted = true;
+        }
+        BankItem item;
+        item.row = q.row;
+        item.hasLevel = m_level >= 0;
+        item.row.level = item.hasLevel ? m_level : 0;
+        item.line = line;
+        if (q.changed)
+            m_read.findings.append({BankFinding::Changed, line,
+                                    QStringLiteral("отзывы или веса ответов отброшены")});
+        FitBankItem(item, m_read.findings);
+        m_read.items.append(item);
+    }
+
+    BankRead m_read;
+    QString m_block;
+    int m_blockLine = 0;
+    int m_level = -1;
+    QString m_category;
+    int m_categoryLine = 0;
+    bool m_categoryNoted = false;
+};
+
+} // namespace
+
+BankRead ReadGiftBank(const QByteArray &bytes)
+{
+    return GiftReader().read(BankTextLines(bytes));
+}
+
+QByteArray WriteGiftBank(const QVector<QuestionRow> &rows, const QString &baseName)
+{
+    QVector<QuestionRow> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QuestionRow &a, const QuestionRow &b) { return a.level < b.level; });
+    // A category path parts at "/": the base's own name keeps its slashes doubled.
+    QString base = baseName.simplified();
+    base.replace(QLatin1Char('/'), QStringLiteral("//"));
+    QString text;
+    int level = 0;
+    int number = 0;
+    for (int i = 0; i < sorted.size(); ++i) {
+        const QuestionRow &r = sorted.at(i);
+        if (i == 0 || r.level != level) {
+            level = r.level;
+            number = 0;
+            text += QStringLiteral("$CATEGORY: %1/%2\n\n").arg(base).arg(level);
+        }
+        // A text that begins with "[" would be taken for a format marker.
+        const QString marker = r.QQ.trimmed().startsWith(QLatin1Char('[')) ? QStringLiteral("[plain]") : QString();
+        text += QStringLiteral("::Уровень %1, вопрос %2::%3%4 {\n").arg(level).arg(++number).arg(marker, Escape(r.QQ));
+        text += QStringLiteral("\t=%1\n").arg(Escape(r.A1));
+        for (const QString *wrong : {&r.A2, &r.A3, &r.A4})
+            text += QStringLiteral("\t~%1\n").arg(Escape(*wrong));
+        if (!r.A5.isEmpty())
+            text += QStringLiteral("\t####%1\n").arg(Escape(r.A5));
+        text += QStringLiteral("}\n\n");
+    }
+    return text.toUtf8();
+}

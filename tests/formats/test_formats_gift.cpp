@@ -1,0 +1,111 @@
+// Moodle GIFT banks: what the reader takes and passes over, the writer's layout, the round trip.
+
+#include "bankcheck.h"
+
+#include <QTest>
+
+class TestFormatsGift : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsBanks_data();
+    void readsBanks();
+    void writesCategoriesAndTitles();
+    void roundTripKeepsRows();
+};
+
+void TestFormatsGift::readsBanks_data()
+{
+    QTest::addColumn<QString>("gift");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("findings");
+
+    QTest::newRow("plain question") << "::T1::Who? {=a ~b ~c ~d}"
+        << QStringList{"-:1 Who?|a|b|c|d|"} << QStringList{};
+    QTest::newRow("escapes") << QStringLiteral(
+        "What\\: 2\\=2 \\{ok\\} \\~x \\#1 c\\:\\\\dir \\q?{=a\\=b ~c\\~d ~e\\#f ~g\\}h -\\> i}")
+        << QStringList{"-:1 What: 2=2 {ok} ~x #1 c:\\dir \\q?|a=b|c~d|e#f|g}h -> i|"} << QStringList{};
+    QTest::newRow("comments and several lines") << QStringLiteral(
+        "// exported from a course\n\n::Title::\nWhich\n  river?  {\n// not an answer\n  =Volga\n"
+        "  ~Don\n  ~Ob\n  ~Lena\n}\n")
+        << QStringList{"-:3 Which river?|Volga|Don|Ob|Lena|"} << QStringList{};
+    QTest::newRow("categories") << QStringLiteral(
+        "$CATEGORY: $course$/top/База/3\n\n::a::Q{=a~b~c~d}\n\n::b::R{=a~b~c~d}\n\n"
+        "$CATEGORY: $course$/top/Other\nS{=a~b~c~d}\n\n$CATEGORY: top/0\nU{=a~b~c~d}\n\n"
+        "$CATEGORY: top/16\nV{=a~b~c~d}\n")
+        << QStringList{"3:3 Q|a|b|c|d|", "3:5 R|a|b|c|d|", "-:8 S|a|b|c|d|", "0:11 U|a|b|c|d|",
+                       "-:14 V|a|b|c|d|"}
+        << QStringList{"N7:Other", "N13:top/16"};
+    QTest::newRow("other kinds skipped with their line") << QStringLiteral(
+        "Sky is blue.{T}\n\nSky is green.{FALSE#no}\n\nCapital?{=Paris =paris}\n\n"
+        "Pair {=a -> 1 =b -> 2 =c -> 3}\n\nPi?{#3.14:0.01}\n\nWrite an essay{}\n\n"
+        "Three {=a ~b ~c}\n\nFive {=a ~b ~c ~d ~e}\n\nTwo right {=a =b ~c ~d}\n\n"
+        "Weighted {=a ~%50%b ~c ~d}\n\nThe {=cat ~dog ~cow ~pig} sat.\n\nJust a description.\n\n"
+        "Open {=a ~b ~c ~d\n\nfoo {=a ~b ~c ~}\n\n::t::Good{=a ~b ~c ~d}")
+        << QStringList{"-:29 Good|a|b|c|d|"}
+        << QStringList{"S1:верно", "S3:верно", "S5:кратким", "S7:соответствие", "S9:числовой",
+                       "S11:эссе", "S13:неверных 2", "S15:неверных 4", "S17:правильных ответов 2",
+                       "S19:весами", "S21:пропущенным", "S23:без ответов", "S25:не закрыта",
+                       "S27:пустой"};
+    QTest::newRow("html") << QStringLiteral(
+        "::h::[html]<p>2 &lt; 3 &amp;&amp; <b>x</b><br/>y</p>{=&laquo;a&raquo; ~&\\#1071; ~&\\#x42F; "
+        "~<i>d</i> &unknown;}")
+        << QStringList{"-:1 2 < 3 && x y|«a»|Я|Я|d &unknown;|"} << QStringList{};
+    // Moodle escapes the "#" of a numeric entity; a bare one begins the answer's feedback.
+    QTest::newRow("html, entity unescaped") << "[html]Q{=a ~b ~&#1071; ~d}"
+        << QStringList{"-:1 Q|a|b|&|d|"} << QStringList{"C1:отзывы"};
+    QTest::newRow("other markers keep the text") << "[markdown]**b** <i>{=a ~b ~c ~d}"
+        << QStringList{"-:1 **b** <i>|a|b|c|d|"} << QStringList{};
+    QTest::newRow("feedback dropped, general feedback kept") << QStringLiteral(
+        "Q{=a#yes! ~b#no ~%-25%c ~%0%d ####see c\\:\\\\docs\\\\q.htm}")
+        << QStringList{"-:1 Q|a|b|c|d|see c:\\docs\\q.htm"} << QStringList{"C1:отзывы"};
+    QTest::newRow("line breaks and CP1251 misfits replaced") << QStringLiteral(
+        "Q\\nnext{=a|b ~€ ~c ~😀}")
+        << QStringList{"-:1 Q next|a/b|€|c|?|"} << QStringList{"C1:заменены"};
+}
+
+void TestFormatsGift::readsBanks()
+{
+    QFETCH(QString, gift);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, findings);
+    // The same bank with Windows line ends reads the same.
+    for (const QString &text : {gift, QString(gift).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))}) {
+        const BankRead read = ReadGiftBank(text.toUtf8());
+        QCOMPARE(DescribeItems(read), items);
+        const QString mismatch = MismatchOfFindings(read, findings);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+}
+
+void TestFormatsGift::writesCategoriesAndTitles()
+{
+    const QByteArray gift = WriteGiftBank(
+        RowsFromTexts({"2|Q2|a|b|c|d|", "1|Q1|a:b|c|d|e|x.htm", "2|Q3|a|b|c|d|"}), "Физика 9/А");
+    QCOMPARE(QString::fromUtf8(gift), QStringLiteral(
+        "$CATEGORY: Физика 9//А/1\n\n"
+        "::Уровень 1, вопрос 1::Q1 {\n\t=a\\:b\n\t~c\n\t~d\n\t~e\n\t####x.htm\n}\n\n"
+        "$CATEGORY: Физика 9//А/2\n\n"
+        "::Уровень 2, вопрос 1::Q2 {\n\t=a\n\t~b\n\t~c\n\t~d\n}\n\n"
+        "::Уровень 2, вопрос 2::Q3 {\n\t=a\n\t~b\n\t~c\n\t~d\n}\n\n"));
+}
+
+void TestFormatsGift::roundTripKeepsRows()
+{
+    const QVector<QuestionRow> rows = RowsFromTexts({
+        "0|«Ёлка» — что это? 100%; a=b, {x}|~tilde|#hash|\"quotes\"|back\\slash|c:\\docs\\a b.htm",
+        "3|[html] <b>not</b> &amp; html|%50% off|a -> b|=lead|::colon::|http://x.ru/#top",
+        "3|// not a comment|$CATEGORY: x/1|####|a#b|end\\|",
+        "15|Q|a|b|c|d|"});
+    const BankRead read = ReadGiftBank(WriteGiftBank(rows, QStringLiteral("База: «Тест»")));
+    QVector<QuestionRow> back;
+    for (const BankItem &item : read.items) {
+        QVERIFY(item.hasLevel);
+        back << item.row;
+    }
+    QCOMPARE(back, rows);
+    QVERIFY2(MismatchOfFindings(read, {}).isEmpty(), qPrintable(MismatchOfFindings(read, {})));
+}
+
+QTEST_GUILESS_MAIN(TestFormatsGift)
+#include "test_formats_gift.moc"
