@@ -5,6 +5,8 @@
 
 #include <QStringDecoder>
 
+#include <bitset>
+
 QString DecodeBankText(const QByteArray &bytes)
 {
     static const QByteArray Bom("\xEF\xBB\xBF");
@@ -17,35 +19,58 @@ QString DecodeBankText(const QByteArray &bytes)
     return FromCp1251(bytes);
 }
 
+// A character a field of the question file takes as it is. The letters of the Russian alphabet
+// (Ё and ё aside) are most of a bank's text and are taken without a look into the code page.
+static bool FitsField(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u != '\r' && u != '\n' && u != '\t' && u != '|';
+    if (u >= 0x0410 && u <= 0x044F)
+        return true;
+    // The characters of the code page's upper half, looked up once.
+    static const std::bitset<0x10000> upperHalf = [] {
+        std::bitset<0x10000> set;
+        QByteArray bytes;
+        for (int b = 0x80; b <= 0xFF; ++b)
+            bytes += char(b);
+        for (const QChar ch : FromCp1251(bytes))
+            if (IsCp1251(QString(ch)))
+                set.set(ch.unicode());
+        return set;
+    }();
+    return upperHalf.test(u);
+}
+
 QString FitBankField(const QString &text, bool *changed)
 {
-    QString fitted;
+    int first = 0;
+    while (first < text.size() && FitsField(text.at(first)))
+        ++first;
+    if (changed)
+        *changed = first < text.size();
+    if (first == text.size())
+        return text;
+    QString fitted = text.left(first);
     fitted.reserve(text.size());
-    bool replaced = false;
-    for (int i = 0; i < text.size(); ++i) {
+    for (int i = first; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
+        if (FitsField(c)) {
+            fitted += c;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
             // CR LF is one break, and so one blank.
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             fitted += QLatin1Char(' ');
-            replaced = true;
         } else if (c == QLatin1Char('|')) {
             fitted += QLatin1Char('/');
-            replaced = true;
-        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            fitted += QLatin1Char('?');
-            ++i;
-            replaced = true;
-        } else if (!IsCp1251(QString(c))) {
-            fitted += QLatin1Char('?');
-            replaced = true;
         } else {
-            fitted += c;
+            // A character outside CP1251; a pair of surrogates is one character.
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+            fitted += QLatin1Char('?');
         }
     }
-    if (changed)
-        *changed = replaced;
     return fitted;
 }
 
@@ -71,7 +96,7 @@ void CheckBankFileSize(const QByteArray &bytes)
                           .arg(BankMaxUnpackedBytes / (1024 * 1024)));
 }
 
-QStringList BankTextLines(const QByteArray &bytes)
+QString BankText(const QByteArray &bytes)
 {
     CheckBankFileSize(bytes);
     QString text = DecodeBankText(bytes);
@@ -79,5 +104,10 @@ QStringList BankTextLines(const QByteArray &bytes)
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
-    return text.split(QLatin1Char('\n'));
+    return text;
+}
+
+QStringList BankTextLines(const QByteArray &bytes)
+{
+    return BankText(bytes).split(QLatin1Char('\n'));
 }

@@ -34,10 +34,11 @@ void TestFormatsAiken::readsBanks_data()
         "Bad letter?\nA. a\nB. b\nC. c\nD. d\nANSWER: E\n\n"
         "ANSWER: B\n\n"
         "Good?\nA. a\nB. b\nC. c\nD. d\nANSWER: B\n\n"
+        "Empty?\nA. a\nB)\nC. c\nD. d\nANSWER: A\n\n"
         "No answer?\nA. a\nB. b\nC. c\nD. d\n")
         << QStringList{"-:24 Good?|b|a|c|d|"}
         << QStringList{"S1:вариантов ответа 3", "S7:вариантов ответа 5", "S15:«E»", "S22:без вопроса",
-                       "S31:ANSWER"};
+                       "S31:вариант B пуст", "S38:ANSWER"};
     QTest::newRow("misfits replaced") << QStringLiteral("a|b?\nA. €\nB. 😀\nC. c\nD. d\nANSWER: A\n")
         << QStringList{"-:1 a/b?|€|?|c|d|"} << QStringList{"C1"};
 }
