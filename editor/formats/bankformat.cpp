@@ -5,7 +5,7 @@
 
 #include <QStringDecoder>
 
-#include <bitset>
+#include <vector>
 
 QString DecodeBankText(const QByteArray &bytes)
 {
@@ -19,54 +19,54 @@ QString DecodeBankText(const QByteArray &bytes)
     return FromCp1251(bytes);
 }
 
-// A character a field of the question file takes as it is. The letters of the Russian alphabet
-// (Ё and ё aside) are most of a bank's text and are taken without a look into the code page.
-static bool FitsField(QChar c)
+// The characters a field of the question file takes as they are: those of CP1251 but line
+// breaks, tabs and "|". Looked up in a table made once, as most of a bank's text goes through.
+static const std::vector<bool> &FieldCharacters()
 {
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return u != '\r' && u != '\n' && u != '\t' && u != '|';
-    if (u >= 0x0410 && u <= 0x044F)
-        return true;
-    // The characters of the code page's upper half, looked up once.
-    static const std::bitset<0x10000> upperHalf = [] {
-        std::bitset<0x10000> set;
+    static const std::vector<bool> fitting = [] {
+        std::vector<bool> set(0x10000, false);
         QByteArray bytes;
-        for (int b = 0x80; b <= 0xFF; ++b)
+        for (int b = 1; b <= 0xFF; ++b)
             bytes += char(b);
         for (const QChar ch : FromCp1251(bytes))
             if (IsCp1251(QString(ch)))
-                set.set(ch.unicode());
+                set[ch.unicode()] = true;
+        set[0] = true;
+        for (const char ch : {'\r', '\n', '\t', '|'})
+            set[uchar(ch)] = false;
         return set;
     }();
-    return upperHalf.test(u);
+    return fitting;
 }
 
 QString FitBankField(const QString &text, bool *changed)
 {
-    int first = 0;
-    while (first < text.size() && FitsField(text.at(first)))
+    const std::vector<bool> &fits = FieldCharacters();
+    const char16_t *const chars = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    while (first < size && fits[chars[first]])
         ++first;
     if (changed)
-        *changed = first < text.size();
-    if (first == text.size())
+        *changed = first < size;
+    if (first == size)
         return text;
     QString fitted = text.left(first);
-    fitted.reserve(text.size());
-    for (int i = first; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (FitsField(c)) {
+    fitted.reserve(size);
+    for (qsizetype i = first; i < size; ++i) {
+        const QChar c(chars[i]);
+        if (fits[c.unicode()]) {
             fitted += c;
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
             // CR LF is one break, and so one blank.
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            if (c == QLatin1Char('\r') && i + 1 < size && chars[i + 1] == u'\n')
                 ++i;
             fitted += QLatin1Char(' ');
         } else if (c == QLatin1Char('|')) {
             fitted += QLatin1Char('/');
         } else {
             // A character outside CP1251; a pair of surrogates is one character.
-            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            if (c.isHighSurrogate() && i + 1 < size && QChar(chars[i + 1]).isLowSurrogate())
                 ++i;
             fitted += QLatin1Char('?');
         }

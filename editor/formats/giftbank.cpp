@@ -58,23 +58,6 @@ int FindPlain(QStringView text, QChar what, int from = 0)
     return -1;
 }
 
-// Appends `text` with its escapes undone.
-void AppendUnescaped(QString &out, QStringView text)
-{
-    int from = 0;
-    for (int i = text.indexOf(QLatin1Char('\\')); i >= 0 && i + 1 < text.size();
-         i = text.indexOf(QLatin1Char('\\'), i + 1)) {
-        const QChar next = text.at(i + 1);
-        if (!IsSpecial(next) && !IsPlaceSpecial(next) && next != QLatin1Char('n'))
-            continue; // a backslash before anything else is itself
-        out += text.mid(from, i - from);
-        out += next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next;
-        from = i + 2;
-        ++i;
-    }
-    out += text.mid(from);
-}
-
 QString Escape(const QString &text)
 {
     QString escaped;
@@ -172,28 +155,58 @@ QString HtmlToText(const QString &html)
 
 enum class TextFormat { Plain, Html };
 
+// A blank of GIFT's layout: dropped at the ends of lines.
+bool IsLayoutBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
+        || c == QLatin1Char('\v') || c == QLatin1Char('\f');
+}
+
 // A piece of GIFT text as it reads: its lines trimmed and joined with one blank (a line break in
-// GIFT is the writer's layout, not part of the question), escapes undone, HTML made text.
+// GIFT is the writer's layout, not part of the question), escapes undone, HTML made text. One
+// pass, as every text of a bank goes through here.
 QString TextOf(QStringView raw, TextFormat format)
 {
-    QString text;
-    text.reserve(raw.size());
-    for (qsizetype from = 0; from <= raw.size();) {
-        qsizetype end = raw.indexOf(QLatin1Char('\n'), from);
-        if (end < 0)
-            end = raw.size();
-        const QStringView line = raw.mid(from, end - from).trimmed();
-        from = end + 1;
-        if (line.isEmpty())
+    QString text(raw.size(), Qt::Uninitialized);
+    QChar *const begin = text.data();
+    QChar *out = begin;
+    QChar *kept = begin; // the end of the text without the blanks that close its last line
+    bool join = false;   // a line break stands between the text so far and what follows
+    const QChar *const end = raw.data() + raw.size();
+    for (const QChar *p = raw.data(); p < end; ++p) {
+        QChar c = *p;
+        if (c == QLatin1Char('\n')) {
+            out = kept;
+            join = out > begin;
             continue;
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        AppendUnescaped(text, line);
+        }
+        if (IsLayoutBlank(c)) {
+            if (out > begin && !join)
+                *out++ = c; // a blank inside a line; the blanks that begin one are dropped
+            continue;
+        }
+        if (join) {
+            *out++ = QLatin1Char(' ');
+            join = false;
+        }
+        if (c == QLatin1Char('\\') && p + 1 < end) {
+            const QChar next = p[1];
+            if (IsSpecial(next) || IsPlaceSpecial(next)) {
+                c = next;
+                ++p;
+            } else if (next == QLatin1Char('n')) {
+                c = QLatin1Char('\n');
+                ++p;
+            }
+        }
+        *out++ = c;
+        kept = out;
     }
+    text.truncate(kept - begin);
     if (format == TextFormat::Html)
         return HtmlToText(text);
     // An escaped line break at either end is no part of the text.
-    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+    if (!text.isEmpty() && (text.front() == QLatin1Char('\n') || text.back() == QLatin1Char('\n')))
         return text.trimmed();
     return text;
 }
