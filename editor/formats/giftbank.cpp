@@ -41,16 +41,10 @@ bool IsEscaped(QStringView text, qsizetype pos)
     return slashes % 2 == 1;
 }
 
-// Index of the first `what` at or after `from` that no backslash escapes, or -1.
-int FindPlain(QStringView text, QStringView what, int from = 0)
-{
-    for (qsizetype pos = text.indexOf(what, from); pos >= 0; pos = text.indexOf(what, pos + 1))
-        if (!IsEscaped(text, pos))
-            return int(pos);
-    return -1;
-}
-
-int FindPlain(QStringView text, QChar what, int from = 0)
+// Index of the first `what` (a character or a text) at or after `from` that no backslash
+// escapes, or -1.
+template <typename Needle>
+int FindPlain(QStringView text, Needle what, int from = 0)
 {
     for (qsizetype pos = text.indexOf(what, from); pos >= 0; pos = text.indexOf(what, pos + 1))
         if (!IsEscaped(text, pos))
@@ -137,10 +131,11 @@ QString HtmlToText(const QString &html)
         if (html.at(i) == QLatin1Char('<')) {
             const int close = html.indexOf(QLatin1Char('>'), i);
             if (close > i) {
+                // "<br/>", "</p>", "<div class=x>": the name without its slashes.
+                static const QStringList breaking{"br", "p", "div", "li", "tr", "td"};
                 const QString tag = html.mid(i + 1, close - i - 1).trimmed().toLower();
-                static const QStringList breaking{"br", "p", "/p", "div", "/div", "li", "tr", "td"};
                 const QString name = tag.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('/'));
-                if (breaking.contains(name) || breaking.contains(QLatin1Char('/') + name))
+                if (breaking.contains(name))
                     text += QLatin1Char(' ');
                 i = close;
                 continue;
@@ -358,7 +353,7 @@ GiftQuestion ParseQuestion(QStringView block)
     GiftQuestion q;
     QStringView rest = block.trimmed();
     if (rest.startsWith(QLatin1String("::"))) {
-        const int end = FindPlain(rest, QStringLiteral("::"), 2);
+        const int end = FindPlain(rest, QLatin1String("::"), 2);
         if (end < 0)
             return {{}, QStringLiteral("название «::» не закрыто"), false};
         rest = rest.mid(end + 2).trimmed();
