@@ -50,8 +50,7 @@ void TestFormatsAiken::readsBanks()
     QFETCH(QStringList, findings);
     for (const QString &text : {aiken, QString(aiken).replace(QStringLiteral("\n"), QStringLiteral("\r"))}) {
         const BankRead read = ReadAikenBank(text.toUtf8());
-        QCOMPARE(DescribeItems(read), items);
-        const QString mismatch = MismatchOfFindings(read, findings);
+        const QString mismatch = MismatchOfRead(read, items, findings);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 }
