@@ -3,14 +3,19 @@
 #include "fuzzbank.h"
 #include "fuzzsupport.h"
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     BankRead read;
     if (!ReadOrRefuse(ReadGiftBank, QByteArray(reinterpret_cast<const char *>(data), int(size)), &read))
         return 0;
     ExpectTakeable(read);
-    // Items without a level are written under level 0, and read back with it.
-    const QVector<QuestionRow> rows = RowsOf(read);
+    // Items without a level are written under level 0, and read back with it; the writer puts
+    // the levels in order, keeping the file's order within a level.
+    QVector<QuestionRow> rows = RowsOf(read);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const QuestionRow &a, const QuestionRow &b) { return a.level < b.level; });
     BankRead again;
     Expect(ReadOrRefuse(ReadGiftBank, WriteGiftBank(rows, QStringLiteral("База/1")), &again),
            "a written bank is refused");

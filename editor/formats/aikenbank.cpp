@@ -75,6 +75,9 @@ private:
         if (m_options.size() != 4)
             return skip(QStringLiteral("вариантов ответа %1; берутся вопросы с четырьмя")
                             .arg(m_options.size()));
+        for (int i = 0; i < m_options.size(); ++i)
+            if (m_options.at(i).isEmpty())
+                return skip(QStringLiteral("вариант %1 пуст").arg(QChar(QLatin1Char('A').unicode() + i)));
         if (right < 0 || right >= m_options.size())
             return skip(QStringLiteral("ответ «%1» не из вариантов A–D").arg(answer.toString()));
         if (m_read.items.size() == BankMaxRows)

@@ -5,6 +5,8 @@
 
 #include <QStringDecoder>
 
+#include <vector>
+
 QString DecodeBankText(const QByteArray &bytes)
 {
     static const QByteArray Bom("\xEF\xBB\xBF");
@@ -17,35 +19,58 @@ QString DecodeBankText(const QByteArray &bytes)
     return FromCp1251(bytes);
 }
 
+// The characters a field of the question file takes as they are: those of CP1251 but line
+// breaks, tabs and "|". Looked up in a table made once, as most of a bank's text goes through.
+static const std::vector<bool> &FieldCharacters()
+{
+    static const std::vector<bool> fitting = [] {
+        std::vector<bool> set(0x10000, false);
+        QByteArray bytes;
+        for (int b = 1; b <= 0xFF; ++b)
+            bytes += char(b);
+        for (const QChar ch : FromCp1251(bytes))
+            if (IsCp1251(QString(ch)))
+                set[ch.unicode()] = true;
+        set[0] = true;
+        for (const char ch : {'\r', '\n', '\t', '|'})
+            set[uchar(ch)] = false;
+        return set;
+    }();
+    return fitting;
+}
+
 QString FitBankField(const QString &text, bool *changed)
 {
-    QString fitted;
-    fitted.reserve(text.size());
-    bool replaced = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
+    const std::vector<bool> &fits = FieldCharacters();
+    const char16_t *const chars = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    while (first < size && fits[chars[first]])
+        ++first;
+    if (changed)
+        *changed = first < size;
+    if (first == size)
+        return text;
+    QString fitted = text.left(first);
+    fitted.reserve(size);
+    for (qsizetype i = first; i < size; ++i) {
+        const QChar c(chars[i]);
+        if (fits[c.unicode()]) {
+            fitted += c;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
             // CR LF is one break, and so one blank.
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            if (c == QLatin1Char('\r') && i + 1 < size && chars[i + 1] == u'\n')
                 ++i;
             fitted += QLatin1Char(' ');
-            replaced = true;
         } else if (c == QLatin1Char('|')) {
             fitted += QLatin1Char('/');
-            replaced = true;
-        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            fitted += QLatin1Char('?');
-            ++i;
-            replaced = true;
-        } else if (!IsCp1251(QString(c))) {
-            fitted += QLatin1Char('?');
-            replaced = true;
         } else {
-            fitted += c;
+            // A character outside CP1251; a pair of surrogates is one character.
+            if (c.isHighSurrogate() && i + 1 < size && QChar(chars[i + 1]).isLowSurrogate())
+                ++i;
+            fitted += QLatin1Char('?');
         }
     }
-    if (changed)
-        *changed = replaced;
     return fitted;
 }
 
@@ -71,7 +96,7 @@ void CheckBankFileSize(const QByteArray &bytes)
                           .arg(BankMaxUnpackedBytes / (1024 * 1024)));
 }
 
-QStringList BankTextLines(const QByteArray &bytes)
+QString BankText(const QByteArray &bytes)
 {
     CheckBankFileSize(bytes);
     QString text = DecodeBankText(bytes);
@@ -79,5 +104,10 @@ QStringList BankTextLines(const QByteArray &bytes)
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
-    return text.split(QLatin1Char('\n'));
+    return text;
+}
+
+QStringList BankTextLines(const QByteArray &bytes)
+{
+    return BankText(bytes).split(QLatin1Char('\n'));
 }

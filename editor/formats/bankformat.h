@@ -66,8 +66,10 @@ QString FitBankField(const QString &text, bool *changed = nullptr);
 void FitBankItem(BankItem &item, QVector<BankFinding> &findings);
 // Throws QnError when a bank file is larger than the limit for outside input.
 void CheckBankFileSize(const QByteArray &bytes);
-// The lines of a bank text (decoded as DecodeBankText does), split at CR LF, a lone CR and a
-// lone LF, without their breaks; line n of the file is element n - 1. Checks the size first.
+// The text of a bank file (size checked, decoded as DecodeBankText does) with every line break
+// (CR LF, a lone CR, a lone LF) made one LF.
+QString BankText(const QByteArray &bytes);
+// Its lines without their breaks: line n of the file is element n - 1.
 QStringList BankTextLines(const QByteArray &bytes);
 
 // ---- Spreadsheets: one row of the first sheet, as its cells' shown texts ----

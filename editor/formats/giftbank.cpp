@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -16,52 +17,39 @@ namespace {
 // ---- Escapes ----
 
 // The characters GIFT gives a meaning to; a backslash before one makes it plain text.
-const QString GiftSpecials = QStringLiteral("~=#{}:\\");
+bool IsSpecial(QChar c)
+{
+    switch (c.unicode()) {
+    case '~': case '=': case '#': case '{': case '}': case ':': case '\\': return true;
+    default: return false;
+    }
+}
+
 // Escaped only where they would mean something: "%" opening an answer (a weight) and ">" after
 // "-" (a matching pair). Read back either way.
-const QString GiftPlaceSpecials = QStringLiteral("%>");
-
-// Index of the first `what` at or after `from` that no backslash escapes, or -1.
-int FindPlain(QStringView text, QStringView what, int from = 0)
+bool IsPlaceSpecial(QChar c)
 {
-    for (int i = from; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('\\')) {
-            ++i;
-            continue;
-        }
-        if (text.mid(i).startsWith(what))
-            return i;
-    }
+    return c == QLatin1Char('%') || c == QLatin1Char('>');
+}
+
+// Whether the character at `pos` is escaped: an odd run of backslashes stands before it.
+bool IsEscaped(QStringView text, qsizetype pos)
+{
+    qsizetype slashes = 0;
+    while (pos - slashes > 0 && text.at(pos - slashes - 1) == QLatin1Char('\\'))
+        ++slashes;
+    return slashes % 2 == 1;
+}
+
+// Index of the first `what` (a character or a text) at or after `from` that no backslash
+// escapes, or -1.
+template <typename Needle>
+int FindPlain(QStringView text, Needle what, int from = 0)
+{
+    for (qsizetype pos = text.indexOf(what, from); pos >= 0; pos = text.indexOf(what, pos + 1))
+        if (!IsEscaped(text, pos))
+            return int(pos);
     return -1;
-}
-
-int FindPlain(QStringView text, QChar what, int from = 0)
-{
-    return FindPlain(text, QStringView(&what, 1), from);
-}
-
-QString Unescape(QStringView text)
-{
-    QString plain;
-    plain.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
-            const QChar next = text.at(i + 1);
-            if (GiftSpecials.contains(next) || GiftPlaceSpecials.contains(next)) {
-                plain += next;
-                ++i;
-                continue;
-            }
-            if (next == QLatin1Char('n')) {
-                plain += QLatin1Char('\n');
-                ++i;
-                continue;
-            }
-        }
-        plain += c;
-    }
-    return plain;
 }
 
 QString Escape(const QString &text)
@@ -72,7 +60,7 @@ QString Escape(const QString &text)
         const QChar c = text.at(i);
         const bool weightSign = i == 0 && c == QLatin1Char('%');
         const bool arrowHead = i > 0 && c == QLatin1Char('>') && text.at(i - 1) == QLatin1Char('-');
-        if (GiftSpecials.contains(c) || weightSign || arrowHead) {
+        if (IsSpecial(c) || weightSign || arrowHead) {
             escaped += QLatin1Char('\\');
             escaped += c;
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
@@ -143,10 +131,11 @@ QString HtmlToText(const QString &html)
         if (html.at(i) == QLatin1Char('<')) {
             const int close = html.indexOf(QLatin1Char('>'), i);
             if (close > i) {
+                // "<br/>", "</p>", "<div class=x>": the name without its slashes.
+                static const QStringList breaking{"br", "p", "div", "li", "tr", "td"};
                 const QString tag = html.mid(i + 1, close - i - 1).trimmed().toLower();
-                static const QStringList breaking{"br", "p", "/p", "div", "/div", "li", "tr", "td"};
                 const QString name = tag.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('/'));
-                if (breaking.contains(name) || breaking.contains(QLatin1Char('/') + name))
+                if (breaking.contains(name))
                     text += QLatin1Char(' ');
                 i = close;
                 continue;
@@ -161,34 +150,66 @@ QString HtmlToText(const QString &html)
 
 enum class TextFormat { Plain, Html };
 
-// The lines of a block joined with one blank between them: a line break in GIFT text is the
-// writer's layout, not part of the question.
-QString JoinLines(QStringView text)
+// A blank of GIFT's layout: dropped at the ends of lines.
+bool IsLayoutBlank(QChar c)
 {
-    QString joined;
-    joined.reserve(text.size());
-    for (const QStringView line : text.split(QLatin1Char('\n'))) {
-        const QStringView t = line.trimmed();
-        if (t.isEmpty())
-            continue;
-        if (!joined.isEmpty())
-            joined += QLatin1Char(' ');
-        joined += t;
-    }
-    return joined;
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
+        || c == QLatin1Char('\v') || c == QLatin1Char('\f');
 }
 
-// A piece of GIFT text as it reads: lines joined, escapes undone, HTML made text.
+// A piece of GIFT text as it reads: its lines trimmed and joined with one blank (a line break in
+// GIFT is the writer's layout, not part of the question), escapes undone, HTML made text. One
+// pass, as every text of a bank goes through here.
 QString TextOf(QStringView raw, TextFormat format)
 {
-    const QString plain = Unescape(JoinLines(raw));
-    return format == TextFormat::Html ? HtmlToText(plain) : plain.trimmed();
+    QString text(raw.size(), Qt::Uninitialized);
+    QChar *const begin = text.data();
+    QChar *out = begin;
+    QChar *kept = begin; // the end of the text without the blanks that close its last line
+    bool join = false;   // a line break stands between the text so far and what follows
+    const QChar *const end = raw.data() + raw.size();
+    for (const QChar *p = raw.data(); p < end; ++p) {
+        QChar c = *p;
+        if (c == QLatin1Char('\n')) {
+            out = kept;
+            join = out > begin;
+            continue;
+        }
+        if (IsLayoutBlank(c)) {
+            if (out > begin && !join)
+                *out++ = c; // a blank inside a line; the blanks that begin one are dropped
+            continue;
+        }
+        if (join) {
+            *out++ = QLatin1Char(' ');
+            join = false;
+        }
+        if (c == QLatin1Char('\\') && p + 1 < end) {
+            const QChar next = p[1];
+            if (IsSpecial(next) || IsPlaceSpecial(next)) {
+                c = next;
+                ++p;
+            } else if (next == QLatin1Char('n')) {
+                c = QLatin1Char('\n');
+                ++p;
+            }
+        }
+        *out++ = c;
+        kept = out;
+    }
+    text.truncate(kept - begin);
+    if (format == TextFormat::Html)
+        return HtmlToText(text);
+    // An escaped line break at either end is no part of the text.
+    if (!text.isEmpty() && (text.front() == QLatin1Char('\n') || text.back() == QLatin1Char('\n')))
+        return text.trimmed();
+    return text;
 }
 
 struct Answer
 {
     bool right = false;
-    QString text;       // raw, before escapes are undone
+    QStringView text;   // raw, before escapes are undone
     QString weight;     // the "%50%" weight, empty when none
     bool hasFeedback = false;
 };
@@ -200,23 +221,31 @@ struct Verdict
     bool changed = false;
 };
 
-QString FeedbackCut(QStringView answer, bool *hasFeedback)
+QStringView FeedbackCut(QStringView answer, bool *hasFeedback)
 {
     const int hash = FindPlain(answer, QLatin1Char('#'));
     if (hash < 0)
-        return answer.toString();
+        return answer;
     *hasFeedback = !answer.mid(hash + 1).trimmed().isEmpty();
-    return answer.left(hash).toString();
+    return answer.left(hash);
 }
 
-// The answers of a brace block split at "=" and "~"; `lead` gets what stands before the first.
-QVector<Answer> SplitAnswers(QStringView block, QString *lead)
+// What stands between the braces, read in one pass.
+struct AnswerBlock
 {
-    QVector<Answer> answers;
+    QVarLengthArray<Answer, 6> answers; // split at "=" and "~"
+    QStringView lead;                   // what stands before the first of them
+    QStringView general;                // the general feedback after "####"
+    bool pairs = false;                 // a "->" of a matching question
+};
+
+AnswerBlock SplitAnswers(QStringView block)
+{
+    AnswerBlock split;
     int start = -1;
     auto close = [&](int end) {
         if (start < 0) {
-            *lead = block.left(end).toString();
+            split.lead = block.left(end);
             return;
         }
         Answer a;
@@ -230,8 +259,9 @@ QVector<Answer> SplitAnswers(QStringView block, QString *lead)
             }
         }
         a.text = FeedbackCut(body, &a.hasFeedback);
-        answers.append(a);
+        split.answers.append(a);
     };
+    int end = block.size();
     for (int i = 0; i < block.size(); ++i) {
         const QChar c = block.at(i);
         if (c == QLatin1Char('\\')) {
@@ -239,10 +269,16 @@ QVector<Answer> SplitAnswers(QStringView block, QString *lead)
         } else if (c == QLatin1Char('=') || c == QLatin1Char('~')) {
             close(i);
             start = i;
+        } else if (c == QLatin1Char('-') && block.mid(i + 1).startsWith(QLatin1Char('>'))) {
+            split.pairs = true;
+        } else if (c == QLatin1Char('#') && block.mid(i).startsWith(QLatin1String("####"))) {
+            split.general = block.mid(i + 4);
+            end = i;
+            break;
         }
     }
-    close(block.size());
-    return answers;
+    close(end);
+    return split;
 }
 
 // The kind of question an answer block makes when it is not a plain multiple choice, or empty.
@@ -253,13 +289,16 @@ QString OtherKind(QStringView block)
         return QStringLiteral("эссе (пустые фигурные скобки)");
     if (t.startsWith(QLatin1Char('#')))
         return QStringLiteral("числовой вопрос");
-    const int hash = FindPlain(t, QLatin1Char('#'));
-    const QString head = (hash < 0 ? t : t.left(hash)).trimmed().toString().toUpper();
-    if (head == QLatin1String("T") || head == QLatin1String("F") || head == QLatin1String("TRUE")
-        || head == QLatin1String("FALSE"))
-        return QStringLiteral("вопрос «верно или неверно»");
-    if (FindPlain(t, QStringLiteral("->")) >= 0)
-        return QStringLiteral("вопрос на соответствие");
+    // "{T}", "{FALSE#feedback}": a word of letters, then nothing or the feedback.
+    qsizetype letters = 0;
+    while (letters < t.size() && letters < 6 && t.at(letters).isLetter())
+        ++letters;
+    const QStringView after = t.mid(letters).trimmed();
+    if (after.isEmpty() || after.startsWith(QLatin1Char('#'))) {
+        for (const char *word : {"T", "F", "TRUE", "FALSE"})
+            if (t.left(letters).compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("вопрос «верно или неверно»");
+    }
     return QString();
 }
 
@@ -271,15 +310,17 @@ bool IsWrongAnswerWeight(const QString &weight)
     return ok && w <= 0;
 }
 
-Verdict CheckAnswers(const QVector<Answer> &answers, const QString &lead)
+Verdict CheckAnswers(const AnswerBlock &block)
 {
     Verdict v;
-    if (!lead.trimmed().isEmpty())
+    if (block.pairs)
+        return {QStringLiteral("вопрос на соответствие")};
+    if (!block.lead.trimmed().isEmpty())
         return {QStringLiteral("текст «%1» перед ответами не начинается с «=» или «~»")
-                    .arg(lead.trimmed().left(40))};
+                    .arg(block.lead.trimmed().left(40))};
     int right = 0;
     int wrong = 0;
-    for (const Answer &a : answers) {
+    for (const Answer &a : block.answers) {
         if (a.right) {
             ++right;
             if (!a.weight.isEmpty() && a.weight.trimmed() != QLatin1String("100"))
@@ -290,8 +331,6 @@ Verdict CheckAnswers(const QVector<Answer> &answers, const QString &lead)
                 return {QStringLiteral("ответы с весами (%1%)").arg(a.weight)};
         }
         v.changed = v.changed || !a.weight.isEmpty() || a.hasFeedback;
-        if (Unescape(a.text).trimmed().isEmpty())
-            return {QStringLiteral("пустой ответ")};
     }
     if (wrong == 0)
         return {QStringLiteral("вопрос с кратким ответом (нет неверных ответов «~»)")};
@@ -314,7 +353,7 @@ GiftQuestion ParseQuestion(QStringView block)
     GiftQuestion q;
     QStringView rest = block.trimmed();
     if (rest.startsWith(QLatin1String("::"))) {
-        const int end = FindPlain(rest, QStringLiteral("::"), 2);
+        const int end = FindPlain(rest, QLatin1String("::"), 2);
         if (end < 0)
             return {{}, QStringLiteral("название «::» не закрыто"), false};
         rest = rest.mid(end + 2).trimmed();
@@ -338,14 +377,8 @@ GiftQuestion ParseQuestion(QStringView block)
     QStringView answerBlock = rest.mid(open + 1, close - open - 1);
     if (const QString kind = OtherKind(answerBlock); !kind.isEmpty())
         return {{}, kind, false};
-    QStringView general;
-    if (const int feedback = FindPlain(answerBlock, QStringLiteral("####")); feedback >= 0) {
-        general = answerBlock.mid(feedback + 4);
-        answerBlock = answerBlock.left(feedback);
-    }
-    QString lead;
-    const QVector<Answer> answers = SplitAnswers(answerBlock, &lead);
-    const Verdict verdict = CheckAnswers(answers, lead);
+    const AnswerBlock answers = SplitAnswers(answerBlock);
+    const Verdict verdict = CheckAnswers(answers);
     if (!verdict.skipped.isEmpty())
         return {{}, verdict.skipped, false};
     q.row.QQ = TextOf(rest.left(open), format);
@@ -353,9 +386,13 @@ GiftQuestion ParseQuestion(QStringView block)
         return {{}, QStringLiteral("нет текста вопроса"), false};
     QString *wrongs[] = {&q.row.A2, &q.row.A3, &q.row.A4};
     int w = 0;
-    for (const Answer &a : answers)
-        (a.right ? q.row.A1 : *wrongs[w++]) = TextOf(a.text, format);
-    q.row.A5 = TextOf(general, format);
+    for (const Answer &a : answers.answers) {
+        QString &answer = a.right ? q.row.A1 : *wrongs[w++];
+        answer = TextOf(a.text, format);
+        if (answer.isEmpty())
+            return {{}, QStringLiteral("пустой ответ"), false};
+    }
+    q.row.A5 = TextOf(answers.general, format);
     q.changed = verdict.changed;
     return q;
 }
@@ -377,25 +414,30 @@ int CategoryLevel(const QString &path)
 class GiftReader
 {
 public:
-    BankRead read(const QStringList &lines)
+    // `text` with its line breaks made LF, as BankText gives it.
+    BankRead read(const QString &text)
     {
-        for (int i = 0; i < lines.size(); ++i) {
-            const QString &line = lines.at(i);
-            const QString t = line.trimmed();
-            if (t.startsWith(QLatin1String("//")))
-                continue;
-            if (t.isEmpty()) {
+        int number = 0;
+        for (qsizetype from = 0; from <= text.size();) {
+            qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+            if (end < 0)
+                end = text.size();
+            const QStringView line(text.constData() + from, end - from);
+            from = end + 1;
+            ++number;
+            const QStringView t = line.trimmed();
+            if (t.startsWith(QLatin1String("//"))) {
+                m_blockWhole = m_blockWhole && m_blockLines.isEmpty();
+            } else if (t.isEmpty()) {
                 finishBlock();
             } else if (t.startsWith(QLatin1String("$CATEGORY:"))) {
                 finishBlock();
-                setCategory(t.mid(10).trimmed(), i + 1);
+                setCategory(t.mid(10).trimmed().toString(), number);
             } else {
-                if (m_block.isEmpty())
-                    m_blockLine = i + 1;
-                else
-                    m_block += QLatin1Char('\n');
-                m_block += line;
-                if (m_block.size() > BankMaxCellChars)
+                if (m_blockLines.isEmpty())
+                    m_blockLine = number;
+                m_blockLines.append(line);
+                if (line.data() + line.size() - m_blockLines.front().data() > BankMaxCellChars)
                     throw QnError(QStringLiteral("Вопрос в строке %1 файла длиннее %2 знаков")
                                       .arg(m_blockLine).arg(BankMaxCellChars));
             }
@@ -413,13 +455,33 @@ private:
         m_categoryNoted = false;
     }
 
+    // The block's text: a view of the file, or its lines put together when comment lines stood
+    // between them.
+    QStringView blockText()
+    {
+        const QStringView first = m_blockLines.front();
+        const QStringView last = m_blockLines.back();
+        if (m_blockWhole)
+            return QStringView(first.data(), last.data() + last.size() - first.data());
+        m_joined.clear();
+        for (const QStringView line : m_blockLines) {
+            if (!m_joined.isEmpty())
+                m_joined += QLatin1Char('\n');
+            m_joined += line;
+        }
+        return m_joined;
+    }
+
     void finishBlock()
     {
-        if (m_block.isEmpty())
+        if (m_blockLines.isEmpty()) {
+            m_blockWhole = true;
             return;
-        const GiftQuestion q = ParseQuestion(m_block);
+        }
+        const GiftQuestion q = ParseQuestion(blockText());
         const int line = m_blockLine;
-        m_block.clear();
+        m_blockLines.clear();
+        m_blockWhole = true;
         if (!q.skipped.isEmpty()) {
             m_read.findings.append({BankFinding::Skipped, line, q.skipped});
             return;
@@ -445,7 +507,9 @@ private:
     }
 
     BankRead m_read;
-    QString m_block;
+    QVarLengthArray<QStringView, 16> m_blockLines; // the question's lines, comments left out
+    bool m_blockWhole = true; // no comment line between them
+    QString m_joined;
     int m_blockLine = 0;
     int m_level = -1;
     QString m_category;
@@ -457,7 +521,7 @@ private:
 
 BankRead ReadGiftBank(const QByteArray &bytes)
 {
-    return GiftReader().read(BankTextLines(bytes));
+    return GiftReader().read(BankText(bytes));
 }
 
 QByteArray WriteGiftBank(const QVector<QuestionRow> &rows, const QString &baseName)

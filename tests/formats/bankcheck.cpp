@@ -37,6 +37,15 @@ QString MismatchOfFindings(const BankRead &read, const QStringList &patterns)
         .arg(got.join(QStringLiteral(" / ")), patterns.join(QStringLiteral(" / ")));
 }
 
+QString MismatchOfRead(const BankRead &read, const QStringList &items, const QStringList &findings)
+{
+    const QStringList got = DescribeItems(read);
+    if (got != items)
+        return QStringLiteral("items\n  got:      %1\n  expected: %2")
+            .arg(got.join(QStringLiteral(" / ")), items.join(QStringLiteral(" / ")));
+    return MismatchOfFindings(read, findings);
+}
+
 QVector<QuestionRow> RowsFromTexts(const QStringList &texts)
 {
     QVector<QuestionRow> rows;

@@ -15,5 +15,9 @@ QStringList DescribeItems(const BankRead &read);
 // Returns an empty text when they match, else what differs.
 QString MismatchOfFindings(const BankRead &read, const QStringList &patterns);
 
+// Both checks at once: the items described as DescribeItems does, then the findings. Returns an
+// empty text when both match, else what differs.
+QString MismatchOfRead(const BankRead &read, const QStringList &items, const QStringList &findings);
+
 // A bank's rows as one QuestionRow each: "level|QQ|A1|A2|A3|A4|A5".
 QVector<QuestionRow> RowsFromTexts(const QStringList &texts);

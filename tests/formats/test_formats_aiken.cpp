@@ -34,10 +34,11 @@ void TestFormatsAiken::readsBanks_data()
         "Bad letter?\nA. a\nB. b\nC. c\nD. d\nANSWER: E\n\n"
         "ANSWER: B\n\n"
         "Good?\nA. a\nB. b\nC. c\nD. d\nANSWER: B\n\n"
+        "Empty?\nA. a\nB)\nC. c\nD. d\nANSWER: A\n\n"
         "No answer?\nA. a\nB. b\nC. c\nD. d\n")
         << QStringList{"-:24 Good?|b|a|c|d|"}
         << QStringList{"S1:вариантов ответа 3", "S7:вариантов ответа 5", "S15:«E»", "S22:без вопроса",
-                       "S31:ANSWER"};
+                       "S31:вариант B пуст", "S38:ANSWER"};
     QTest::newRow("misfits replaced") << QStringLiteral("a|b?\nA. €\nB. 😀\nC. c\nD. d\nANSWER: A\n")
         << QStringList{"-:1 a/b?|€|?|c|d|"} << QStringList{"C1"};
 }
@@ -49,8 +50,7 @@ void TestFormatsAiken::readsBanks()
     QFETCH(QStringList, findings);
     for (const QString &text : {aiken, QString(aiken).replace(QStringLiteral("\n"), QStringLiteral("\r"))}) {
         const BankRead read = ReadAikenBank(text.toUtf8());
-        QCOMPARE(DescribeItems(read), items);
-        const QString mismatch = MismatchOfFindings(read, findings);
+        const QString mismatch = MismatchOfRead(read, items, findings);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 }

@@ -57,8 +57,7 @@ void TestFormatsCsv::readsBanks()
     QFETCH(QStringList, items);
     QFETCH(QStringList, findings);
     const BankRead read = ReadCsvBank(bytes);
-    QCOMPARE(DescribeItems(read), items);
-    const QString mismatch = MismatchOfFindings(read, findings);
+    const QString mismatch = MismatchOfRead(read, items, findings);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 

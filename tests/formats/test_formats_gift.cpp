@@ -72,8 +72,7 @@ void TestFormatsGift::readsBanks()
     // The same bank with Windows line ends reads the same.
     for (const QString &text : {gift, QString(gift).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))}) {
         const BankRead read = ReadGiftBank(text.toUtf8());
-        QCOMPARE(DescribeItems(read), items);
-        const QString mismatch = MismatchOfFindings(read, findings);
+        const QString mismatch = MismatchOfRead(read, items, findings);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 }

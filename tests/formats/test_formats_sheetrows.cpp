@@ -54,8 +54,7 @@ void TestFormatsSheetRows::readsRows()
     for (int i = 0; i < sheet.size(); ++i)
         rows.append({i + 1, sheet.at(i).split(QLatin1Char(';'))});
     const BankRead read = ItemsFromSheetRows(rows);
-    QCOMPARE(DescribeItems(read), items);
-    const QString mismatch = MismatchOfFindings(read, findings);
+    const QString mismatch = MismatchOfRead(read, items, findings);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
