@@ -79,30 +79,44 @@ struct SheetRow
     QStringList cells; // column A first; an empty cell between filled ones is an empty text
 };
 // Rows of a sheet to items: columns level, question, right answer, three wrong answers,
-// explanation file (may be missing); a header row is recognised and skipped; empty rows are
-// passed over; a row without a level that is a whole number, or without a question and four
-// answers, is skipped with a finding. (sheetbank.cpp)
+// explanation file (may be missing). The first filled row is a header, noted and skipped, when
+// its level cell holds words; empty rows are passed over. A level is a number cell's text or a
+// typed one (" 3 ", "3.0", "3,0"); a row without a whole-number level in -9..99 (what the table
+// holds), or without a question and four answers, is skipped with a finding that names why;
+// filled cells past column G are noted. Texts are made fit (FitBankField) but not trimmed.
+// (sheetbank.cpp)
 BankRead ItemsFromSheetRows(const QVector<SheetRow> &rows);
 // The captions of the header row the writers put over those columns (read back as a header).
 QStringList BankSheetCaptions();
 
 // ---- The formats ----
-// CSV: UTF-8 with or without a byte-order mark, or CP1251; separator ";", "," or tab, detected;
-// quoted fields with doubled quotes and line breaks inside. (csvbank.cpp)
+// CSV: UTF-8 with or without a byte-order mark, or CP1251; separator ";", "," or tab, the one
+// that reads most of the first 20 records as 6 or 7 filled columns (";" on a tie); quoted fields
+// with doubled quotes and line breaks inside. A row is a record, as a spreadsheet numbers it (a
+// record over two lines is one row). The writer's formula guard is taken off again (CsvUnguard).
+// Throws QnError on a quote left open (naming its line) and on the limits. (csvbank.cpp)
 QVector<SheetRow> ReadCsvRows(const QByteArray &bytes);
 BankRead ReadCsvBank(const QByteArray &bytes);
 // UTF-8 with a byte-order mark, ";" between fields, CRLF after each row, a header row, quoted as
 // spreadsheets expect and formula-safe as the grade sheet's CSV.
 QByteArray WriteCsvBank(const QVector<QuestionRow> &rows);
 
-// Moodle GIFT. A "$CATEGORY:" whose last part is a number 1..15 gives the level of the questions
-// under it; other questions have no level. (giftbank.cpp)
+// Moodle GIFT. A "$CATEGORY:" whose last part is a number 0..15 gives the level of the questions
+// under it (0 too, so that a base given out with questions of level 0 reads back the same); other
+// questions have no level. Per-answer feedback and weights of wrong answers (0 or a penalty) are
+// dropped with a Changed finding; the general feedback ("####") is the explanation file. Every
+// other kind of question is skipped with its line. Throws QnError on the limits. (giftbank.cpp)
 BankRead ReadGiftBank(const QByteArray &bytes);
-// One "$CATEGORY: <baseName>/<level>" per level, each question titled, every special character
-// escaped, UTF-8.
+// One "$CATEGORY: <baseName>/<level>" per level, levels ascending, the rows' order kept within
+// one; each question titled "Уровень L, вопрос N", the explanation file as general feedback,
+// every special character escaped ("%" opening a text and ">" after "-" too), UTF-8 without a
+// byte-order mark. A question text that begins with "[" gets the "[plain]" marker.
 QByteArray WriteGiftBank(const QVector<QuestionRow> &rows, const QString &baseName);
 
-// Moodle Aiken: no levels. (aikenbank.cpp)
+// Moodle Aiken: no levels. Options "A)" or "A." with letters in order; exactly four are taken,
+// the answered one as the right answer, the others in their order. A line that is no option
+// continues the question (or, after the options, the last option). Throws QnError on the limits.
+// (aikenbank.cpp)
 BankRead ReadAikenBank(const QByteArray &bytes);
 
 // Zipped spreadsheets: the first sheet. Throw QnError on a damaged zip, an XML part that is not
