@@ -9,9 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <optional>
 
 namespace {
 
@@ -62,6 +63,71 @@ QString SourceSentence(DataFolderSource source)
         return QStringLiteral("Это собственная папка пользователя.");
     }
     return QString();
+}
+
+// The system-wide settings files in the order QSettings looks a key up in them, first that has
+// it wins: the program's own file in each folder of XDG_CONFIG_DIRS (/etc/xdg when unset), then
+// the maker's file that all its programs share, in each folder again.
+QStringList SystemSettingsFiles()
+{
+    QStringList folders = qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'),
+                                                                        Qt::SkipEmptyParts);
+    if (folders.isEmpty())
+        folders << QStringLiteral("/etc/xdg");
+    QStringList files;
+    for (const QString &folder : folders)
+        files << folder + QStringLiteral("/Tarnel/Kvizor.conf");
+    for (const QString &folder : folders)
+        files << folder + QStringLiteral("/Tarnel.conf");
+    return files;
+}
+
+// The value of the key "Folder" in the general section of an INI file as the administrator wrote
+// it, with only the blanks around it and double quotes around the whole of it taken off. QSettings
+// would read "/mnt/7 класс, физика" as a list of two, cut the value at ";" and take "\" as an
+// escape, and a folder's name may hold any of these. nullopt when the file or the key is missing;
+// of two such keys the last counts.
+std::optional<QString> RawFolderValue(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    std::optional<QString> value;
+    bool general = true; // keys before the first section belong to the general one
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            general = line.compare(QLatin1String("[General]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (!general || eq < 0 || line.left(eq).trimmed() != QLatin1String("Folder"))
+            continue;
+        QString v = line.mid(eq + 1).trimmed();
+        if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+            v = v.mid(1, v.size() - 2);
+        value = v;
+    }
+    return value;
+}
+
+struct SystemSetting
+{
+    QString file;  // the file that sets "Folder", empty when none does
+    QString value;
+};
+
+SystemSetting SystemFolderEntry()
+{
+    for (const QString &file : SystemSettingsFiles()) {
+        if (const std::optional<QString> value = RawFolderValue(file))
+            return {file, *value};
+    }
+    return {};
 }
 
 bool IsInside(const QString &folder, const QString &outer)
@@ -142,16 +208,13 @@ bool IsPackaged(const QString &programFolder)
 
 QString SystemSettingsFile()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Tarnel"),
-                     QStringLiteral("Kvizor"))
-        .fileName();
+    const SystemSetting folder = SystemFolderEntry();
+    return folder.file.isEmpty() ? SystemSettingsFiles().constFirst() : folder.file;
 }
 
 QString SystemFolderSetting()
 {
-    const QSettings system(QSettings::NativeFormat, QSettings::SystemScope,
-                           QStringLiteral("Tarnel"), QStringLiteral("Kvizor"));
-    return system.value(QStringLiteral("Folder")).toString();
+    return SystemFolderEntry().value;
 }
 
 QString DataFolderProblem(const DataFolderChoice &choice, const QString &programFolder,

@@ -41,7 +41,9 @@ DataFolderChoice ChooseDataFolder(const QStringList &arguments, const QString &s
 
 // Whether the program folder is that of an installed package: it holds the file "PACKAGED".
 bool IsPackaged(const QString &programFolder);
-// The file the system-wide settings are read from, and its "Folder" value (empty when unset).
+// The system-wide settings file that sets "Folder" (the first one looked in when none does), and
+// that value as written there, commas, semicolons and backslashes kept (empty when unset). The
+// files are those QSettings' system scope reads, in its order.
 QString SystemSettingsFile();
 QString SystemFolderSetting();
 

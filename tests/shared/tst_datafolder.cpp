@@ -24,6 +24,7 @@ private slots:
     void folderSwitchNeedsAValue_data();
     void folderSwitchNeedsAValue();
     void fileArgumentsLeaveOutSwitches();
+    void folderSettingComesFromTheSystemSettings_data();
     void folderSettingComesFromTheSystemSettings();
     void problemOfTheFolder_data();
     void problemOfTheFolder();
@@ -112,14 +113,55 @@ void TestDataFolder::fileArgumentsLeaveOutSwitches()
     QCOMPARE(FolderArgument(arguments), QStringLiteral("/srv/b"));
 }
 
+void TestDataFolder::folderSettingComesFromTheSystemSettings_data()
+{
+    QTest::addColumn<QByteArray>("own");    // the program's own Tarnel/Kvizor.conf, none when empty
+    QTest::addColumn<QByteArray>("maker");  // the maker's Tarnel.conf, none when empty
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("file");      // which of the two the message names
+    QTest::newRow("none") << QByteArray() << QByteArray() << "" << "own";
+    QTest::newRow("plain") << QByteArray("[General]\nFolder=/mnt/класс 7б\n") << QByteArray()
+                           << "/mnt/класс 7б" << "own";
+    QTest::newRow("comma, CR LF") << QByteArray("[General]\r\nFolder=/mnt/7 класс, физика\r\n")
+                                  << QByteArray() << "/mnt/7 класс, физика" << "own";
+    QTest::newRow("comma without blank") << QByteArray("Folder=/mnt/a,b ,c\n") << QByteArray()
+                                         << "/mnt/a,b ,c" << "own";
+    QTest::newRow("quoted") << QByteArray("[General]\nFolder = \"/mnt/a, b\"\n") << QByteArray()
+                            << "/mnt/a, b" << "own";
+    QTest::newRow("semicolon, backslash, quote")
+        << QByteArray("[General]\nFolder=/mnt/a;b\\c\"d\n") << QByteArray() << "/mnt/a;b\\c\"d"
+        << "own";
+    QTest::newRow("other section only") << QByteArray("[Lessons]\nFolder=/mnt/x\n[General]\nA=1\n")
+                                        << QByteArray() << "" << "own";
+    QTest::newRow("maker's file") << QByteArray("[General]\nA=1\n")
+                                  << QByteArray("[General]\nFolder=/srv/общая, 1\n")
+                                  << "/srv/общая, 1" << "maker";
+    QTest::newRow("own over maker's") << QByteArray("[General]\nFolder=/srv/своя\n")
+                                      << QByteArray("[General]\nFolder=/srv/общая\n") << "/srv/своя"
+                                      << "own";
+}
+
+// The folder's name as the administrator wrote it: QSettings alone would read a comma as a list
+// and drop the folder, so that every seat would silently use its user's own folder.
 void TestDataFolder::folderSettingComesFromTheSystemSettings()
 {
-    const QString file = m_systemConfig.filePath(QStringLiteral("Tarnel/Kvizor.conf"));
-    QCOMPARE(SystemSettingsFile(), file);
-    QCOMPARE(SystemFolderSetting(), QString());
+    QFETCH(QByteArray, own);
+    QFETCH(QByteArray, maker);
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    const QString ownFile = m_systemConfig.filePath(QStringLiteral("Tarnel/Kvizor.conf"));
+    const QString makerFile = m_systemConfig.filePath(QStringLiteral("Tarnel.conf"));
+    const auto clean = qScopeGuard([&] {
+        QFile::remove(ownFile);
+        QFile::remove(makerFile);
+    });
     QVERIFY(QDir().mkpath(m_systemConfig.filePath(QStringLiteral("Tarnel"))));
-    WriteBytes(file, QStringLiteral("[General]\nFolder=/mnt/класс 7б\n").toUtf8());
-    QCOMPARE(SystemFolderSetting(), QStringLiteral("/mnt/класс 7б"));
+    if (!own.isEmpty())
+        WriteBytes(ownFile, own);
+    if (!maker.isEmpty())
+        WriteBytes(makerFile, maker);
+    QCOMPARE(SystemFolderSetting(), folder);
+    QCOMPARE(SystemSettingsFile(), file == QLatin1String("own") ? ownFile : makerFile);
 }
 
 void TestDataFolder::problemOfTheFolder_data()
