@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -140,7 +141,8 @@ bool IsInside(const QString &folder, const QString &outer)
 
 // Makes, writes, renames and deletes a file in the folder, as every write of the registry and
 // the register does (a new file beside the old one, renamed over it); the first step that fails,
-// as the end of a sentence, or an empty text.
+// as the end of a sentence, or an empty text. Whatever fails, the file is then deleted under the
+// name it has by then; a folder that refuses that too keeps it, and the text names it.
 QString WriteTrialProblem(const QString &folder)
 {
     const QDir dir(folder);
@@ -150,21 +152,27 @@ QString WriteTrialProblem(const QString &folder)
     trial.setAutoRemove(false);
     if (!trial.open())
         return QStringLiteral("закрыта для записи: в ней нельзя создать файл");
-    const QString name = trial.fileName();
+    QString name = trial.fileName();
     const bool written = trial.write("check") == 5 && trial.flush();
     trial.close();
+    QString problem;
     if (!written) {
-        QFile::remove(name);
-        return QStringLiteral("закрыта для записи: в файл в ней нельзя записать");
+        problem = QStringLiteral("закрыта для записи: в файл в ней нельзя записать");
+    } else {
+        // rename(2) itself, as the writes rename: QFile::rename falls back to a copy, which
+        // would pass a folder where every write fails and leave the copy behind.
+        const QString renamed = name + QStringLiteral(".renamed");
+        if (std::rename(QFile::encodeName(name).constData(),
+                        QFile::encodeName(renamed).constData()) == 0)
+            name = renamed;
+        else
+            problem = QStringLiteral("не позволяет переименовать файл");
     }
-    const QString renamed = name + QStringLiteral(".renamed");
-    if (!QFile::rename(name, renamed)) {
-        QFile::remove(name);
-        return QStringLiteral("не позволяет переименовать файл");
-    }
-    if (!QFile::remove(renamed))
-        return QStringLiteral("не позволяет удалить файл");
-    return QString();
+    if (QFile::remove(name))
+        return problem;
+    if (problem.isEmpty())
+        problem = QStringLiteral("не позволяет удалить файл");
+    return problem + QStringLiteral(", и проверочный файл %1 остался в ней").arg(DisplayPath(name));
 }
 
 } // namespace

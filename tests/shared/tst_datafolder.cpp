@@ -28,6 +28,7 @@ private slots:
     void folderSettingComesFromTheSystemSettings();
     void problemOfTheFolder_data();
     void problemOfTheFolder();
+    void checkInAFolderThatKeepsItsFilesNamesWhatItLeft();
     void enteringMakesItCurrentAndRefusalChangesNothing();
     void demoLessonGoesIntoANewFolderWithoutOverwriting();
 
@@ -238,6 +239,29 @@ void TestDataFolder::problemOfTheFolder()
     QCOMPARE(lines.at(2), QStringLiteral("Каждому пользователю класса нужны в этой папке права на "
                                          "чтение и запись: видеть её файлы, создавать, изменять, "
                                          "переименовывать и удалять их."));
+}
+
+// A folder that lets files be made but neither renamed nor deleted (append-only here; a share
+// whose rights refuse deletion alike) keeps the check's file: only that one, named in the message.
+void TestDataFolder::checkInAFolderThatKeepsItsFilesNamesWhatItLeft()
+{
+    if (geteuid() != 0)
+        QSKIP("making a folder append-only takes root");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("класс")) + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(folder));
+    if (QProcess::execute(QStringLiteral("chattr"), {"+a", folder}) != 0)
+        QSKIP("the temporary folder's file system has no append-only folders");
+    const auto restore = qScopeGuard([&] { QProcess::execute(QStringLiteral("chattr"), {"-a", folder}); });
+
+    const QString text = DataFolderProblem({folder, DataFolderSource::CommandLine}, dir.path(), false);
+
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(text.startsWith(QStringLiteral("Папка данных класса %1 не позволяет переименовать файл, и "
+                                            "проверочный файл %2 остался в ней.\r")
+                                 .arg(folder, folder + left.constFirst())),
+             qPrintable(text));
 }
 
 void TestDataFolder::enteringMakesItCurrentAndRefusalChangesNothing()
