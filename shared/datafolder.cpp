@@ -252,7 +252,7 @@ QString DataFolderProblem(const DataFolderChoice &choice, const QString &program
                          "удалять их.");
 }
 
-QString EnterDataFolder(const QStringList &arguments)
+QString EnterDataFolder(const QStringList &arguments, QString *notice)
 {
     const QString program = ProgramFolder();
     const bool packaged = IsPackaged(program);
@@ -268,8 +268,17 @@ QString EnterDataFolder(const QStringList &arguments)
     const QString problem = DataFolderProblem(choice, program, packaged);
     if (!problem.isEmpty())
         throw QnError(problem);
-    if (made)
-        CopyDemoLesson(program, choice.folder);
+    if (made) {
+        // The folder serves without the demo lesson too: a failed copy is told, not refused.
+        try {
+            CopyDemoLesson(program, choice.folder);
+        } catch (const QnError &error) {
+            if (notice)
+                *notice = QStringLiteral("Не все файлы демонстрационного урока удалось скопировать "
+                                         "в папку данных класса %1:\r%2")
+                              .arg(DisplayPath(choice.folder), error.message());
+        }
+    }
     SetDataFolder(choice.folder);
     return choice.folder;
 }

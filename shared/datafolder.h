@@ -58,5 +58,7 @@ QString DataFolderProblem(const DataFolderChoice &choice, const QString &program
 // The start of either program: chooses the data folder for `arguments` (relative to the current
 // folder), makes the user's own folder with the demo lesson when it is chosen and missing, checks
 // the folder and makes it the data folder and the current directory (SetDataFolder). Returns the
-// folder; throws QnError with DataFolderProblem's message, having changed nothing else.
-QString EnterDataFolder(const QStringList &arguments);
+// folder; throws QnError with DataFolderProblem's message, having changed nothing else. A demo
+// lesson that could not be copied does not stop the start: `notice` (when given) then gets a
+// message that says what is missing.
+QString EnterDataFolder(const QStringList &arguments, QString *notice = nullptr);

@@ -1,4 +1,5 @@
 // Choosing, checking and entering the class's data folder, and the demo lesson a new one gets.
+#include "atomicfile.h"
 #include "cp1251.h"
 #include "datafolder.h"
 #include "demolesson.h"
@@ -31,6 +32,7 @@ private slots:
     void checkInAFolderThatKeepsItsFilesNamesWhatItLeft();
     void enteringMakesItCurrentAndRefusalChangesNothing();
     void demoLessonGoesIntoANewFolderWithoutOverwriting();
+    void demoLessonWhoseQuestionFileDidNotArriveIsNotRegistered();
 
 private:
     // The system-wide settings folder (XDG_CONFIG_DIRS), set before the first QSettings, which
@@ -245,8 +247,7 @@ void TestDataFolder::problemOfTheFolder()
 // whose rights refuse deletion alike) keeps the check's file: only that one, named in the message.
 void TestDataFolder::checkInAFolderThatKeepsItsFilesNamesWhatItLeft()
 {
-    if (geteuid() != 0)
-        QSKIP("making a folder append-only takes root");
+    KV_REQUIRE(geteuid() == 0, "making a folder append-only takes root");
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("класс")) + QLatin1Char('/');
     QVERIFY(QDir().mkpath(folder));
@@ -317,6 +318,27 @@ void TestDataFolder::demoLessonGoesIntoANewFolderWithoutOverwriting()
     const QMap<QString, QByteArray> before = FolderContents(d);
     CopyDemoLesson(p, d);
     QCOMPARE(FolderContents(d), before);
+}
+
+// On a disk too small for the question file the page arrives and the question file does not: no
+// part of it is left, the lesson is not registered, and the error names what is missing.
+void TestDataFolder::demoLessonWhoseQuestionFileDidNotArriveIsNotRegistered()
+{
+    KV_REQUIRE(geteuid() == 0, "needs root to mount a small file system");
+    QTemporaryDir program;
+    QTemporaryDir data;
+    const QString p = program.path() + QLatin1Char('/');
+    const QString d = data.path() + QLatin1Char('/');
+    WriteBytes(p + QStringLiteral("demo.faq"), QByteArray(600 * 1024, 'q')); // the disk has 512 KiB
+    WriteBytes(p + QStringLiteral("demo-volga.htm"), "<p>Волга</p>");
+    QVERIFY(MountSmallDisk(data.path()));
+    const auto unmount = qScopeGuard([&] { UnmountSmallDisk(data.path()); });
+
+    const QString error = QnErrorText([&] { CopyDemoLesson(p, d); });
+
+    QCOMPARE(error, QStringLiteral("Unable to write to ") + DisplayPath(d + QStringLiteral("demo.faq")));
+    QCOMPARE(QDir(d).entryList(QDir::Files | QDir::Hidden), QStringList{"demo-volga.htm"});
+    QCOMPARE(ReadBytes(d + QStringLiteral("demo-volga.htm")), QByteArray("<p>Волга</p>"));
 }
 
 QTEST_GUILESS_MAIN(TestDataFolder)
