@@ -131,12 +131,29 @@ SystemSetting SystemFolderEntry()
     return {};
 }
 
-bool IsInside(const QString &folder, const QString &outer)
+// The path with its links resolved as far as it exists: a file or folder not made yet is taken
+// under the nearest folder of its path that is there, as it will be made.
+QString ResolvedPath(const QString &path)
 {
-    const QString f = QFileInfo(folder).canonicalFilePath();
+    QString existing = QDir::cleanPath(QDir(path).absolutePath());
+    QString rest;
+    while (true) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return rest.isEmpty() ? canonical : QDir(canonical).filePath(rest);
+        const int slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return QDir::cleanPath(QDir(path).absolutePath());
+        rest = rest.isEmpty() ? existing.mid(slash + 1) : existing.mid(slash + 1) + QLatin1Char('/') + rest;
+        existing.truncate(slash);
+    }
+}
+
+bool IsInside(const QString &path, const QString &outer)
+{
+    const QString f = ResolvedPath(path);
     const QString o = QFileInfo(outer).canonicalFilePath();
-    return !f.isEmpty() && !o.isEmpty()
-        && (f == o || f.startsWith(o + QLatin1Char('/')));
+    return !o.isEmpty() && (f == o || f.startsWith(WithSeparator(o)));
 }
 
 // Makes, writes, renames and deletes a file in the folder, as every write of the registry and
@@ -250,6 +267,27 @@ QString DataFolderProblem(const DataFolderChoice &choice, const QString &program
         + QStringLiteral("\rКаждому пользователю класса нужны в этой папке права на чтение и "
                          "запись: видеть её файлы, создавать, изменять, переименовывать и "
                          "удалять их.");
+}
+
+QString InstalledProgramFolder()
+{
+    const QString program = ProgramFolder();
+    return IsPackaged(program) ? program : QString();
+}
+
+bool InInstalledFolder(const QString &path, const QString &installedFolder)
+{
+    return !path.isEmpty() && !installedFolder.isEmpty() && IsInside(path, installedFolder);
+}
+
+void RefuseInstalledFolderTarget(const QString &path, const QString &installedFolder,
+                                 const QString &dataFolder)
+{
+    if (InInstalledFolder(path, installedFolder))
+        throw QnError(QStringLiteral("Файл %1 лежит в папке установленной программы %2, а туда "
+                                     "программа не пишет.\rСохраните его в папке данных класса %3.")
+                          .arg(DisplayPath(path), DisplayPath(installedFolder),
+                               DisplayPath(dataFolder)));
 }
 
 QString EnterDataFolder(const QStringList &arguments, QString *notice)

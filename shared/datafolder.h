@@ -55,6 +55,18 @@ QString SystemFolderSetting();
 QString DataFolderProblem(const DataFolderChoice &choice, const QString &programFolder,
                           bool packaged);
 
+// The folder of the installed program (ProgramFolder() when it is packaged), which nothing is
+// ever written into; empty for a portable program folder, which is its own data folder.
+QString InstalledProgramFolder();
+// Whether `path` (a file that need not exist yet) lies in `installedFolder`, links resolved;
+// false when that is empty.
+bool InInstalledFolder(const QString &path, const QString &installedFolder);
+// Refuses a file chosen for writing that lies in `installedFolder`: throws QnError naming the
+// file and the folder and pointing to `dataFolder`. Every writer of a file the user chose calls
+// it before writing, so that even root writes nothing into an installed program.
+void RefuseInstalledFolderTarget(const QString &path, const QString &installedFolder,
+                                 const QString &dataFolder);
+
 // The start of either program: chooses the data folder for `arguments` (relative to the current
 // folder), makes the user's own folder with the demo lesson when it is chosen and missing, checks
 // the folder and makes it the data folder and the current directory (SetDataFolder). Returns the
