@@ -144,7 +144,8 @@ QString ResolvedPath(const QString &path)
         const int slash = existing.lastIndexOf(QLatin1Char('/'));
         if (slash <= 0)
             return QDir::cleanPath(QDir(path).absolutePath());
-        rest = rest.isEmpty() ? existing.mid(slash + 1) : existing.mid(slash + 1) + QLatin1Char('/') + rest;
+        const QString last = existing.mid(slash + 1);
+        rest = rest.isEmpty() ? last : last + QLatin1Char('/') + rest;
         existing.truncate(slash);
     }
 }

@@ -88,10 +88,11 @@ public:
     Outcome New();
     // Save (SpeedButton3Click): the dialog "Kvizor" / "Вопросы (*.faq)" preset to
     // questionFileName (its name alone, in the data folder, for a base opened from the installed
-    // program's folder); a file chosen there is refused (RefuseInstalledFolderTarget). Then the table settles its record being edited: Cancel on "Сохранить
-    // сделанные изменения?" stops the save before anything is written (Cancelled). Writes the
-    // file under the wait window "Ждите, идет выгрузка базы вопросов", clears baseChanged,
-    // closes the table and deletes its file. On a closed table: "Таблица не активна" and no file.
+    // program's folder); a file chosen there is refused (RefuseInstalledFolderTarget). Then the
+    // table settles its record being edited: Cancel on "Сохранить сделанные изменения?" stops the
+    // save before anything is written (Cancelled). Writes the file under the wait window
+    // "Ждите, идет выгрузка базы вопросов", clears baseChanged, closes the table and deletes its
+    // file. On a closed table: "Таблица не активна" and no file.
     // A failed write ("Unable to write to %s", or a record the writer refuses, named) leaves the
     // table open with its records, its file and its lock, and baseChanged as it was.
     Outcome Save();
@@ -117,10 +118,10 @@ public:
     // information box and leaves baseChanged as it was (Cancelled).
     Outcome Import(int chosenLevel = -1);
     // Export: settles the record being edited as Save does (Cancel stops: Cancelled), then the
-    // dialog "Выгрузка базы вопросов" (a file in the installed program's folder is refused); writes every stored row in level order as .xlsx, .csv or
-    // GIFT (.gift, .txt) by the extension chosen, replacing the file atomically. The sheet and the
-    // GIFT categories are named after questionFileName without ".faq". baseChanged stays. An
-    // error names the file; "Таблица не активна" on a closed table.
+    // dialog "Выгрузка базы вопросов" (a file in the installed program's folder is refused);
+    // writes every stored row in level order as .xlsx, .csv or GIFT (.gift, .txt) by the
+    // extension chosen, replacing the file atomically. The sheet and the GIFT categories are
+    // named after questionFileName without ".faq". baseChanged stays. An error names the file; "Таблица не активна" on a closed table.
     Outcome Export();
     // The rows for the printed base: settles the record being edited as Export does (nullopt on
     // Cancel) and gives every stored row in level order.

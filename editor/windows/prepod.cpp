@@ -541,7 +541,8 @@ bool TFPedro::askPrinter(QPrinter &printer)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     // Printing to a file writes it as a save does.
-    RefuseInstalledFolderTarget(printer.outputFileName(), InstalledProgramFolder(), m_programFolder);
+    RefuseInstalledFolderTarget(printer.outputFileName(), InstalledProgramFolder(),
+                                m_programFolder);
     return true;
 }
 

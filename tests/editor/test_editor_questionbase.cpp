@@ -578,7 +578,8 @@ void TestEditorQuestionBase::installedProgramFolderIsNeverWritten()
     const QString link = m_dir->filePath(QStringLiteral("link"));
     QVERIFY(QDir().mkdir(installed));
     QVERIFY(QFile::link(installed, link));
-    WriteQuestionFile(installed + QStringLiteral("demo.faq"), {Row(1, QStringLiteral("Первый"), "A", "B", "C", "D")});
+    WriteQuestionFile(installed + QStringLiteral("demo.faq"),
+                      {Row(1, QStringLiteral("Первый"), "A", "B", "C", "D")});
     const QMap<QString, QByteArray> before = FolderContents(installed);
     QuestionBase base(m_display, m_program, m_temp, installed);
     QCOMPARE(base.OpenFile(installed + QStringLiteral("demo.faq")), Outcome::Done);
@@ -587,7 +588,8 @@ void TestEditorQuestionBase::installedProgramFolderIsNeverWritten()
 
     const QString refused = QStringLiteral("Файл %1 лежит в папке установленной программы %2, а туда "
                                            "программа не пишет.\rСохраните его в папке данных класса %3.");
-    for (const QString &target : {installed + QStringLiteral("demo.faq"), link + QStringLiteral("/new.faq"),
+    for (const QString &target : {installed + QStringLiteral("demo.faq"),
+                                  link + QStringLiteral("/new.faq"),
                                   installed + QStringLiteral("new/base.faq")}) {
         m_display.files << target;
         QCOMPARE(QnErrorText([&] { base.Save(); }),
@@ -602,7 +604,8 @@ void TestEditorQuestionBase::installedProgramFolderIsNeverWritten()
 
     m_display.files << m_program + QStringLiteral("demo.faq");
     QCOMPARE(base.Save(), Outcome::Done);
-    QCOMPARE(ReadBytes(m_program + QStringLiteral("demo.faq")), before.value(QStringLiteral("demo.faq")));
+    QCOMPARE(ReadBytes(m_program + QStringLiteral("demo.faq")),
+             before.value(QStringLiteral("demo.faq")));
 }
 
 void TestEditorQuestionBase::everyChangeMarksBase_data()

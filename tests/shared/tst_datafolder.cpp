@@ -253,7 +253,8 @@ void TestDataFolder::checkInAFolderThatKeepsItsFilesNamesWhatItLeft()
     QVERIFY(QDir().mkpath(folder));
     if (QProcess::execute(QStringLiteral("chattr"), {"+a", folder}) != 0)
         QSKIP("the temporary folder's file system has no append-only folders");
-    const auto restore = qScopeGuard([&] { QProcess::execute(QStringLiteral("chattr"), {"-a", folder}); });
+    const auto restore =
+        qScopeGuard([&] { QProcess::execute(QStringLiteral("chattr"), {"-a", folder}); });
 
     const QString text = DataFolderProblem({folder, DataFolderSource::CommandLine}, dir.path(), false);
 
@@ -336,7 +337,8 @@ void TestDataFolder::demoLessonWhoseQuestionFileDidNotArriveIsNotRegistered()
 
     const QString error = QnErrorText([&] { CopyDemoLesson(p, d); });
 
-    QCOMPARE(error, QStringLiteral("Unable to write to ") + DisplayPath(d + QStringLiteral("demo.faq")));
+    QCOMPARE(error,
+             QStringLiteral("Unable to write to ") + DisplayPath(d + QStringLiteral("demo.faq")));
     QCOMPARE(QDir(d).entryList(QDir::Files | QDir::Hidden), QStringList{"demo-volga.htm"});
     QCOMPARE(ReadBytes(d + QStringLiteral("demo-volga.htm")), QByteArray("<p>Волга</p>"));
 }
