@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -64,17 +66,101 @@ QString SourceSentence(DataFolderSource source)
     return QString();
 }
 
-bool IsInside(const QString &folder, const QString &outer)
+// The system-wide settings files in the order QSettings looks a key up in them, first that has
+// it wins: the program's own file in each folder of XDG_CONFIG_DIRS (/etc/xdg when unset), then
+// the maker's file that all its programs share, in each folder again.
+QStringList SystemSettingsFiles()
 {
-    const QString f = QFileInfo(folder).canonicalFilePath();
+    QStringList folders = qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'),
+                                                                        Qt::SkipEmptyParts);
+    if (folders.isEmpty())
+        folders << QStringLiteral("/etc/xdg");
+    QStringList files;
+    for (const QString &folder : folders)
+        files << folder + QStringLiteral("/Tarnel/Kvizor.conf");
+    for (const QString &folder : folders)
+        files << folder + QStringLiteral("/Tarnel.conf");
+    return files;
+}
+
+// The value of the key "Folder" in the general section of an INI file as the administrator wrote
+// it, with only the blanks around it and double quotes around the whole of it taken off. QSettings
+// would read "/mnt/7 класс, физика" as a list of two, cut the value at ";" and take "\" as an
+// escape, and a folder's name may hold any of these. nullopt when the file or the key is missing;
+// of two such keys the last counts.
+std::optional<QString> RawFolderValue(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    std::optional<QString> value;
+    bool general = true; // keys before the first section belong to the general one
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            general = line.compare(QLatin1String("[General]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (!general || eq < 0 || line.left(eq).trimmed() != QLatin1String("Folder"))
+            continue;
+        QString v = line.mid(eq + 1).trimmed();
+        if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+            v = v.mid(1, v.size() - 2);
+        value = v;
+    }
+    return value;
+}
+
+struct SystemSetting
+{
+    QString file;  // the file that sets "Folder", empty when none does
+    QString value;
+};
+
+SystemSetting SystemFolderEntry()
+{
+    for (const QString &file : SystemSettingsFiles()) {
+        if (const std::optional<QString> value = RawFolderValue(file))
+            return {file, *value};
+    }
+    return {};
+}
+
+// The path with its links resolved as far as it exists: a file or folder not made yet is taken
+// under the nearest folder of its path that is there, as it will be made.
+QString ResolvedPath(const QString &path)
+{
+    QString existing = QDir::cleanPath(QDir(path).absolutePath());
+    QString rest;
+    while (true) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return rest.isEmpty() ? canonical : QDir(canonical).filePath(rest);
+        const int slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return QDir::cleanPath(QDir(path).absolutePath());
+        const QString last = existing.mid(slash + 1);
+        rest = rest.isEmpty() ? last : last + QLatin1Char('/') + rest;
+        existing.truncate(slash);
+    }
+}
+
+bool IsInside(const QString &path, const QString &outer)
+{
+    const QString f = ResolvedPath(path);
     const QString o = QFileInfo(outer).canonicalFilePath();
-    return !f.isEmpty() && !o.isEmpty()
-        && (f == o || f.startsWith(o + QLatin1Char('/')));
+    return !o.isEmpty() && (f == o || f.startsWith(WithSeparator(o)));
 }
 
 // Makes, writes, renames and deletes a file in the folder, as every write of the registry and
 // the register does (a new file beside the old one, renamed over it); the first step that fails,
-// as the end of a sentence, or an empty text.
+// as the end of a sentence, or an empty text. Whatever fails, the file is then deleted under the
+// name it has by then; a folder that refuses that too keeps it, and the text names it.
 QString WriteTrialProblem(const QString &folder)
 {
     const QDir dir(folder);
@@ -84,21 +170,27 @@ QString WriteTrialProblem(const QString &folder)
     trial.setAutoRemove(false);
     if (!trial.open())
         return QStringLiteral("закрыта для записи: в ней нельзя создать файл");
-    const QString name = trial.fileName();
+    QString name = trial.fileName();
     const bool written = trial.write("check") == 5 && trial.flush();
     trial.close();
+    QString problem;
     if (!written) {
-        QFile::remove(name);
-        return QStringLiteral("закрыта для записи: в файл в ней нельзя записать");
+        problem = QStringLiteral("закрыта для записи: в файл в ней нельзя записать");
+    } else {
+        // rename(2) itself, as the writes rename: QFile::rename falls back to a copy, which
+        // would pass a folder where every write fails and leave the copy behind.
+        const QString renamed = name + QStringLiteral(".renamed");
+        if (std::rename(QFile::encodeName(name).constData(),
+                        QFile::encodeName(renamed).constData()) == 0)
+            name = renamed;
+        else
+            problem = QStringLiteral("не позволяет переименовать файл");
     }
-    const QString renamed = name + QStringLiteral(".renamed");
-    if (!QFile::rename(name, renamed)) {
-        QFile::remove(name);
-        return QStringLiteral("не позволяет переименовать файл");
-    }
-    if (!QFile::remove(renamed))
-        return QStringLiteral("не позволяет удалить файл");
-    return QString();
+    if (QFile::remove(name))
+        return problem;
+    if (problem.isEmpty())
+        problem = QStringLiteral("не позволяет удалить файл");
+    return problem + QStringLiteral(", и проверочный файл %1 остался в ней").arg(DisplayPath(name));
 }
 
 } // namespace
@@ -142,16 +234,13 @@ bool IsPackaged(const QString &programFolder)
 
 QString SystemSettingsFile()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Tarnel"),
-                     QStringLiteral("Kvizor"))
-        .fileName();
+    const SystemSetting folder = SystemFolderEntry();
+    return folder.file.isEmpty() ? SystemSettingsFiles().constFirst() : folder.file;
 }
 
 QString SystemFolderSetting()
 {
-    const QSettings system(QSettings::NativeFormat, QSettings::SystemScope,
-                           QStringLiteral("Tarnel"), QStringLiteral("Kvizor"));
-    return system.value(QStringLiteral("Folder")).toString();
+    return SystemFolderEntry().value;
 }
 
 QString DataFolderProblem(const DataFolderChoice &choice, const QString &programFolder,
@@ -181,7 +270,28 @@ QString DataFolderProblem(const DataFolderChoice &choice, const QString &program
                          "удалять их.");
 }
 
-QString EnterDataFolder(const QStringList &arguments)
+QString InstalledProgramFolder()
+{
+    const QString program = ProgramFolder();
+    return IsPackaged(program) ? program : QString();
+}
+
+bool InInstalledFolder(const QString &path, const QString &installedFolder)
+{
+    return !path.isEmpty() && !installedFolder.isEmpty() && IsInside(path, installedFolder);
+}
+
+void RefuseInstalledFolderTarget(const QString &path, const QString &installedFolder,
+                                 const QString &dataFolder)
+{
+    if (InInstalledFolder(path, installedFolder))
+        throw QnError(QStringLiteral("Файл %1 лежит в папке установленной программы %2, а туда "
+                                     "программа не пишет.\rСохраните его в папке данных класса %3.")
+                          .arg(DisplayPath(path), DisplayPath(installedFolder),
+                               DisplayPath(dataFolder)));
+}
+
+QString EnterDataFolder(const QStringList &arguments, QString *notice)
 {
     const QString program = ProgramFolder();
     const bool packaged = IsPackaged(program);
@@ -197,8 +307,17 @@ QString EnterDataFolder(const QStringList &arguments)
     const QString problem = DataFolderProblem(choice, program, packaged);
     if (!problem.isEmpty())
         throw QnError(problem);
-    if (made)
-        CopyDemoLesson(program, choice.folder);
+    if (made) {
+        // The folder serves without the demo lesson too: a failed copy is told, not refused.
+        try {
+            CopyDemoLesson(program, choice.folder);
+        } catch (const QnError &error) {
+            if (notice)
+                *notice = QStringLiteral("Не все файлы демонстрационного урока удалось скопировать "
+                                         "в папку данных класса %1:\r%2")
+                              .arg(DisplayPath(choice.folder), error.message());
+        }
+    }
     SetDataFolder(choice.folder);
     return choice.folder;
 }

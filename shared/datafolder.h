@@ -41,7 +41,9 @@ DataFolderChoice ChooseDataFolder(const QStringList &arguments, const QString &s
 
 // Whether the program folder is that of an installed package: it holds the file "PACKAGED".
 bool IsPackaged(const QString &programFolder);
-// The file the system-wide settings are read from, and its "Folder" value (empty when unset).
+// The system-wide settings file that sets "Folder" (the first one looked in when none does), and
+// that value as written there, commas, semicolons and backslashes kept (empty when unset). The
+// files are those QSettings' system scope reads, in its order.
 QString SystemSettingsFile();
 QString SystemFolderSetting();
 
@@ -53,8 +55,22 @@ QString SystemFolderSetting();
 QString DataFolderProblem(const DataFolderChoice &choice, const QString &programFolder,
                           bool packaged);
 
+// The folder of the installed program (ProgramFolder() when it is packaged), which nothing is
+// ever written into; empty for a portable program folder, which is its own data folder.
+QString InstalledProgramFolder();
+// Whether `path` (a file that need not exist yet) lies in `installedFolder`, links resolved;
+// false when that is empty.
+bool InInstalledFolder(const QString &path, const QString &installedFolder);
+// Refuses a file chosen for writing that lies in `installedFolder`: throws QnError naming the
+// file and the folder and pointing to `dataFolder`. Every writer of a file the user chose calls
+// it before writing, so that even root writes nothing into an installed program.
+void RefuseInstalledFolderTarget(const QString &path, const QString &installedFolder,
+                                 const QString &dataFolder);
+
 // The start of either program: chooses the data folder for `arguments` (relative to the current
 // folder), makes the user's own folder with the demo lesson when it is chosen and missing, checks
 // the folder and makes it the data folder and the current directory (SetDataFolder). Returns the
-// folder; throws QnError with DataFolderProblem's message, having changed nothing else.
-QString EnterDataFolder(const QStringList &arguments);
+// folder; throws QnError with DataFolderProblem's message, having changed nothing else. A demo
+// lesson that could not be copied does not stop the start: `notice` (when given) then gets a
+// message that says what is missing.
+QString EnterDataFolder(const QStringList &arguments, QString *notice = nullptr);

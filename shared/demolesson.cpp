@@ -1,5 +1,6 @@
 #include "demolesson.h"
 
+#include "atomicfile.h"
 #include "qn_ini.h"
 #include "qnerror.h"
 #include "registry.h"
@@ -20,7 +21,7 @@ struct LayoutSection
     QList<QPair<QString, QString>> entries; // key, value in file order
 };
 
-QByteArray ReadResource(const QString &path)
+QByteArray ReadWholeFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -31,7 +32,7 @@ QByteArray ReadResource(const QString &path)
 // The layout sections of the built-in layouts.ini (UTF-8; ";" starts a comment line).
 QList<LayoutSection> BuiltInLayouts()
 {
-    const QString text = QString::fromUtf8(ReadResource(QStringLiteral(":/demo/layouts.ini")));
+    const QString text = QString::fromUtf8(ReadWholeFile(QStringLiteral(":/demo/layouts.ini")));
     QList<LayoutSection> sections;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString &raw : lines) {
@@ -107,11 +108,21 @@ void CopyDemoLesson(const QString &programFolder, const QString &dataFolder)
     const QStringList names = from.entryList({DemoFile, QStringLiteral("demo.txt"),
                                               QStringLiteral("demo-*.htm")},
                                              QDir::Files);
+    QStringList failures;
     for (const QString &name : names) {
-        // QFile::copy never replaces a file that is there: the teacher's own copy stays.
-        if (!to.exists(name))
-            QFile::copy(from.filePath(name), to.filePath(name));
+        // A file that is there already is the teacher's own copy and stays.
+        if (to.exists(name))
+            continue;
+        // Written beside its place and renamed there, so that a full disk never leaves half a
+        // question file to register.
+        try {
+            ReplaceFile(to.filePath(name), ReadWholeFile(from.filePath(name)));
+        } catch (const QnError &error) {
+            failures << error.message();
+        }
     }
     if (to.exists(DemoFile))
         RegisterDemoLesson(dataFolder);
+    if (!failures.isEmpty())
+        throw QnError(failures.join(QLatin1Char('\r')));
 }

@@ -18,5 +18,7 @@ QStringList RegisterDemoLesson(const QString &folder);
 // Copies the demo lesson's files (the question file, its import text and its explanation pages)
 // from `programFolder` into `dataFolder`, passing over every file that is there already, then
 // registers the lesson there when its question file is there. Files missing from the program
-// folder are passed over. Throws as RegisterDemoLesson.
+// folder are passed over. Each file arrives whole or not at all. Throws as RegisterDemoLesson,
+// and once all is done that could be, QnError with a line for each file that could not be read
+// ("Cannot open file %s") or written ("Unable to write to %s").
 void CopyDemoLesson(const QString &programFolder, const QString &dataFolder);

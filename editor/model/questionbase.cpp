@@ -123,10 +123,12 @@ QString RecoverText(int questions, const QDateTime &when)
 }
 
 QuestionBase::QuestionBase(EditorDisplay &display, const QString &programFolder,
-                           const QString &tempFolder, QObject *parent)
+                           const QString &tempFolder, const QString &installedFolder,
+                           QObject *parent)
     : QObject(parent),
       m_display(display),
       m_programFolder(programFolder),
+      m_installedFolder(installedFolder),
       m_tempFolder(tempFolder),
       m_table(display)
 {
@@ -143,8 +145,13 @@ FileDialogSetup QuestionBase::openDialog() const
 
 FileDialogSetup QuestionBase::saveDialog() const
 {
+    // A base opened from the installed program (its demo) is offered under its name in the data
+    // folder, where it can be saved.
+    const QString offered = InInstalledFolder(m_questionFileName, m_installedFolder)
+        ? QFileInfo(m_questionFileName).fileName()
+        : m_questionFileName;
     return {QStringLiteral("Kvizor"), QStringLiteral("Вопросы (*.faq)"), QStringLiteral("faq"),
-            m_programFolder, m_questionFileName};
+            m_programFolder, offered};
 }
 
 FileDialogSetup QuestionBase::importDialog() const
@@ -254,6 +261,7 @@ Outcome QuestionBase::Save()
     const std::optional<QString> chosen = m_display.chooseSaveFile(saveDialog());
     if (!chosen)
         return Outcome::Cancelled;
+    RefuseInstalledFolderTarget(*chosen, m_installedFolder, m_programFolder);
     // Settles the record being edited; Cancel there stops before anything is written, so no
     // file ever lacks a record of the base.
     const int row = m_table.currentRow();
@@ -441,6 +449,7 @@ Outcome QuestionBase::Export()
     const std::optional<QString> chosen = m_display.chooseSaveFile(exportDialog());
     if (!chosen)
         return Outcome::Cancelled;
+    RefuseInstalledFolderTarget(*chosen, m_installedFolder, m_programFolder);
     const BankFormat format = BankExportFormat(*chosen);
     WaitWindow wait(m_display, QStringLiteral("Ждите, идет выгрузка базы вопросов"));
     QByteArray bytes;

@@ -13,6 +13,7 @@
 // left-over tables that no running editor holds, and nothing else.
 
 #include "bankformat.h"
+#include "datafolder.h"
 #include "editordisplay.h"
 #include "worktable.h"
 
@@ -52,8 +53,10 @@ public:
     // `display` must outlive the base. The folders end with a separator; the data folder is
     // where the dialogs start, `tempFolder` is the private folder that holds the working tables
     // (WorkTableFolder() in the program). Open and New create it when it is missing and refuse
-    // it, with a message, when it is not private.
+    // it, with a message, when it is not private. Save and Export refuse a file in
+    // `installedFolder`, the folder of the installed program (none when empty).
     QuestionBase(EditorDisplay &display, const QString &dataFolder, const QString &tempFolder,
+                 const QString &installedFolder = InstalledProgramFolder(),
                  QObject *parent = nullptr);
     // Releases the locks of this editor's tables without deleting anything (FormClose cleans up).
     ~QuestionBase() override;
@@ -84,10 +87,12 @@ public:
     // questionFileName "noname.faq".
     Outcome New();
     // Save (SpeedButton3Click): the dialog "Kvizor" / "Вопросы (*.faq)" preset to
-    // questionFileName, then the table settles its record being edited: Cancel on "Сохранить
-    // сделанные изменения?" stops the save before anything is written (Cancelled). Writes the
-    // file under the wait window "Ждите, идет выгрузка базы вопросов", clears baseChanged,
-    // closes the table and deletes its file. On a closed table: "Таблица не активна" and no file.
+    // questionFileName (its name alone, in the data folder, for a base opened from the installed
+    // program's folder); a file chosen there is refused (RefuseInstalledFolderTarget). Then the
+    // table settles its record being edited: Cancel on "Сохранить сделанные изменения?" stops the
+    // save before anything is written (Cancelled). Writes the file under the wait window
+    // "Ждите, идет выгрузка базы вопросов", clears baseChanged, closes the table and deletes its
+    // file. On a closed table: "Таблица не активна" and no file.
     // A failed write ("Unable to write to %s", or a record the writer refuses, named) leaves the
     // table open with its records, its file and its lock, and baseChanged as it was.
     Outcome Save();
@@ -113,10 +118,10 @@ public:
     // information box and leaves baseChanged as it was (Cancelled).
     Outcome Import(int chosenLevel = -1);
     // Export: settles the record being edited as Save does (Cancel stops: Cancelled), then the
-    // dialog "Выгрузка базы вопросов"; writes every stored row in level order as .xlsx, .csv or
-    // GIFT (.gift, .txt) by the extension chosen, replacing the file atomically. The sheet and the
-    // GIFT categories are named after questionFileName without ".faq". baseChanged stays. An
-    // error names the file; "Таблица не активна" on a closed table.
+    // dialog "Выгрузка базы вопросов" (a file in the installed program's folder is refused);
+    // writes every stored row in level order as .xlsx, .csv or GIFT (.gift, .txt) by the
+    // extension chosen, replacing the file atomically. The sheet and the GIFT categories are
+    // named after questionFileName without ".faq". baseChanged stays. An error names the file; "Таблица не активна" on a closed table.
     Outcome Export();
     // The rows for the printed base: settles the record being edited as Export does (nullopt on
     // Cancel) and gives every stored row in level order.
@@ -152,6 +157,7 @@ private:
 
     EditorDisplay &m_display;
     QString m_programFolder;
+    QString m_installedFolder;
     QString m_tempFolder;
     WorkTable m_table;
     // Locks of the tables this editor made: the current one last, and those replaced by open or

@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "cp1251.h"
+#include "datafolder.h"
 #include "pageparts.h"
 #include "toolbars.h"
 #include "qn_msg.h"
@@ -258,8 +259,16 @@ void GradeSheetPage::PrintClick()
         dialog.setObjectName(QStringLiteral("PrintDialog"));
         accepted = dialog.exec() == QDialog::Accepted;
     }
-    if (accepted)
-        PrintTo(&printer);
+    if (!accepted)
+        return;
+    try {
+        // Printing to a file writes it as a save does.
+        RefuseInstalledFolderTarget(printer.outputFileName(), InstalledProgramFolder(), m_folder);
+    } catch (const QnError &e) {
+        ShowPageError(errorHook, e.message(), this);
+        return;
+    }
+    PrintTo(&printer);
 }
 
 void GradeSheetPage::PreviewClick()
@@ -302,6 +311,7 @@ void GradeSheetPage::ExportClick()
     if (!path || path->isEmpty())
         return;
     try {
+        RefuseInstalledFolderTarget(*path, InstalledProgramFolder(), m_folder);
         ReplaceFile(*path, SheetCsv(*m_sheet));
     } catch (const QnError &e) {
         ShowPageError(errorHook, e.message(), this);

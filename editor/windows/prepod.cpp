@@ -3,6 +3,7 @@
 #include "bankimport.h"
 #include "basecheckdialog.h"
 #include "baseprint.h"
+#include "datafolder.h"
 #include "dbnavigator.h"
 #include "fielddelegate.h"
 #include "gradesheetpage.h"
@@ -537,7 +538,12 @@ bool TFPedro::askPrinter(QPrinter &printer)
 {
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("BasePrintDialog"));
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // Printing to a file writes it as a save does.
+    RefuseInstalledFolderTarget(printer.outputFileName(), InstalledProgramFolder(),
+                                m_programFolder);
+    return true;
 }
 
 void TFPedro::CheckBaseClick()

@@ -22,7 +22,10 @@ void LoadQtRussian()
 bool StartInDataFolder(const QStringList &arguments)
 {
     try {
-        EnterDataFolder(arguments);
+        QString notice;
+        EnterDataFolder(arguments, &notice);
+        if (!notice.isEmpty())
+            InfoBox(notice);
         return true;
     } catch (const QnError &e) {
         ErrorBox(e.message());

@@ -10,4 +10,5 @@ void LoadQtRussian();
 
 // EnterDataFolder (datafolder.h) for the program's arguments; when it refuses the folder, shows
 // its message in an error box and returns false: the program should then end without writing.
+// A demo lesson that could not be copied into a new folder is told in an information box.
 bool StartInDataFolder(const QStringList &arguments);

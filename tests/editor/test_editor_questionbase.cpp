@@ -90,6 +90,7 @@ private slots:
     void saveSettlesRecordBeingEdited();
     void failedSaveKeepsTheBase_data();
     void failedSaveKeepsTheBase();
+    void installedProgramFolderIsNeverWritten();
 
     void everyChangeMarksBase_data();
     void everyChangeMarksBase();
@@ -566,6 +567,45 @@ void TestEditorQuestionBase::failedSaveKeepsTheBase()
     ReadQuestionFile(file(QStringLiteral("elsewhere.faq")), saved);
     QCOMPARE(saved, kept);
     QVERIFY(!QFile::exists(table));
+}
+
+// The demo base opened from the installed program's folder is offered for saving in the data
+// folder; a target in the installed folder, also through a link or in a folder not made yet, is
+// refused for Save and Export before anything is written, the base staying as it was.
+void TestEditorQuestionBase::installedProgramFolderIsNeverWritten()
+{
+    const QString installed = m_dir->filePath(QStringLiteral("installed")) + QLatin1Char('/');
+    const QString link = m_dir->filePath(QStringLiteral("link"));
+    QVERIFY(QDir().mkdir(installed));
+    QVERIFY(QFile::link(installed, link));
+    WriteQuestionFile(installed + QStringLiteral("demo.faq"),
+                      {Row(1, QStringLiteral("Первый"), "A", "B", "C", "D")});
+    const QMap<QString, QByteArray> before = FolderContents(installed);
+    QuestionBase base(m_display, m_program, m_temp, installed);
+    QCOMPARE(base.OpenFile(installed + QStringLiteral("demo.faq")), Outcome::Done);
+    QCOMPARE(base.saveDialog().folder, m_program);
+    QCOMPARE(base.saveDialog().fileName, QStringLiteral("demo.faq"));
+
+    const QString refused = QStringLiteral("Файл %1 лежит в папке установленной программы %2, а туда "
+                                           "программа не пишет.\rСохраните его в папке данных класса %3.");
+    for (const QString &target : {installed + QStringLiteral("demo.faq"),
+                                  link + QStringLiteral("/new.faq"),
+                                  installed + QStringLiteral("new/base.faq")}) {
+        m_display.files << target;
+        QCOMPARE(QnErrorText([&] { base.Save(); }),
+                 refused.arg(DisplayPath(target), DisplayPath(installed), DisplayPath(m_program)));
+    }
+    m_display.files << installed + QStringLiteral("demo.xlsx");
+    QCOMPARE(QnErrorText([&] { base.Export(); }),
+             refused.arg(DisplayPath(installed + QStringLiteral("demo.xlsx")), DisplayPath(installed),
+                         DisplayPath(m_program)));
+    QCOMPARE(FolderContents(installed), before);
+    QVERIFY(base.table().isActive());
+
+    m_display.files << m_program + QStringLiteral("demo.faq");
+    QCOMPARE(base.Save(), Outcome::Done);
+    QCOMPARE(ReadBytes(m_program + QStringLiteral("demo.faq")),
+             before.value(QStringLiteral("demo.faq")));
 }
 
 void TestEditorQuestionBase::everyChangeMarksBase_data()

@@ -1,4 +1,5 @@
 // Choosing, checking and entering the class's data folder, and the demo lesson a new one gets.
+#include "atomicfile.h"
 #include "cp1251.h"
 #include "datafolder.h"
 #include "demolesson.h"
@@ -24,11 +25,14 @@ private slots:
     void folderSwitchNeedsAValue_data();
     void folderSwitchNeedsAValue();
     void fileArgumentsLeaveOutSwitches();
+    void folderSettingComesFromTheSystemSettings_data();
     void folderSettingComesFromTheSystemSettings();
     void problemOfTheFolder_data();
     void problemOfTheFolder();
+    void checkInAFolderThatKeepsItsFilesNamesWhatItLeft();
     void enteringMakesItCurrentAndRefusalChangesNothing();
     void demoLessonGoesIntoANewFolderWithoutOverwriting();
+    void demoLessonWhoseQuestionFileDidNotArriveIsNotRegistered();
 
 private:
     // The system-wide settings folder (XDG_CONFIG_DIRS), set before the first QSettings, which
@@ -112,14 +116,55 @@ void TestDataFolder::fileArgumentsLeaveOutSwitches()
     QCOMPARE(FolderArgument(arguments), QStringLiteral("/srv/b"));
 }
 
+void TestDataFolder::folderSettingComesFromTheSystemSettings_data()
+{
+    QTest::addColumn<QByteArray>("own");    // the program's own Tarnel/Kvizor.conf, none when empty
+    QTest::addColumn<QByteArray>("maker");  // the maker's Tarnel.conf, none when empty
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("file");      // which of the two the message names
+    QTest::newRow("none") << QByteArray() << QByteArray() << "" << "own";
+    QTest::newRow("plain") << QByteArray("[General]\nFolder=/mnt/класс 7б\n") << QByteArray()
+                           << "/mnt/класс 7б" << "own";
+    QTest::newRow("comma, CR LF") << QByteArray("[General]\r\nFolder=/mnt/7 класс, физика\r\n")
+                                  << QByteArray() << "/mnt/7 класс, физика" << "own";
+    QTest::newRow("comma without blank") << QByteArray("Folder=/mnt/a,b ,c\n") << QByteArray()
+                                         << "/mnt/a,b ,c" << "own";
+    QTest::newRow("quoted") << QByteArray("[General]\nFolder = \"/mnt/a, b\"\n") << QByteArray()
+                            << "/mnt/a, b" << "own";
+    QTest::newRow("semicolon, backslash, quote")
+        << QByteArray("[General]\nFolder=/mnt/a;b\\c\"d\n") << QByteArray() << "/mnt/a;b\\c\"d"
+        << "own";
+    QTest::newRow("other section only") << QByteArray("[Lessons]\nFolder=/mnt/x\n[General]\nA=1\n")
+                                        << QByteArray() << "" << "own";
+    QTest::newRow("maker's file") << QByteArray("[General]\nA=1\n")
+                                  << QByteArray("[General]\nFolder=/srv/общая, 1\n")
+                                  << "/srv/общая, 1" << "maker";
+    QTest::newRow("own over maker's") << QByteArray("[General]\nFolder=/srv/своя\n")
+                                      << QByteArray("[General]\nFolder=/srv/общая\n") << "/srv/своя"
+                                      << "own";
+}
+
+// The folder's name as the administrator wrote it: QSettings alone would read a comma as a list
+// and drop the folder, so that every seat would silently use its user's own folder.
 void TestDataFolder::folderSettingComesFromTheSystemSettings()
 {
-    const QString file = m_systemConfig.filePath(QStringLiteral("Tarnel/Kvizor.conf"));
-    QCOMPARE(SystemSettingsFile(), file);
-    QCOMPARE(SystemFolderSetting(), QString());
+    QFETCH(QByteArray, own);
+    QFETCH(QByteArray, maker);
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    const QString ownFile = m_systemConfig.filePath(QStringLiteral("Tarnel/Kvizor.conf"));
+    const QString makerFile = m_systemConfig.filePath(QStringLiteral("Tarnel.conf"));
+    const auto clean = qScopeGuard([&] {
+        QFile::remove(ownFile);
+        QFile::remove(makerFile);
+    });
     QVERIFY(QDir().mkpath(m_systemConfig.filePath(QStringLiteral("Tarnel"))));
-    WriteBytes(file, QStringLiteral("[General]\nFolder=/mnt/класс 7б\n").toUtf8());
-    QCOMPARE(SystemFolderSetting(), QStringLiteral("/mnt/класс 7б"));
+    if (!own.isEmpty())
+        WriteBytes(ownFile, own);
+    if (!maker.isEmpty())
+        WriteBytes(makerFile, maker);
+    QCOMPARE(SystemFolderSetting(), folder);
+    QCOMPARE(SystemSettingsFile(), file == QLatin1String("own") ? ownFile : makerFile);
 }
 
 void TestDataFolder::problemOfTheFolder_data()
@@ -198,6 +243,29 @@ void TestDataFolder::problemOfTheFolder()
                                          "переименовывать и удалять их."));
 }
 
+// A folder that lets files be made but neither renamed nor deleted (append-only here; a share
+// whose rights refuse deletion alike) keeps the check's file: only that one, named in the message.
+void TestDataFolder::checkInAFolderThatKeepsItsFilesNamesWhatItLeft()
+{
+    KV_REQUIRE(geteuid() == 0, "making a folder append-only takes root");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("класс")) + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(folder));
+    if (QProcess::execute(QStringLiteral("chattr"), {"+a", folder}) != 0)
+        QSKIP("the temporary folder's file system has no append-only folders");
+    const auto restore =
+        qScopeGuard([&] { QProcess::execute(QStringLiteral("chattr"), {"-a", folder}); });
+
+    const QString text = DataFolderProblem({folder, DataFolderSource::CommandLine}, dir.path(), false);
+
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(text.startsWith(QStringLiteral("Папка данных класса %1 не позволяет переименовать файл, и "
+                                            "проверочный файл %2 остался в ней.\r")
+                                 .arg(folder, folder + left.constFirst())),
+             qPrintable(text));
+}
+
 void TestDataFolder::enteringMakesItCurrentAndRefusalChangesNothing()
 {
     QTemporaryDir dir;
@@ -251,6 +319,28 @@ void TestDataFolder::demoLessonGoesIntoANewFolderWithoutOverwriting()
     const QMap<QString, QByteArray> before = FolderContents(d);
     CopyDemoLesson(p, d);
     QCOMPARE(FolderContents(d), before);
+}
+
+// On a disk too small for the question file the page arrives and the question file does not: no
+// part of it is left, the lesson is not registered, and the error names what is missing.
+void TestDataFolder::demoLessonWhoseQuestionFileDidNotArriveIsNotRegistered()
+{
+    KV_REQUIRE(geteuid() == 0, "needs root to mount a small file system");
+    QTemporaryDir program;
+    QTemporaryDir data;
+    const QString p = program.path() + QLatin1Char('/');
+    const QString d = data.path() + QLatin1Char('/');
+    WriteBytes(p + QStringLiteral("demo.faq"), QByteArray(600 * 1024, 'q')); // the disk has 512 KiB
+    WriteBytes(p + QStringLiteral("demo-volga.htm"), "<p>Волга</p>");
+    QVERIFY(MountSmallDisk(data.path()));
+    const auto unmount = qScopeGuard([&] { UnmountSmallDisk(data.path()); });
+
+    const QString error = QnErrorText([&] { CopyDemoLesson(p, d); });
+
+    QCOMPARE(error,
+             QStringLiteral("Unable to write to ") + DisplayPath(d + QStringLiteral("demo.faq")));
+    QCOMPARE(QDir(d).entryList(QDir::Files | QDir::Hidden), QStringList{"demo-volga.htm"});
+    QCOMPARE(ReadBytes(d + QStringLiteral("demo-volga.htm")), QByteArray("<p>Волга</p>"));
 }
 
 QTEST_GUILESS_MAIN(TestDataFolder)
