@@ -7,7 +7,6 @@
 #include "sheetzip.h"
 #include "testsupport.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -202,23 +201,7 @@ private:
     // Converts `file` with LibreOffice in a Russian setting and a private profile; the output's path.
     QString convert(const QString &file, const QString &format, const QString &filter = {})
     {
-        QProcess soffice;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
-        soffice.setProcessEnvironment(env);
-        QStringList args = {QStringLiteral("--headless"),
-                            QStringLiteral("-env:UserInstallation=file://") + m_profile.path()};
-        if (!filter.isEmpty())
-            args << QStringLiteral("--infilter=") + filter;
-        const QString outDir = m_dir.filePath(format);
-        args << QStringLiteral("--convert-to") << format << QStringLiteral("--outdir") << outDir << file;
-        soffice.start(QStringLiteral("soffice"), args);
-        if (!soffice.waitForFinished(180000) || soffice.exitCode() != 0)
-            qWarning() << "soffice:" << soffice.readAllStandardError();
-        const QString out = outDir + QLatin1Char('/') + QFileInfo(file).completeBaseName()
-            + QLatin1Char('.') + format.section(QLatin1Char(':'), 0, 0);
-        return QFileInfo::exists(out) ? out : QString();
+        return ConvertWithLibreOffice(file, format, m_dir.filePath(format), m_profile.path(), filter);
     }
 
 private slots:
