@@ -266,7 +266,8 @@ AnswerBlock SplitAnswers(QStringView block)
             const int second = body.indexOf(QLatin1Char('%'), 1);
             if (second > 0) {
                 a.weight = body.mid(1, second - 1).toString();
-                body = body.mid(second + 1);
+                // Blanks after the weight are layout as those before it: "~%0% b" is "b".
+                body = body.mid(second + 1).trimmed();
             }
         }
         a.text = FeedbackCut(body, &a.hasFeedback);

@@ -1,6 +1,8 @@
 // Moodle Aiken banks: options, the answered one first, other counts passed over with their line.
 
 #include "bankcheck.h"
+#include "qnerror.h"
+#include "testsupport.h"
 
 #include <QTest>
 
@@ -10,6 +12,8 @@ class TestFormatsAiken : public QObject
 private slots:
     void readsBanks_data();
     void readsBanks();
+    void refusesBadFiles_data();
+    void refusesBadFiles();
 };
 
 void TestFormatsAiken::readsBanks_data()
@@ -53,6 +57,26 @@ void TestFormatsAiken::readsBanks()
         const QString mismatch = MismatchOfRead(read, items, findings);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
+}
+
+void TestFormatsAiken::refusesBadFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // a piece of it
+
+    // Passed-over questions count, or stray lines would make a finding each without end.
+    QTest::newRow("stray answers past the limit") << QByteArray("ANSWER: A\n").repeated(BankMaxRows + 1)
+                                                  << QStringLiteral("больше 100000 вопросов");
+    QTest::newRow("question too long") << "Q\n" + QByteArray("x\n").repeated(BankMaxCellChars / 2)
+                                       << QStringLiteral("строке 1 файла длиннее 65536");
+}
+
+void TestFormatsAiken::refusesBadFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString got = QnErrorText([&] { ReadAikenBank(bytes); });
+    QVERIFY2(got.contains(message), qPrintable(got));
 }
 
 QTEST_GUILESS_MAIN(TestFormatsAiken)

@@ -46,6 +46,9 @@ void TestFormatsCsv::readsBanks_data()
         << QStringList{"1:1 Say \"hi\"|two lines|b|c|d|", "2:3 Q|a|b|c|d|"} << QStringList{"C1"};
     QTest::newRow("guard taken off") << QByteArray("1;'=A1;'-1;'@x;''q;'plain\r\n")
         << QStringList{"1:1 =A1|-1|@x|'q|'plain|"} << QStringList{};
+    // A record of a hundred thousand fields keeps the columns a sheet is read to.
+    QTest::newRow("fields past column BL dropped") << "1;Q;a;b;c;d" + QByteArray(100000, ';') + "x"
+        << QStringList{"1:1 Q|a|b|c|d|"} << QStringList{"N1:правее столбца BL"};
     QTest::newRow("empty file") << QByteArray() << QStringList{} << QStringList{};
     QTest::newRow("not a bank") << QByteArray("just some words\nand more\n") << QStringList{}
         << QStringList{"N1", "S2:не число"};

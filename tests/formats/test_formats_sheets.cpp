@@ -364,6 +364,25 @@ private slots:
         QCOMPARE(Show(ods ? ReadOdsRows(bytes) : ReadXlsxRows(bytes)), rows);
     }
 
+    // A sheet of many dates gets one note for each column, and none for columns not read.
+    void datesAreNotedOncePerColumn()
+    {
+        QByteArray sheet;
+        for (int r = 1; r <= 3; ++r)
+            sheet += QStringLiteral("<row r=\"%1\"><c r=\"D%1\" s=\"1\"><v>44958</v></c>"
+                                    "<c r=\"E%1\" s=\"1\"><v>44959</v></c><c r=\"BM%1\" s=\"1\"><v>1</v></c></row>")
+                         .arg(r)
+                         .toLatin1();
+        const BankRead read = ReadXlsxBank(
+            Xlsx(sheet, {}, "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>"));
+        QStringList dateNotes;
+        for (const BankFinding &f : read.findings) {
+            if (f.text.contains(QStringLiteral("дата")))
+                dateNotes << QString::number(f.line) + QLatin1Char(' ') + f.text.section(QStringLiteral(" дата"), 0, 0);
+        }
+        QCOMPARE(dateNotes, QStringList({"1 В ячейке D1", "1 В ячейке E1"}));
+    }
+
     void refusesBadFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -392,6 +411,9 @@ private slots:
         QTest::newRow("shared string out of range") << Xlsx("<row><c t=\"s\"><v>3</v></c></row>", "<si/>")
                                                     << false << "ссылается на строку 3, которой нет";
         QTest::newRow("too many rows") << Xlsx(manyRows) << false << "больше 100000 строк";
+        QTest::newRow("too many shared texts")
+            << Xlsx(goodSheet, QByteArray("<si/>").repeated(qsizetype(BankMaxRows) * SheetMaxColumns + 1))
+            << false << "в книге больше 6400000 строк текста";
         QTest::newRow("too many repeated rows")
             << Ods("<table:table-row table:number-rows-repeated=\"100001\"><table:table-cell><text:p>1</text:p>"
                    "</table:table-cell></table:table-row>")
