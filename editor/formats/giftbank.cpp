@@ -266,11 +266,12 @@ AnswerBlock SplitAnswers(QStringView block)
             const int second = body.indexOf(QLatin1Char('%'), 1);
             if (second > 0) {
                 a.weight = body.mid(1, second - 1).toString();
-                // Blanks after the weight are layout as those before it: "~%0% b" is "b".
-                body = body.mid(second + 1).trimmed();
+                body = body.mid(second + 1);
             }
         }
-        a.text = FeedbackCut(body, &a.hasFeedback);
+        // Blanks next to a weight or a feedback go as those next to "~" and "}" do ("~%0% b
+        // #no" is "b"), so that a text reads back the same once written out.
+        a.text = FeedbackCut(body, &a.hasFeedback).trimmed();
         split.answers.append(a);
     };
     int end = block.size();

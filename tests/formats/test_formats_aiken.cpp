@@ -1,8 +1,6 @@
 // Moodle Aiken banks: options, the answered one first, other counts passed over with their line.
 
 #include "bankcheck.h"
-#include "qnerror.h"
-#include "testsupport.h"
 
 #include <QTest>
 
@@ -75,8 +73,8 @@ void TestFormatsAiken::refusesBadFiles()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    const QString got = QnErrorText([&] { ReadAikenBank(bytes); });
-    QVERIFY2(got.contains(message), qPrintable(got));
+    const QString mismatch = MismatchOfRefusal(ReadAikenBank, bytes, message);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 QTEST_GUILESS_MAIN(TestFormatsAiken)

@@ -3,7 +3,6 @@
 #include "bankcheck.h"
 #include "cp1251.h"
 #include "csvtext.h"
-#include "qnerror.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -81,8 +80,8 @@ void TestFormatsCsv::refusesBadFiles()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    const QString got = QnErrorText([&] { ReadCsvBank(bytes); });
-    QVERIFY2(got.contains(message), qPrintable(got));
+    const QString mismatch = MismatchOfRefusal(ReadCsvBank, bytes, message);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void TestFormatsCsv::writesSpreadsheetLayout()

@@ -1,8 +1,6 @@
 // Moodle GIFT banks: what the reader takes and passes over, the writer's layout, the round trip.
 
 #include "bankcheck.h"
-#include "qnerror.h"
-#include "testsupport.h"
 
 #include <QElapsedTimer>
 
@@ -67,9 +65,9 @@ void TestFormatsGift::readsBanks_data()
     QTest::newRow("feedback dropped, general feedback kept") << QStringLiteral(
         "Q{=a#yes! ~b#no ~%-25%c ~%0%d ####see c\\:\\\\docs\\\\q.htm}")
         << QStringList{"-:1 Q|a|b|c|d|see c:\\docs\\q.htm"} << QStringList{"C1:отзывы"};
-    // A no-break space after a weight goes as one before the answer would, so the text reads
-    // back the same once written out.
-    QTest::newRow("blanks after a weight") << QStringLiteral("Q{=a ~%0%\u00A0 b ~c ~d}")
+    // No-break spaces next to a weight or a feedback go as those next to "~" do, so the text
+    // reads back the same once written out.
+    QTest::newRow("blanks around a weight or a feedback") << QStringLiteral("Q{=a ~%0%\u00A0 b ~c\u00A0#no ~d}")
         << QStringList{"-:1 Q|a|b|c|d|"} << QStringList{"C1:отзывы"};
     QTest::newRow("line breaks and CP1251 misfits replaced") << QStringLiteral(
         "Q\\nnext{=a|b ~€ ~c ~😀}")
@@ -136,8 +134,8 @@ void TestFormatsGift::refusesBadFiles()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    const QString got = QnErrorText([&] { ReadGiftBank(bytes); });
-    QVERIFY2(got.contains(message), qPrintable(got));
+    const QString mismatch = MismatchOfRefusal(ReadGiftBank, bytes, message);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void TestFormatsGift::htmlOfStrayMarksReadsInTime_data()
