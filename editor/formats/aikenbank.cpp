@@ -28,10 +28,10 @@ bool IsAnswerLine(QStringView line)
 class AikenReader
 {
 public:
-    BankRead read(const QStringList &lines)
+    // `text` with its line breaks made LF, as BankText gives it.
+    BankRead read(const QString &text)
     {
-        for (int i = 0; i < lines.size(); ++i)
-            take(QStringView(lines.at(i)).trimmed(), i + 1);
+        ForEachBankLine(text, [this](QStringView line, int number) { take(line.trimmed(), number); });
         if (m_questionLine > 0)
             skip(QStringLiteral("нет строки «ANSWER:» после вариантов"));
         return m_read;
@@ -66,6 +66,11 @@ private:
 
     void finish(QStringView answer, int number)
     {
+        // Every "ANSWER:" line ends a question, taken or not: passed-over ones count too, or a
+        // file of stray lines would make millions of findings.
+        if (++m_questions > BankMaxRows)
+            throw QnError(QStringLiteral("В файле больше %1 вопросов (вместе с пропущенными)")
+                              .arg(BankMaxRows));
         if (m_questionLine == 0) {
             m_read.findings.append({BankFinding::Skipped, number,
                                     QStringLiteral("строка «ANSWER:» без вопроса")});
@@ -80,8 +85,6 @@ private:
                 return skip(QStringLiteral("вариант %1 пуст").arg(QChar(QLatin1Char('A').unicode() + i)));
         if (right < 0 || right >= m_options.size())
             return skip(QStringLiteral("ответ «%1» не из вариантов A–D").arg(answer.toString()));
-        if (m_read.items.size() == BankMaxRows)
-            throw QnError(QStringLiteral("В файле больше %1 вопросов").arg(BankMaxRows));
         BankItem item;
         item.line = m_questionLine;
         item.row.QQ = m_question;
@@ -113,11 +116,12 @@ private:
     QString m_question;
     QStringList m_options;
     int m_questionLine = 0; // 0: no question begun
+    int m_questions = 0;    // "ANSWER:" lines so far
 };
 
 } // namespace
 
 BankRead ReadAikenBank(const QByteArray &bytes)
 {
-    return AikenReader().read(BankTextLines(bytes));
+    return AikenReader().read(BankText(bytes));
 }

@@ -198,9 +198,22 @@ bool HasGiftAnswerBlock(QStringView text)
     return false;
 }
 
+// How much of a text its kind is judged by: a bank shows what it is in its first questions.
+constexpr qsizetype SniffedBytes = 64 * 1024;
+
+// The beginning of a text to judge it by, cut after a line break so that no line (nor a
+// character of several bytes) is cut in two.
+QByteArray SniffedHead(const QByteArray &bytes)
+{
+    if (bytes.size() <= SniffedBytes)
+        return bytes;
+    const qsizetype lastBreak = bytes.lastIndexOf('\n', SniffedBytes - 1);
+    return bytes.left(lastBreak > 0 ? lastBreak + 1 : SniffedBytes);
+}
+
 BankFormat SniffText(const QByteArray &bytes)
 {
-    const QString text = DecodeBankText(bytes);
+    const QString text = DecodeBankText(SniffedHead(bytes));
     const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
     // The editor's own lines win: a question about sets may well hold "{x=1}".
     for (const QStringView line : lines) {

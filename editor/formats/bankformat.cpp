@@ -106,8 +106,3 @@ QString BankText(const QByteArray &bytes)
     }
     return text;
 }
-
-QStringList BankTextLines(const QByteArray &bytes)
-{
-    return BankText(bytes).split(QLatin1Char('\n'));
-}

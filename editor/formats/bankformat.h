@@ -69,8 +69,21 @@ void CheckBankFileSize(const QByteArray &bytes);
 // The text of a bank file (size checked, decoded as DecodeBankText does) with every line break
 // (CR LF, a lone CR, a lone LF) made one LF.
 QString BankText(const QByteArray &bytes);
-// Its lines without their breaks: line n of the file is element n - 1.
-QStringList BankTextLines(const QByteArray &bytes);
+// Calls `take(line, number)` for every line of `text` (its breaks made LF, as BankText gives
+// them), without the break, numbered from 1. The lines are views into `text`, so a file of
+// millions of empty lines costs no more memory than its own text.
+template <typename Take>
+void ForEachBankLine(const QString &text, Take take)
+{
+    int number = 0;
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = text.size();
+        take(QStringView(text.constData() + from, end - from), ++number);
+        from = end + 1;
+    }
+}
 
 // ---- Spreadsheets: one row of the first sheet, as its cells' shown texts ----
 struct SheetRow

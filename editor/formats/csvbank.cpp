@@ -4,6 +4,7 @@
 #include "bankformat.h"
 #include "csvtext.h"
 #include "qnerror.h"
+#include "sheetzip.h"
 
 #include <array>
 
@@ -14,8 +15,9 @@ constexpr int SampleRecords = 20;
 
 // Splits CSV text into records of fields. Quoted fields may hold the separator, doubled quotes
 // and line breaks; a record ends at CR LF, a lone LF or a lone CR outside quotes; a last record
-// without a break is still one. Stops after `maxRecords` records (0: reads all). Throws QnError
-// on a quote left open and on the limits for outside input.
+// without a break is still one. Fields right of SheetMaxColumns are dropped, as a sheet's are.
+// Stops after `maxRecords` records (0: reads all). Throws QnError on a quote left open and on
+// the limits for outside input.
 class CsvSplitter
 {
 public:
@@ -38,15 +40,13 @@ public:
                 readQuoted(field);
                 recordOpen = true;
             } else if (c == m_separator) {
-                fields << field;
-                field.clear();
+                endField(fields, field, records.size());
                 m_fieldQuoted = false;
                 recordOpen = true;
                 ++m_pos;
             } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
                 skipBreak();
-                fields << field;
-                field.clear();
+                endField(fields, field, records.size());
                 m_fieldQuoted = false;
                 recordOpen = false;
                 addRecord(records, fields);
@@ -60,13 +60,27 @@ public:
             }
         }
         if (recordOpen) {
-            fields << field;
+            endField(fields, field, records.size());
             addRecord(records, fields);
         }
         return records;
     }
 
+    // The first record (1-based) with a filled field right of SheetMaxColumns, or 0.
+    int firstWideRecord() const { return m_firstWideRecord; }
+
 private:
+    // Puts `field` into the record, or drops it when the record has all the fields it may
+    // hold: a line of nothing but separators is not a record of millions of fields.
+    void endField(QStringList &fields, QString &field, qsizetype recordsBefore)
+    {
+        if (fields.size() < SheetMaxColumns)
+            fields << field;
+        else if (m_firstWideRecord == 0 && !field.trimmed().isEmpty())
+            m_firstWideRecord = int(recordsBefore + 1);
+        field.clear();
+    }
+
     // The text from the opening quote to the closing one; what follows it up to the separator
     // is kept too, as spreadsheets do.
     void readQuoted(QString &field)
@@ -132,6 +146,7 @@ private:
     int m_pos = 0;
     int m_line = 1;
     bool m_fieldQuoted = false; // the field being read began with a quote
+    int m_firstWideRecord = 0;
 };
 
 // Fields of a record up to its last filled one.
@@ -170,28 +185,36 @@ QChar DetectSeparator(const QString &text)
     return best;
 }
 
-} // namespace
-
-QVector<SheetRow> ReadCsvRows(const QByteArray &bytes)
+SheetRead ReadCsvSheet(const QByteArray &bytes)
 {
     CheckBankFileSize(bytes);
     const QString text = DecodeBankText(bytes);
-    const QVector<QStringList> records = CsvSplitter(text, DetectSeparator(text)).split(0);
-    QVector<SheetRow> rows;
-    rows.reserve(records.size());
+    CsvSplitter splitter(text, DetectSeparator(text));
+    const QVector<QStringList> records = splitter.split(0);
+    SheetRead read;
+    read.rows.reserve(records.size());
     for (int i = 0; i < records.size(); ++i) {
         SheetRow row;
         row.number = i + 1;
         for (const QString &field : records.at(i))
             row.cells << CsvUnguard(field);
-        rows.append(row);
+        read.rows.append(row);
     }
-    return rows;
+    if (splitter.firstWideRecord() > 0)
+        read.findings.append(SheetWideNote(splitter.firstWideRecord()));
+    return read;
+}
+
+} // namespace
+
+QVector<SheetRow> ReadCsvRows(const QByteArray &bytes)
+{
+    return ReadCsvSheet(bytes).rows;
 }
 
 BankRead ReadCsvBank(const QByteArray &bytes)
 {
-    return ItemsFromSheetRows(ReadCsvRows(bytes));
+    return BankFromSheet(ReadCsvSheet(bytes));
 }
 
 QByteArray WriteCsvBank(const QVector<QuestionRow> &rows)

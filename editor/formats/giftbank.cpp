@@ -76,6 +76,9 @@ QString Escape(const QString &text)
 
 // ---- HTML of questions marked [html] ----
 
+// How far after its "&" the ";" of an entity may stand: "&#x10FFFF;" and "&plusmn;" fit.
+constexpr int MaxEntityChars = 10;
+
 QString DecodeEntities(const QString &text)
 {
     static const QHash<QString, QChar> named{
@@ -94,8 +97,12 @@ QString DecodeEntities(const QString &text)
     QString out;
     out.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
-        const int semicolon = text.at(i) == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i) : -1;
-        if (semicolon > i + 1 && semicolon - i <= 10) {
+        // An entity is short: the ";" is looked for among the next few characters only, so
+        // that a text of many "&" stays linear.
+        const int semicolon = text.at(i) == QLatin1Char('&')
+            ? int(QStringView(text).mid(i, MaxEntityChars + 1).indexOf(QLatin1Char(';'))) + i
+            : -1;
+        if (semicolon > i + 1) {
             const QString name = text.mid(i + 1, semicolon - i - 1);
             bool ok = false;
             uint code = 0;
@@ -128,20 +135,24 @@ QString HtmlToText(const QString &html)
     QString text;
     text.reserve(html.size());
     for (int i = 0; i < html.size(); ++i) {
-        if (html.at(i) == QLatin1Char('<')) {
-            const int close = html.indexOf(QLatin1Char('>'), i);
-            if (close > i) {
-                // "<br/>", "</p>", "<div class=x>": the name without its slashes.
-                static const QStringList breaking{"br", "p", "div", "li", "tr", "td"};
-                const QString tag = html.mid(i + 1, close - i - 1).trimmed().toLower();
-                const QString name = tag.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('/'));
-                if (breaking.contains(name))
-                    text += QLatin1Char(' ');
-                i = close;
-                continue;
-            }
+        if (html.at(i) != QLatin1Char('<')) {
+            text += html.at(i);
+            continue;
         }
-        text += html.at(i);
+        const int close = html.indexOf(QLatin1Char('>'), i);
+        if (close < 0) {
+            // No tag closes after this "<", nor after any later one: the rest is text. (Looking
+            // again from every later "<" would take time in the square of the text's length.)
+            text += QStringView(html).mid(i);
+            break;
+        }
+        // "<br/>", "</p>", "<div class=x>": the name without its slashes.
+        static const QStringList breaking{"br", "p", "div", "li", "tr", "td"};
+        const QString tag = html.mid(i + 1, close - i - 1).trimmed().toLower();
+        const QString name = tag.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('/'));
+        if (breaking.contains(name))
+            text += QLatin1Char(' ');
+        i = close;
     }
     return DecodeEntities(text.simplified());
 }
@@ -258,7 +269,9 @@ AnswerBlock SplitAnswers(QStringView block)
                 body = body.mid(second + 1);
             }
         }
-        a.text = FeedbackCut(body, &a.hasFeedback);
+        // Blanks next to a weight or a feedback go as those next to "~" and "}" do ("~%0% b
+        // #no" is "b"), so that a text reads back the same once written out.
+        a.text = FeedbackCut(body, &a.hasFeedback).trimmed();
         split.answers.append(a);
     };
     int end = block.size();
@@ -417,14 +430,7 @@ public:
     // `text` with its line breaks made LF, as BankText gives it.
     BankRead read(const QString &text)
     {
-        int number = 0;
-        for (qsizetype from = 0; from <= text.size();) {
-            qsizetype end = text.indexOf(QLatin1Char('\n'), from);
-            if (end < 0)
-                end = text.size();
-            const QStringView line(text.constData() + from, end - from);
-            from = end + 1;
-            ++number;
+        ForEachBankLine(text, [this](QStringView line, int number) {
             const QStringView t = line.trimmed();
             if (t.startsWith(QLatin1String("//"))) {
                 m_blockWhole = m_blockWhole && m_blockLines.isEmpty();
@@ -441,7 +447,7 @@ public:
                     throw QnError(QStringLiteral("Вопрос в строке %1 файла длиннее %2 знаков")
                                       .arg(m_blockLine).arg(BankMaxCellChars));
             }
-        }
+        });
         finishBlock();
         return m_read;
     }
@@ -478,6 +484,10 @@ private:
             m_blockWhole = true;
             return;
         }
+        // Passed-over blocks count too, or a file of them would make millions of findings.
+        if (++m_blocks > BankMaxRows)
+            throw QnError(QStringLiteral("В файле больше %1 вопросов (вместе с пропущенными)")
+                              .arg(BankMaxRows));
         const GiftQuestion q = ParseQuestion(blockText());
         const int line = m_blockLine;
         m_blockLines.clear();
@@ -486,8 +496,6 @@ private:
             m_read.findings.append({BankFinding::Skipped, line, q.skipped});
             return;
         }
-        if (m_read.items.size() == BankMaxRows)
-            throw QnError(QStringLiteral("В файле больше %1 вопросов").arg(BankMaxRows));
         if (m_level < 0 && !m_category.isEmpty() && !m_categoryNoted) {
             m_read.findings.append({BankFinding::Note, m_categoryLine,
                                     QStringLiteral("категория «%1» не задаёт уровень (нужно "
@@ -511,6 +519,7 @@ private:
     bool m_blockWhole = true; // no comment line between them
     QString m_joined;
     int m_blockLine = 0;
+    int m_blocks = 0; // question blocks so far, taken or not
     int m_level = -1;
     QString m_category;
     int m_categoryLine = 0;
@@ -540,7 +549,7 @@ QByteArray WriteGiftBank(const QVector<QuestionRow> &rows, const QString &baseNa
         if (i == 0 || r.level != level) {
             level = r.level;
             number = 0;
-            text += QStringLiteral("$CATEGORY: %1/%2\n\n").arg(base).arg(level);
+            text += QStringLiteral("$CATEGORY: %1/%2\n\n").arg(base, QString::number(level));
         }
         // A text that begins with "[" would be taken for a format marker.
         const QString marker = r.QQ.trimmed().startsWith(QLatin1Char('[')) ? QStringLiteral("[plain]") : QString();

@@ -118,9 +118,9 @@ QString CellText(SheetXml &xml, SheetRows &rows, qint64 column, qint64 row)
     }
     if (shown || stored.isEmpty())
         return text;
-    rows.note(BankFinding::Changed, row,
-              QStringLiteral("В ячейке %1 нет показанного текста: взято её значение «%2».")
-                  .arg(SheetRows::cellName(column, row), stored));
+    rows.noteCell(BankFinding::Changed, column, row,
+                  QStringLiteral("В ячейке %1 нет показанного текста: взято её значение «%2».")
+                      .arg(SheetRows::cellName(column, row), stored));
     return stored;
 }
 

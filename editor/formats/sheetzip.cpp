@@ -96,7 +96,7 @@ QByteArray SheetZip::read(const QString &part) const
     const auto tooBig = [&] {
         return QnError(QStringLiteral("Часть «%2» файла %1 распаковывается больше чем в %3 МБ; "
                                       "такой файл не читается.")
-                           .arg(m_kind, part).arg(BankMaxUnpackedBytes / (1024 * 1024)));
+                           .arg(m_kind, part, QString::number(BankMaxUnpackedBytes / (1024 * 1024))));
     };
     unz_file_info64 info;
     if (unzLocateFile(m_zip, part.toUtf8().constData(), 1) != UNZ_OK
@@ -133,7 +133,7 @@ SheetXml::SheetXml(const QByteArray &bytes, const QString &part) : m_xml(bytes),
 
 void SheetXml::fail(const QString &what) const
 {
-    throw QnError(QStringLiteral("Часть «%1», строка %2: %3").arg(m_part).arg(m_xml.lineNumber()).arg(what));
+    throw QnError(QStringLiteral("Часть «%1», строка %2: %3").arg(m_part, QString::number(m_xml.lineNumber()), what));
 }
 
 QXmlStreamReader::TokenType SheetXml::next()
@@ -230,6 +230,28 @@ QString SheetXml::attribute(QStringView ns, QStringView name) const
 
 // ---- Rows of a sheet ----
 
+namespace {
+
+// A finding about a row of a sheet; rows past what a finding numbers take its last number.
+BankFinding RowFinding(BankFinding::Kind kind, qint64 row, const QString &text)
+{
+    BankFinding finding;
+    finding.kind = kind;
+    finding.line = int(qBound<qint64>(0, row, qint64(std::numeric_limits<int>::max())));
+    finding.text = text;
+    return finding;
+}
+
+} // namespace
+
+BankFinding SheetWideNote(qint64 row)
+{
+    return RowFinding(BankFinding::Note, row,
+                      QStringLiteral("Ячейки правее столбца %1 не прочитаны (первая такая в строке %2).")
+                          .arg(SheetRows::cellName(SheetMaxColumns, 0).chopped(1),
+                               QString::number(row)));
+}
+
 QString SheetRows::cellName(qint64 column, qint64 row)
 {
     QString letters;
@@ -249,8 +271,7 @@ void SheetRows::checkCell(qint64 column, const QString &text) const
     if (text.size() > BankMaxCellChars)
         throw QnError(QStringLiteral("Часть «%1», ячейка %2: в ней больше %3 знаков; "
                                      "такой лист не читается.")
-                          .arg(m_part, cellName(column, m_rowNumber))
-                          .arg(BankMaxCellChars));
+                          .arg(m_part, cellName(column, m_rowNumber), QString::number(BankMaxCellChars)));
 }
 
 void SheetRows::addCell(qint64 column, const QString &text, qint64 repeat)
@@ -261,10 +282,7 @@ void SheetRows::addCell(qint64 column, const QString &text, qint64 repeat)
     const qint64 last = column + repeat - 1;
     if (last > SheetMaxColumns && m_noteWide) {
         m_noteWide = false;
-        note(BankFinding::Note, m_rowNumber,
-             QStringLiteral("Ячейки правее столбца %1 не прочитаны (первая такая в строке %2).")
-                 .arg(cellName(SheetMaxColumns, 0).chopped(1))
-                 .arg(m_rowNumber));
+        m_read.findings.append(SheetWideNote(m_rowNumber));
     }
     for (qint64 c = column; c <= qMin<qint64>(last, SheetMaxColumns); ++c) {
         while (m_row.cells.size() < c)
@@ -281,7 +299,7 @@ void SheetRows::endRow(qint64 repeat)
         if (m_read.rows.size() >= BankMaxRows)
             throw QnError(QStringLiteral("Часть «%1»: на листе больше %2 строк с данными; "
                                          "такой лист не читается.")
-                              .arg(m_part).arg(BankMaxRows));
+                              .arg(m_part, QString::number(BankMaxRows)));
         if (m_rowNumber + i > std::numeric_limits<int>::max())
             throw QnError(QStringLiteral("Часть «%1»: номер строки больше, чем бывает на листе; "
                                          "файл повреждён.").arg(m_part));
@@ -293,11 +311,17 @@ void SheetRows::endRow(qint64 repeat)
 
 void SheetRows::note(BankFinding::Kind kind, qint64 row, const QString &text)
 {
-    BankFinding finding;
-    finding.kind = kind;
-    finding.line = int(qBound<qint64>(0, row, qint64(std::numeric_limits<int>::max())));
-    finding.text = text;
-    m_read.findings.append(finding);
+    m_read.findings.append(RowFinding(kind, row, text));
+}
+
+void SheetRows::noteCell(BankFinding::Kind kind, qint64 column, qint64 row, const QString &text)
+{
+    if (column < 1 || column > SheetMaxColumns || m_notedColumns.testBit(int(column - 1)))
+        return;
+    m_notedColumns.setBit(int(column - 1));
+    const QString letters = cellName(column, 0).chopped(1);
+    note(kind, row, text + QStringLiteral(" Другие такие ячейки столбца %1 взяты так же и здесь не "
+                                          "названы.").arg(letters));
 }
 
 SheetRead SheetRows::take()

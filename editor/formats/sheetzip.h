@@ -5,6 +5,7 @@
 
 #include "bankformat.h"
 
+#include <QBitArray>
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -17,6 +18,10 @@
 // Cells right of this column are not read (the bank uses seven); the file gets a note when one
 // of them holds something. Bounds the memory a row of a hostile file can take.
 constexpr int SheetMaxColumns = 64;
+
+// The note that cells right of SheetMaxColumns were dropped, given once for a file at the first
+// row (sheet numbering) that had a filled one.
+BankFinding SheetWideNote(qint64 row);
 
 // The rows of a sheet and what the teacher must be told about single cells or the file.
 struct SheetRead
@@ -101,6 +106,11 @@ public:
     // Ends the current row; one that holds something is taken `repeat` times, one below the other.
     void endRow(qint64 repeat = 1);
     void note(BankFinding::Kind kind, qint64 row, const QString &text);
+    // A note about one cell, given for the first such cell of its column only (the text then
+    // says that the column's others went the same way); cells right of SheetMaxColumns, which
+    // are not read, get none. A sheet of a million dates makes a note per column, not per cell.
+    // A reader has one kind of such note.
+    void noteCell(BankFinding::Kind kind, qint64 column, qint64 row, const QString &text);
     // The name of a cell as a spreadsheet shows it: column 3, row 7 is "C7".
     static QString cellName(qint64 column, qint64 row);
     void checkCell(qint64 column, const QString &text) const;
@@ -112,6 +122,7 @@ private:
     SheetRow m_row;
     qint64 m_rowNumber = 0;
     bool m_noteWide = true;
+    QBitArray m_notedColumns{SheetMaxColumns};
 };
 
 // Items from the rows of a sheet, with the reader's own findings; all findings in the order of

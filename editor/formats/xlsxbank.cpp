@@ -199,14 +199,23 @@ QString StringItemText(SheetXml &xml)
     return DecodeEscapes(text);
 }
 
+// As many shared texts as the rows and columns read can show.
+constexpr qsizetype MaxSharedStrings = qsizetype(BankMaxRows) * SheetMaxColumns;
+
 QStringList ReadSharedStrings(const SheetZip &zip, const QString &part)
 {
     QStringList strings;
     if (part.isEmpty())
         return strings;
     SheetXml xml(zip.read(part), part);
-    while (xml.nextElement(u"si"))
+    while (xml.nextElement(u"si")) {
+        // More texts than the cells that are read could ever show: a part of millions of
+        // empty "<si/>" would otherwise fill the memory with them.
+        if (strings.size() == MaxSharedStrings)
+            xml.fail(QStringLiteral("в книге больше %1 строк текста; такая книга не читается.")
+                         .arg(MaxSharedStrings));
         strings.append(StringItemText(xml));
+    }
     return strings;
 }
 
@@ -467,10 +476,10 @@ QString CellText(SheetXml &xml, const BookTables &tables, SheetRows &rows, qint6
     if (dateFormat.isEmpty())
         return GeneralNumberText(number);
     const QString shown = DateText(number, dateFormat, tables.date1904);
-    rows.note(BankFinding::Changed, row,
-              QStringLiteral("В ячейке %1 дата или время: в файле хранится только число %2, "
-                             "взято «%3», как его показывает формат ячейки «%4».")
-                  .arg(SheetRows::cellName(column, row), GeneralNumberText(number), shown, dateFormat));
+    rows.noteCell(BankFinding::Changed, column, row,
+                  QStringLiteral("В ячейке %1 дата или время: в файле хранится только число %2, "
+                                 "взято «%3», как его показывает формат ячейки «%4».")
+                      .arg(SheetRows::cellName(column, row), GeneralNumberText(number), shown, dateFormat));
     return shown;
 }
 
@@ -534,13 +543,6 @@ QString SheetName(const QString &baseName)
     return name.isEmpty() ? QStringLiteral("Вопросы") : name;
 }
 
-const QStringList Header = {
-    QStringLiteral("Уровень"),          QStringLiteral("Вопрос"),
-    QStringLiteral("Правильный ответ"), QStringLiteral("Неверный ответ 1"),
-    QStringLiteral("Неверный ответ 2"), QStringLiteral("Неверный ответ 3"),
-    QStringLiteral("Файл пояснения"),
-};
-
 QStringList Texts(const QuestionRow &row)
 {
     return {row.QQ, row.A1, row.A2, row.A3, row.A4, row.A5};
@@ -597,7 +599,8 @@ QByteArray WriteXlsxBank(const QVector<QuestionRow> &rows, const QString &baseNa
     lxw_format *bold = workbook_add_format(book.book);
     format_set_bold(bold);
 
-    QVector<int> widths(Header.size());
+    const QStringList header = BankSheetCaptions();
+    QVector<int> widths(header.size());
     const auto text = [&](lxw_row_t r, int column, const QString &value, lxw_format *format) {
         widths[column] = qMax(widths[column], int(value.size()));
         if (value.isEmpty())
@@ -606,8 +609,8 @@ QByteArray WriteXlsxBank(const QVector<QuestionRow> &rows, const QString &baseNa
         if (e != LXW_NO_ERROR)
             WriteFailed(QStringLiteral("ячейка %1 не записана").arg(SheetRows::cellName(column + 1, r + 1)), e);
     };
-    for (int c = 0; c < Header.size(); ++c)
-        text(0, c, Header.at(c), bold);
+    for (int c = 0; c < header.size(); ++c)
+        text(0, c, header.at(c), bold);
     for (int i = 0; i < rows.size(); ++i) {
         const lxw_row_t r = lxw_row_t(i + 1);
         const lxw_error e = worksheet_write_number(sheet, r, 0, rows[i].level, nullptr);

@@ -75,8 +75,13 @@ BankImportPlan PlanBankImport(const BankRead &read, BankFormat format, int chose
     // The file's own notes first, then item by item as the file has them.
     std::stable_sort(details.begin(), details.end(),
                      [](const Detail &a, const Detail &b) { return a.line < b.line; });
-    for (const Detail &d : details)
-        plan.details << Place(d.line, format) + QStringLiteral(": ") + d.text;
+    // A list the teacher can read through; a bank of many thousands of misfits is told by
+    // its first ones and a count.
+    const int shown = int(qMin<qsizetype>(details.size(), BankImportMaxDetails));
+    for (int i = 0; i < shown; ++i)
+        plan.details << Place(details.at(i).line, format) + QStringLiteral(": ") + details.at(i).text;
+    if (details.size() > shown)
+        plan.details << QStringLiteral("… и ещё %1 таких строк.").arg(details.size() - shown);
     return plan;
 }
 
@@ -84,8 +89,7 @@ QString BankImportSummary(const BankImportPlan &plan, const QString &fileName)
 {
     QStringList lines;
     lines << QStringLiteral("Из файла %1 добавлено вопросов: %2.")
-                 .arg(QFileInfo(fileName).fileName())
-                 .arg(plan.rows.size());
+                 .arg(QFileInfo(fileName).fileName(), QString::number(plan.rows.size()));
     QStringList levels;
     for (auto it = plan.perLevel.cbegin(); it != plan.perLevel.cend(); ++it)
         levels << QStringLiteral("%1 - %2").arg(it.key()).arg(it.value());

@@ -10,13 +10,17 @@
 #include <QStringList>
 #include <QVector>
 
+// The most lines of details an import lists one by one.
+constexpr int BankImportMaxDetails = 1000;
+
 // What an import of a bank will add and what it has to say.
 struct BankImportPlan
 {
     QVector<QuestionRow> rows; // to append, in the bank's order
     QMap<int, int> perLevel;   // rows by level
     // One line per skipped, changed or cut item and per note on the file, in the order of the
-    // file: "строка 12: пропущен - ..." ("лист, строка 5: ..." for the rows of a sheet).
+    // file: "строка 12: пропущен - ..." ("лист, строка 5: ..." for the rows of a sheet). Past
+    // BankImportMaxDetails lines, one last line tells how many more there were.
     QStringList details;
     int skipped = 0;
     int changed = 0;

@@ -361,8 +361,20 @@ Outcome QuestionBase::Import(int chosenLevel)
     QFile file(*chosen);
     if (!file.open(QIODevice::ReadOnly))
         throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(*chosen)));
-    const QByteArray bytes = file.readAll();
+    // No file of questions comes near the limit: a larger one is refused before it is read, and
+    // a device that never ends is read no further than the limit.
+    const auto tooLarge = [&] {
+        return QnError(QStringLiteral("Файл %1 больше %2 МБ: такой файл не импортируется. "
+                                      "Ничего не добавлено.")
+                           .arg(DisplayPath(*chosen),
+                                QString::number(BankMaxUnpackedBytes / (1024 * 1024))));
+    };
+    if (file.size() > BankMaxUnpackedBytes)
+        throw tooLarge();
+    const QByteArray bytes = file.read(BankMaxUnpackedBytes + 1);
     file.close();
+    if (bytes.size() > BankMaxUnpackedBytes)
+        throw tooLarge();
     const BankFormat format = DetectBankFormat(*chosen, bytes);
     if (format == BankFormat::BarText)
         return importBarText(*chosen, bytes);

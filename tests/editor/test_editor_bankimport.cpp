@@ -177,6 +177,18 @@ void TestEditorBankImport::planListsEveryFindingAndCutItemByPlace()
     // Texts count lines, not sheet rows.
     const BankImportPlan text = PlanBankImport(read, BankFormat::Csv, 1);
     QCOMPARE(text.details.at(1), QStringLiteral("строка 2: изменён - отзыв после # отброшен"));
+
+    // A bank of misfits without end is listed by its first ones and a count.
+    read.items.clear();
+    read.findings.clear();
+    for (int line = 1; line <= BankImportMaxDetails + 5; ++line)
+        read.findings << Finding(BankFinding::Skipped, line, QStringLiteral("пустой ответ"));
+    const BankImportPlan many = PlanBankImport(read, BankFormat::Gift, 1);
+    QCOMPARE(many.skipped, BankImportMaxDetails + 5);
+    QCOMPARE(many.details.size(), BankImportMaxDetails + 1);
+    QCOMPARE(many.details.at(BankImportMaxDetails - 1),
+             QStringLiteral("строка %1: пропущен - пустой ответ").arg(BankImportMaxDetails));
+    QCOMPARE(many.details.last(), QStringLiteral("… и ещё 5 таких строк."));
 }
 
 void TestEditorBankImport::summaryCountsPerLevelAndNamesTheLevelUsed()
@@ -194,6 +206,9 @@ void TestEditorBankImport::summaryCountsPerLevelAndNamesTheLevelUsed()
                                          "выбранный в переключателе \"Уровень вопроса\"."),
                           QStringLiteral("Пропущено: 1, изменено: 0, обрезано: 0 - по строкам в "
                                          "подробностях.")}));
+    // A file's name is text, not a pattern to fill in.
+    QVERIFY(BankImportSummary(PlanBankImport(read, BankFormat::Gift, 5), QStringLiteral("/x/Тест%2.gift"))
+                .startsWith(QStringLiteral("Из файла Тест%2.gift добавлено вопросов: 4.")));
     const QString fallback = BankImportSummary(PlanBankImport(read, BankFormat::Gift, -1),
                                                QStringLiteral("bank.gift"));
     QVERIFY2(fallback.contains(QStringLiteral("им дан уровень 1: в переключателе \"Уровень "
@@ -313,16 +328,20 @@ void TestEditorBankImport::fileNotWhatItsNameSaysChangesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<qint64>("grownTo"); // the file made this long by a run of zero bytes, or 0
     const QByteArray text = Utf8(QStringLiteral("1;Вопрос?;а;б;в;г\r\n"));
     QTest::newRow("text named xlsx") << "bank.xlsx" << text
-                                     << "не является таблицей Excel (.xlsx): это текст, а не архив zip";
+                                     << "не является таблицей Excel (.xlsx): это текст, а не архив zip" << qint64(0);
     QTest::newRow("text named ods") << "bank.ods" << text
-                                    << "не является таблицей OpenDocument (.ods): это текст";
+                                    << "не является таблицей OpenDocument (.ods): это текст" << qint64(0);
     QTest::newRow("zip named csv") << "bank.csv" << QByteArray("PK\x03\x04 rest of a zip", 20)
-                                   << "не является таблицей CSV (.csv)";
+                                   << "не является таблицей CSV (.csv)" << qint64(0);
     QTest::newRow("old Excel named csv")
         << "bank.csv" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)
-        << "это файл старой версии Excel или Word";
+        << "это файл старой версии Excel или Word" << qint64(0);
+    // Refused before it is read: no bank comes near the size.
+    QTest::newRow("larger than any bank") << "huge.csv" << text << "больше 200 МБ"
+                                          << BankMaxUnpackedBytes + 1;
 }
 
 void TestEditorBankImport::fileNotWhatItsNameSaysChangesNothing()
@@ -330,9 +349,12 @@ void TestEditorBankImport::fileNotWhatItsNameSaysChangesNothing()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, said);
+    QFETCH(qint64, grownTo);
     newBase({Q(2, QStringLiteral("Был?"))});
     const QVector<QuestionRow> before = m_base->table().rows();
     WriteBytes(file(name), bytes);
+    if (grownTo > 0)
+        QVERIFY(QFile::resize(file(name), grownTo)); // a hole: no disk space taken
     m_display.files << file(name);
     const QString error = QnErrorText([&] { m_base->Import(5); });
     QVERIFY2(error.startsWith(QStringLiteral("Файл %1 ").arg(QDir::toNativeSeparators(file(name)))),

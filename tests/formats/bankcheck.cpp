@@ -1,5 +1,7 @@
 #include "bankcheck.h"
 
+#include "qnerror.h"
+
 QStringList DescribeItems(const BankRead &read)
 {
     QStringList out;
@@ -44,6 +46,20 @@ QString MismatchOfRead(const BankRead &read, const QStringList &items, const QSt
         return QStringLiteral("items\n  got:      %1\n  expected: %2")
             .arg(got.join(QStringLiteral(" / ")), items.join(QStringLiteral(" / ")));
     return MismatchOfFindings(read, findings);
+}
+
+QString MismatchOfRefusal(BankRead (*reader)(const QByteArray &), const QByteArray &bytes,
+                          const QString &fragment)
+{
+    try {
+        const BankRead read = reader(bytes);
+        return QStringLiteral("read, not refused: %1 items, %2 findings")
+            .arg(QString::number(read.items.size()), QString::number(read.findings.size()));
+    } catch (const QnError &e) {
+        if (e.message().contains(fragment))
+            return QString();
+        return QStringLiteral("refused with «%1», not with «%2»").arg(e.message(), fragment);
+    }
 }
 
 QVector<QuestionRow> RowsFromTexts(const QStringList &texts)

@@ -19,5 +19,9 @@ QString MismatchOfFindings(const BankRead &read, const QStringList &patterns);
 // empty text when both match, else what differs.
 QString MismatchOfRead(const BankRead &read, const QStringList &items, const QStringList &findings);
 
+// Empty when `reader` refuses `bytes` with a message that holds `fragment`, else what it did.
+QString MismatchOfRefusal(BankRead (*reader)(const QByteArray &), const QByteArray &bytes,
+                          const QString &fragment);
+
 // A bank's rows as one QuestionRow each: "level|QQ|A1|A2|A3|A4|A5".
 QVector<QuestionRow> RowsFromTexts(const QStringList &texts);

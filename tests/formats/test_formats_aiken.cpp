@@ -10,6 +10,8 @@ class TestFormatsAiken : public QObject
 private slots:
     void readsBanks_data();
     void readsBanks();
+    void refusesBadFiles_data();
+    void refusesBadFiles();
 };
 
 void TestFormatsAiken::readsBanks_data()
@@ -53,6 +55,26 @@ void TestFormatsAiken::readsBanks()
         const QString mismatch = MismatchOfRead(read, items, findings);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
+}
+
+void TestFormatsAiken::refusesBadFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // a piece of it
+
+    // Passed-over questions count, or stray lines would make a finding each without end.
+    QTest::newRow("stray answers past the limit") << QByteArray("ANSWER: A\n").repeated(BankMaxRows + 1)
+                                                  << QStringLiteral("больше 100000 вопросов");
+    QTest::newRow("question too long") << "Q\n" + QByteArray("x\n").repeated(BankMaxCellChars / 2)
+                                       << QStringLiteral("строке 1 файла длиннее 65536");
+}
+
+void TestFormatsAiken::refusesBadFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString mismatch = MismatchOfRefusal(ReadAikenBank, bytes, message);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 QTEST_GUILESS_MAIN(TestFormatsAiken)

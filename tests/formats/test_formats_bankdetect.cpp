@@ -167,6 +167,9 @@ void TestFormatsBankDetect::detectsByNameAndContent_data()
     QTest::newRow("answer line without options")
         << "a.txt" << Text("Вопрос без вариантов\nANSWER: B\n") << BankFormat::BarText;
     QTest::newRow("zip named txt") << "a.txt" << XlsxZip() << BankFormat::Unknown;
+    // A text is judged by its first 64 KB, however long it is.
+    QTest::newRow("aiken only past the first 64 KB")
+        << "a.txt" << QByteArray(64 * 1024, '\n') + Text(Aiken) << BankFormat::BarText;
 
     // Other names: by content alone.
     QTest::newRow("xlsx without extension") << "bank" << XlsxZip() << BankFormat::Xlsx;

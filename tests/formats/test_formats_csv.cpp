@@ -3,7 +3,6 @@
 #include "bankcheck.h"
 #include "cp1251.h"
 #include "csvtext.h"
-#include "qnerror.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -46,6 +45,9 @@ void TestFormatsCsv::readsBanks_data()
         << QStringList{"1:1 Say \"hi\"|two lines|b|c|d|", "2:3 Q|a|b|c|d|"} << QStringList{"C1"};
     QTest::newRow("guard taken off") << QByteArray("1;'=A1;'-1;'@x;''q;'plain\r\n")
         << QStringList{"1:1 =A1|-1|@x|'q|'plain|"} << QStringList{};
+    // A record of a hundred thousand fields keeps the columns a sheet is read to.
+    QTest::newRow("fields past column BL dropped") << "1;Q;a;b;c;d" + QByteArray(100000, ';') + "x"
+        << QStringList{"1:1 Q|a|b|c|d|"} << QStringList{"N1:правее столбца BL"};
     QTest::newRow("empty file") << QByteArray() << QStringList{} << QStringList{};
     QTest::newRow("not a bank") << QByteArray("just some words\nand more\n") << QStringList{}
         << QStringList{"N1", "S2:не число"};
@@ -78,8 +80,8 @@ void TestFormatsCsv::refusesBadFiles()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    const QString got = QnErrorText([&] { ReadCsvBank(bytes); });
-    QVERIFY2(got.contains(message), qPrintable(got));
+    const QString mismatch = MismatchOfRefusal(ReadCsvBank, bytes, message);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void TestFormatsCsv::writesSpreadsheetLayout()

@@ -2,6 +2,8 @@
 
 #include "bankcheck.h"
 
+#include <QElapsedTimer>
+
 #include <QTest>
 
 class TestFormatsGift : public QObject
@@ -12,6 +14,10 @@ private slots:
     void readsBanks();
     void writesCategoriesAndTitles();
     void roundTripKeepsRows();
+    void refusesBadFiles_data();
+    void refusesBadFiles();
+    void htmlOfStrayMarksReadsInTime_data();
+    void htmlOfStrayMarksReadsInTime();
 };
 
 void TestFormatsGift::readsBanks_data()
@@ -59,6 +65,10 @@ void TestFormatsGift::readsBanks_data()
     QTest::newRow("feedback dropped, general feedback kept") << QStringLiteral(
         "Q{=a#yes! ~b#no ~%-25%c ~%0%d ####see c\\:\\\\docs\\\\q.htm}")
         << QStringList{"-:1 Q|a|b|c|d|see c:\\docs\\q.htm"} << QStringList{"C1:отзывы"};
+    // No-break spaces next to a weight or a feedback go as those next to "~" do, so the text
+    // reads back the same once written out.
+    QTest::newRow("blanks around a weight or a feedback") << QStringLiteral("Q{=a ~%0%\u00A0 b ~c\u00A0#no ~d}")
+        << QStringList{"-:1 Q|a|b|c|d|"} << QStringList{"C1:отзывы"};
     QTest::newRow("line breaks and CP1251 misfits replaced") << QStringLiteral(
         "Q\\nnext{=a|b ~€ ~c ~😀}")
         << QStringList{"-:1 Q next|a/b|€|c|?|"} << QStringList{"C1:заменены"};
@@ -87,6 +97,8 @@ void TestFormatsGift::writesCategoriesAndTitles()
         "$CATEGORY: Физика 9//А/2\n\n"
         "::Уровень 2, вопрос 1::Q2 {\n\t=a\n\t~b\n\t~c\n\t~d\n}\n\n"
         "::Уровень 2, вопрос 2::Q3 {\n\t=a\n\t~b\n\t~c\n\t~d\n}\n\n"));
+    // A base's name is text, not a pattern to fill in.
+    QVERIFY(WriteGiftBank(RowsFromTexts({"3|Q|a|b|c|d|"}), "Тест%1").startsWith("$CATEGORY: Тест%1/3\n"));
 }
 
 void TestFormatsGift::roundTripKeepsRows()
@@ -104,6 +116,49 @@ void TestFormatsGift::roundTripKeepsRows()
     }
     QCOMPARE(back, rows);
     QVERIFY2(MismatchOfFindings(read, {}).isEmpty(), qPrintable(MismatchOfFindings(read, {})));
+}
+
+void TestFormatsGift::refusesBadFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // a piece of it
+
+    // Passed-over questions count, or a file of them would make a finding each without end.
+    QTest::newRow("passed-over questions past the limit") << QByteArray("x{}\n\n").repeated(BankMaxRows + 1)
+                                                          << QStringLiteral("больше 100000 вопросов");
+    QTest::newRow("question too long") << "Q{=a ~b ~c ~d\n" + QByteArray(BankMaxCellChars, 'x') + "}"
+                                       << QStringLiteral("строке 1 файла длиннее 65536");
+}
+
+void TestFormatsGift::refusesBadFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString mismatch = MismatchOfRefusal(ReadGiftBank, bytes, message);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestFormatsGift::htmlOfStrayMarksReadsInTime_data()
+{
+    QTest::addColumn<char>("mark");
+    QTest::newRow("tags never closed") << '<';
+    QTest::newRow("entities never closed") << '&';
+}
+
+// A "<" without a ">" after it, or a "&" without a ";", is text; finding that out must not
+// look again to the end of the question from every one of them.
+void TestFormatsGift::htmlOfStrayMarksReadsInTime()
+{
+    QFETCH(char, mark);
+    const QByteArray marks(60000, mark);
+    const QByteArray bank = ("[html]" + marks + "{=a ~b ~c ~d}\n\n").repeated(50);
+    QElapsedTimer timer;
+    timer.start();
+    const BankRead read = ReadGiftBank(bank);
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(read.items.size(), 50);
+    QCOMPARE(read.items.last().row.QQ, QString::fromLatin1(marks));
+    QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
 }
 
 QTEST_GUILESS_MAIN(TestFormatsGift)

@@ -7,7 +7,6 @@
 #include "sheetzip.h"
 #include "testsupport.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -202,23 +201,7 @@ private:
     // Converts `file` with LibreOffice in a Russian setting and a private profile; the output's path.
     QString convert(const QString &file, const QString &format, const QString &filter = {})
     {
-        QProcess soffice;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
-        soffice.setProcessEnvironment(env);
-        QStringList args = {QStringLiteral("--headless"),
-                            QStringLiteral("-env:UserInstallation=file://") + m_profile.path()};
-        if (!filter.isEmpty())
-            args << QStringLiteral("--infilter=") + filter;
-        const QString outDir = m_dir.filePath(format);
-        args << QStringLiteral("--convert-to") << format << QStringLiteral("--outdir") << outDir << file;
-        soffice.start(QStringLiteral("soffice"), args);
-        if (!soffice.waitForFinished(180000) || soffice.exitCode() != 0)
-            qWarning() << "soffice:" << soffice.readAllStandardError();
-        const QString out = outDir + QLatin1Char('/') + QFileInfo(file).completeBaseName()
-            + QLatin1Char('.') + format.section(QLatin1Char(':'), 0, 0);
-        return QFileInfo::exists(out) ? out : QString();
+        return ConvertWithLibreOffice(file, format, m_dir.filePath(format), m_profile.path(), filter);
     }
 
 private slots:
@@ -381,6 +364,25 @@ private slots:
         QCOMPARE(Show(ods ? ReadOdsRows(bytes) : ReadXlsxRows(bytes)), rows);
     }
 
+    // A sheet of many dates gets one note for each column, and none for columns not read.
+    void datesAreNotedOncePerColumn()
+    {
+        QByteArray sheet;
+        for (int r = 1; r <= 3; ++r)
+            sheet += QStringLiteral("<row r=\"%1\"><c r=\"D%1\" s=\"1\"><v>44958</v></c>"
+                                    "<c r=\"E%1\" s=\"1\"><v>44959</v></c><c r=\"BM%1\" s=\"1\"><v>1</v></c></row>")
+                         .arg(r)
+                         .toLatin1();
+        const BankRead read = ReadXlsxBank(
+            Xlsx(sheet, {}, "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>"));
+        QStringList dateNotes;
+        for (const BankFinding &f : read.findings) {
+            if (f.text.contains(QStringLiteral("дата")))
+                dateNotes << QString::number(f.line) + QLatin1Char(' ') + f.text.section(QStringLiteral(" дата"), 0, 0);
+        }
+        QCOMPARE(dateNotes, QStringList({"1 В ячейке D1", "1 В ячейке E1"}));
+    }
+
     void refusesBadFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -409,6 +411,9 @@ private slots:
         QTest::newRow("shared string out of range") << Xlsx("<row><c t=\"s\"><v>3</v></c></row>", "<si/>")
                                                     << false << "ссылается на строку 3, которой нет";
         QTest::newRow("too many rows") << Xlsx(manyRows) << false << "больше 100000 строк";
+        QTest::newRow("too many shared texts")
+            << Xlsx(goodSheet, QByteArray("<si/>").repeated(qsizetype(BankMaxRows) * SheetMaxColumns + 1))
+            << false << "в книге больше 6400000 строк текста";
         QTest::newRow("too many repeated rows")
             << Ods("<table:table-row table:number-rows-repeated=\"100001\"><table:table-cell><text:p>1</text:p>"
                    "</table:table-cell></table:table-row>")
