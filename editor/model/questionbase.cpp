@@ -122,12 +122,12 @@ QString RecoverText(int questions, const QDateTime &when)
         .arg(when.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
 }
 
-QuestionBase::QuestionBase(EditorDisplay &display, const QString &programFolder,
+QuestionBase::QuestionBase(EditorDisplay &display, const QString &dataFolder,
                            const QString &tempFolder, const QString &installedFolder,
                            QObject *parent)
     : QObject(parent),
       m_display(display),
-      m_programFolder(programFolder),
+      m_dataFolder(dataFolder),
       m_installedFolder(installedFolder),
       m_tempFolder(tempFolder),
       m_table(display)
@@ -140,7 +140,7 @@ QuestionBase::~QuestionBase() = default;
 FileDialogSetup QuestionBase::openDialog() const
 {
     return {QStringLiteral("Kvizor"), QStringLiteral("Вопросник (*.faq)"), QStringLiteral("faq"),
-            m_programFolder, QString()};
+            m_dataFolder, QString()};
 }
 
 FileDialogSetup QuestionBase::saveDialog() const
@@ -151,7 +151,7 @@ FileDialogSetup QuestionBase::saveDialog() const
         ? QFileInfo(m_questionFileName).fileName()
         : m_questionFileName;
     return {QStringLiteral("Kvizor"), QStringLiteral("Вопросы (*.faq)"), QStringLiteral("faq"),
-            m_programFolder, offered};
+            m_dataFolder, offered};
 }
 
 FileDialogSetup QuestionBase::importDialog() const
@@ -160,14 +160,14 @@ FileDialogSetup QuestionBase::importDialog() const
             QStringLiteral("Вопросы (*.txt *.csv *.xlsx *.ods *.gift);;Вопросы в тексте (*.txt);;"
                            "Таблицы (*.xlsx *.ods *.csv);;Moodle GIFT (*.gift *.txt);;"
                            "Все файлы (*.*)"),
-            QStringLiteral("txt"), m_programFolder, QString()};
+            QStringLiteral("txt"), m_dataFolder, QString()};
 }
 
 FileDialogSetup QuestionBase::exportDialog() const
 {
     return {QStringLiteral("Выгрузка базы вопросов"),
             QStringLiteral("Таблица Excel (*.xlsx);;Таблица CSV (*.csv);;Moodle GIFT (*.gift *.txt)"),
-            QStringLiteral("xlsx"), m_programFolder,
+            QStringLiteral("xlsx"), m_dataFolder,
             BankBaseName(m_questionFileName) + QStringLiteral(".xlsx")};
 }
 
@@ -176,7 +176,7 @@ FileDialogSetup QuestionBase::attachDialog() const
     return {QStringLiteral("Пояснение к вопросу"),
             QStringLiteral("HTML файлы (*.html);;HTM файлы (*.htm);;Текстовые файлы (*.txt);;"
                            "Рисунки gif (*.gif);;Рисунки jpg ( *.jpg)"),
-            QString(), m_programFolder, m_table.isActive() ? m_table.current().A5 : QString()};
+            QString(), m_dataFolder, m_table.isActive() ? m_table.current().A5 : QString()};
 }
 
 // A fresh table named from the second of the day; a name whose lock a running editor holds (this
@@ -261,7 +261,7 @@ Outcome QuestionBase::Save()
     const std::optional<QString> chosen = m_display.chooseSaveFile(saveDialog());
     if (!chosen)
         return Outcome::Cancelled;
-    RefuseInstalledFolderTarget(*chosen, m_installedFolder, m_programFolder);
+    RefuseInstalledFolderTarget(*chosen, m_installedFolder, m_dataFolder);
     // Settles the record being edited; Cancel there stops before anything is written, so no
     // file ever lacks a record of the base.
     const int row = m_table.currentRow();
@@ -461,7 +461,7 @@ Outcome QuestionBase::Export()
     const std::optional<QString> chosen = m_display.chooseSaveFile(exportDialog());
     if (!chosen)
         return Outcome::Cancelled;
-    RefuseInstalledFolderTarget(*chosen, m_installedFolder, m_programFolder);
+    RefuseInstalledFolderTarget(*chosen, m_installedFolder, m_dataFolder);
     const BankFormat format = BankExportFormat(*chosen);
     WaitWindow wait(m_display, QStringLiteral("Ждите, идет выгрузка базы вопросов"));
     QByteArray bytes;

@@ -156,7 +156,7 @@ private:
                        int chosenLevel);
 
     EditorDisplay &m_display;
-    QString m_programFolder;
+    QString m_dataFolder;
     QString m_installedFolder;
     QString m_tempFolder;
     WorkTable m_table;

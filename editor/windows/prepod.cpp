@@ -69,7 +69,7 @@ void SetUpEditorApplication()
 TFPedro::TFPedro(const QString &dataFolder, const QString &tempFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_base(std::make_unique<QuestionBase>(*this, dataFolder, tempFolder))
-    , m_programFolder(dataFolder)
+    , m_dataFolder(dataFolder)
 {
     setObjectName(QStringLiteral("FPedro"));
     setWindowTitle(QStringLiteral("Kvizor"));
@@ -179,8 +179,8 @@ void TFPedro::createPages()
         m_pages->addTab(page, QString::fromUtf8(p.caption));
     }
     createQuestionsPage(m_pages->widget(0));
-    auto *lessons = new LessonsPage(m_programFolder);
-    auto *sheet = new GradeSheetPage(m_programFolder);
+    auto *lessons = new LessonsPage(m_dataFolder);
+    auto *sheet = new GradeSheetPage(m_dataFolder);
     const std::pair<int, QWidget *> filled[] = {{1, lessons}, {2, sheet}};
     for (const auto &[n, content] : filled) {
         auto *column = new QVBoxLayout(m_pages->widget(n));
@@ -542,7 +542,7 @@ bool TFPedro::askPrinter(QPrinter &printer)
         return false;
     // Printing to a file writes it as a save does.
     RefuseInstalledFolderTarget(printer.outputFileName(), InstalledProgramFolder(),
-                                m_programFolder);
+                                m_dataFolder);
     return true;
 }
 
@@ -554,7 +554,7 @@ void TFPedro::CheckBaseClick()
         QVector<QuestionRow> shown;
         for (int row = 0; row < table.rowCount(); ++row)
             shown << table.row(row);
-        const QVector<BaseFinding> findings = CheckBase(shown, m_programFolder);
+        const QVector<BaseFinding> findings = CheckBase(shown, m_dataFolder);
         delete m_checkDialog.data(); // the list of an earlier check is out of date
         m_checkDialog = new BaseCheckDialog(findings, this);
         m_checkDialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -134,7 +134,7 @@ private:
     template<typename Command> void run(Command command);
 
     std::unique_ptr<QuestionBase> m_base;
-    QString m_programFolder;
+    QString m_dataFolder;
     QPointer<BaseCheckDialog> m_checkDialog;
     WorkTableModel *m_model = nullptr;
     QWidget *m_toolBar1 = nullptr;
