@@ -335,7 +335,12 @@ void TForm1::CreateControls()
     m_image = new QLabel(m_client);
     m_image->setObjectName(QStringLiteral("Image1"));
     m_image->lower();
+}
 
+void TForm1::CreateGameParts()
+{
+    // Made in this order after the browser and the host picture, so that each lies over them
+    // and the board over the rest.
     m_ladder = new QFrame(m_client);
     m_ladder->setObjectName(QStringLiteral("Panel3"));
     static_cast<QFrame *>(m_ladder)->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -414,6 +419,15 @@ void TForm1::CreateControls()
     m_tablo->hide();
 }
 
+void TForm1::EnsureGameParts()
+{
+    if (m_ladder)
+        return;
+    CreateGameParts();
+    if (m_placed)
+        PlaceGameParts();
+}
+
 void TForm1::FormCreate()
 {
     // Cursors: the arrow of the whole program (this window, the phone dialog now, every other
@@ -436,7 +450,8 @@ void TForm1::PlaceControls()
 {
     const int sw = m_screen.width();
     const int sh = m_screen.height();
-    const Layout layout = ReadLayout(sw, sh, m_folder);
+    m_layout = ReadLayout(sw, sh, m_folder);
+    m_placed = true;
 
     m_speedBar->setGeometry(0, 0, sw, kSpeedBarHeight);
     const int left[9] = {0, sw - 174, sw - 116, sw - 58, sw - 242, 0, 206, 3, 61};
@@ -445,7 +460,15 @@ void TForm1::PlaceControls()
             m_sl[n]->move(left[n], (kSpeedBarHeight - 32) / 2);
 
     m_browser->setGeometry(0, kSpeedBarHeight, sw, 1);
+    if (m_ladder)
+        PlaceGameParts();
+}
 
+void TForm1::PlaceGameParts()
+{
+    const int sw = m_screen.width();
+    const int sh = m_screen.height();
+    const Layout &layout = m_layout;
     m_ladder->setGeometry(layout.ladderLeft, kLadderTop, layout.ladderWidth, kLadderHeight);
     for (int level = 1; level <= 15; ++level)
         m_edits[level]->setGeometry(layout.ladderIndent, 2 + (15 - level) * kLadderLineHeight,
@@ -488,7 +511,16 @@ void TForm1::PlaceBoard()
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_client && event->type() == QEvent::Resize) {
-        PlaceBoard();
+        if (m_tablo)
+            PlaceBoard();
+        return false;
+    }
+    if (watched == m_client && event->type() == QEvent::Paint && !m_ladder
+        && !m_partsQueued) {
+        // The window is on the screen: the parts it does not show yet are made right after
+        // this paint, unless a game command needs them first.
+        m_partsQueued = true;
+        QTimer::singleShot(0, this, [this] { EnsureGameParts(); });
         return false;
     }
     if (event->type() == QEvent::Show && m_arrowInstalled && watched->isWidgetType()) {
@@ -601,6 +633,7 @@ void TForm1::errorBox(const QString &text)
 
 void TForm1::showQuestion(const QString &text)
 {
+    EnsureGameParts();
     m_memo->clear();
     m_memo->setPlainText(text);
     QTextCursor c(m_memo->document());
@@ -612,12 +645,14 @@ void TForm1::showQuestion(const QString &text)
 
 void TForm1::setAnswerCaption(int button, const QString &caption)
 {
+    EnsureGameParts();
     if (button >= 1 && button <= 4)
         m_faq[button]->setText(caption);
 }
 
 void TForm1::resetAnswerColours()
 {
+    EnsureGameParts();
     for (int k = 1; k <= 4; ++k) {
         m_faq[k]->SetBeginColor(Q(Colour::Blue));
         m_faq[k]->SetEndColor(Q(Colour::Black));
@@ -626,6 +661,7 @@ void TForm1::resetAnswerColours()
 
 void TForm1::markButton(int button, Colour colour)
 {
+    EnsureGameParts();
     for (int k = 1; k <= 4; ++k)
         m_faq[k]->SetEndColor(Q(Colour::Black));
     if (button >= 1 && button <= 4) {
@@ -636,6 +672,7 @@ void TForm1::markButton(int button, Colour colour)
 
 void TForm1::markLadderLine(int level, Colour text, Colour background, QChar marker)
 {
+    EnsureGameParts();
     if (level < 1 || level > 15)
         return;
     QLineEdit *e = m_edits[level];
@@ -651,11 +688,13 @@ void TForm1::markLadderLine(int level, Colour text, Colour background, QChar mar
 
 void TForm1::setBoardText(const QString &text)
 {
+    EnsureGameParts();
     m_boardLabel->setText(text);
 }
 
 void TForm1::setPartVisible(GamePart part, bool visible)
 {
+    EnsureGameParts();
     switch (part) {
     case GamePart::Ladder:
         m_ladder->setVisible(visible);
@@ -726,6 +765,7 @@ void TForm1::collapseExplanation()
 
 void TForm1::showPollChart(const QVector<PollBar> &bars)
 {
+    EnsureGameParts();
     m_poll->SetBars(bars);
     m_poll->move((m_screen.width() - m_poll->width()) / 2, kPollTop);
     m_poll->show();
@@ -734,7 +774,8 @@ void TForm1::showPollChart(const QVector<PollBar> &bars)
 
 void TForm1::hidePollChart()
 {
-    m_poll->hide();
+    if (m_poll)
+        m_poll->hide();
 }
 
 void TForm1::runPhoneDialog(PhoneCall &call)

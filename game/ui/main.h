@@ -4,6 +4,7 @@
 // the answer buttons, the keys and the game timer to the engine.
 
 #include "display.h"
+#include "registry.h"
 
 #include <QCursor>
 #include <QMainWindow>
@@ -105,8 +106,14 @@ protected:
 private:
     void CreateMenu();
     void CreateSpeedBar();
+    // The browser and the host picture, which the first window shows.
     void CreateControls();
+    // The ladder, the poll chart, the question, the answer buttons and the board: hidden until
+    // a game shows them, so made after the first paint or at their first use, whichever is first.
+    void CreateGameParts();
+    void EnsureGameParts();
     void PlaceControls();
+    void PlaceGameParts();
     void PlaceBoard();
     void StatusBar1Click();
     void SpeedItem1Click();
@@ -123,6 +130,10 @@ private:
     GameEngine *m_engine = nullptr;
     QCursor m_arrow;              // the built-in "norm", installed by FormCreate
     bool m_arrowInstalled = false;
+
+    Layout m_layout;       // read by PlaceControls
+    bool m_placed = false; // PlaceControls has run
+    bool m_partsQueued = false;
 
     QWidget *m_client = nullptr;
     TQnGradient *m_gradient = nullptr;

@@ -55,7 +55,14 @@ private slots:
             QVERIFY(!maps.readAll().contains("WebEngine"));
         QCOMPARE(g.find<QWidget>(QStringLiteral("WebBrowser1"))->height(), 1);
 
-        for (const char *hidden : {"Panel3", "Panel2", "Memo1", "FaqBtn1", "FaqBtn4", "Tablo"})
+        // The parts that a game shows are made once the window is on the screen, and stay
+        // hidden.
+        const char *const hiddenParts[] = {"Panel3", "Panel2", "Memo1", "FaqBtn1", "FaqBtn4",
+                                           "Tablo"};
+        for (const char *hidden : hiddenParts)
+            QVERIFY2(!g.find<QWidget>(QLatin1String(hidden)), hidden);
+        QVERIFY(g.waitForHiddenParts());
+        for (const char *hidden : hiddenParts)
             QVERIFY2(!g.find<QWidget>(QLatin1String(hidden))->isVisible(), hidden);
         const auto *image = g.find<QLabel>(QStringLiteral("Image1"));
         QVERIFY(!image->pixmap().isNull());
@@ -216,6 +223,7 @@ private slots:
         QFETCH(QList<QRect>, answers);
         // CP1251 keys: the INI store reads the file as CP1251.
         UiGame g(QuestionRows(1), screen, ToCp1251(QString::fromUtf8(ini)));
+        QVERIFY(g.waitForHiddenParts());
         const int sw = screen.width();
         for (int k = 1; k <= 4; ++k) {
             QCOMPARE(g.faq(k)->geometry(), answers[k - 1]);
