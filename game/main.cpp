@@ -14,6 +14,9 @@ int main(int argc, char *argv[])
 {
     // No Qt::AA_ShareOpenGLContexts: it would load the OpenGL driver before the first window.
     // The explanation browser shares the contexts itself when it loads the browser engine.
+    // The pictures of the opening window are decoded while the application connects to the
+    // display.
+    PreloadBuiltInPictures(ProgramIconPictures() + TForm1::FirstWindowPictures());
     QApplication app(argc, argv);
     // The application title. No display name: the platform would append it to every window
     // caption ("Звонок другу! — Kvizor", "Ошибка — Kvizor").

@@ -49,6 +49,12 @@ constexpr int kQuestionHeight = 70;
 constexpr int kAnswerHeight = 28;
 constexpr int kBrowserOpenHeight = 240;
 
+// The numbers of the tool buttons: "SL<n>" names the button and its pictures.
+constexpr int kToolButtons[] = {1, 2, 3, 4, 6, 7, 8};
+
+// The built-in pictures of the host, by HostPicture.
+const char *const kHostPictures[] = {"game", "ways", "vedok"};
+
 QColor Q(Colour c)
 {
     return ToQColor(c);
@@ -187,6 +193,15 @@ TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
     CloseMessageWindow();
+}
+
+QStringList TForm1::FirstWindowPictures()
+{
+    QStringList names{QStringLiteral("norm"), QStringLiteral("myhand"),
+                      QLatin1String(kHostPictures[int(HostPicture::Ways)])};
+    for (int n : kToolButtons)
+        names << QStringLiteral("SL%1").arg(n) << QStringLiteral("SL%1_disabled").arg(n);
+    return names;
 }
 
 void TForm1::SetEngine(GameEngine *engine)
@@ -732,8 +747,7 @@ void TForm1::showHostPicture(HostPicture picture, const QString &pictureFile)
     if (!pictureFile.isEmpty())
         pm.load(pictureFile);
     if (pm.isNull()) {
-        const char *names[] = {"game", "ways", "vedok"};
-        pm = BuiltInPicture(QLatin1String(names[int(picture)]));
+        pm = BuiltInPicture(QLatin1String(kHostPictures[int(picture)]));
     }
     m_image->setPixmap(pm);
     m_image->resize(pm.size());

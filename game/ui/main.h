@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -48,6 +49,9 @@ public:
     explicit TForm1(const QString &programFolder, QSize screenSize = QSize(),
                     QWidget *parent = nullptr);
     ~TForm1() override;
+
+    // The built-in pictures the window shows when it opens (PreloadBuiltInPictures).
+    static QStringList FirstWindowPictures();
 
     // Connects the engine that receives the window's commands. Must be called before FormCreate.
     void SetEngine(GameEngine *engine);
