@@ -21,6 +21,7 @@
 #include "registry.h"
 #include "settings.h"
 #include "telefon.h"
+#include "wavfile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +37,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -183,8 +186,6 @@ TForm1::TForm1(const QString &dataFolder, const QString &assetFolder, QSize scre
     m_timer->setObjectName(QStringLiteral("Timer2"));
     connect(m_timer, &QTimer::timeout, this, [this] { if (m_engine) m_engine->Timer2Timer(); });
 
-    m_telform = new TTelform(this);
-
     qApp->installEventFilter(this); // the window sees every key first
     resize(m_screen);
 }
@@ -308,6 +309,11 @@ void TForm1::CreateSpeedBar()
         {2, "Звонок другу", m_phone},
         {3, "Помощь аудитории", m_poll3},
     };
+    // One style sheet for all the buttons, parsed once.
+    m_speedBar->setStyleSheet(QStringLiteral(
+        "QToolButton { background: transparent; border: none; color: white; }"
+        "QToolButton:hover { border: 1px solid #4060c0; border-radius: 3px; }"
+        "QToolButton:pressed { background: #202050; }"));
     const QCursor hand = BuiltInCursor(QStringLiteral("myhand"), Qt::PointingHandCursor);
     for (const ToolButton &s : buttons) {
         auto *b = new QToolButton(m_speedBar);
@@ -330,10 +336,6 @@ void TForm1::CreateSpeedBar()
         if (icon.isNull())
             b->setText(name);
         b->setIcon(icon);
-        b->setStyleSheet(QStringLiteral(
-            "QToolButton { background: transparent; border: none; color: white; }"
-            "QToolButton:hover { border: 1px solid #4060c0; border-radius: 3px; }"
-            "QToolButton:pressed { background: #202050; }"));
         connect(b, &QToolButton::clicked, s.item, &QAction::trigger);
         m_sl[s.number] = b;
     }
@@ -443,14 +445,24 @@ void TForm1::EnsureGameParts()
         PlaceGameParts();
 }
 
+void TForm1::AfterFirstPaint()
+{
+    // The window is on the screen: the cue that waited for it starts, and the parts it does not
+    // show yet are made, unless a game command needed them already.
+    if (!m_cueAfterPaint.isEmpty())
+        PlaySoundFile(std::exchange(m_cueAfterPaint, QString()), true, false);
+    EnsureGameParts();
+}
+
 void TForm1::FormCreate()
 {
-    // Cursors: the arrow of the whole program (this window, the phone dialog now, every other
-    // window as it is shown) and the hand of the status bar.
+    // Cursors: the arrow of the whole program (this window, the phone dialog when it is made,
+    // every other window as it is shown) and the hand of the status bar.
     m_arrow = BuiltInCursor(QStringLiteral("norm"), Qt::ArrowCursor);
     m_arrowInstalled = true;
     setCursor(m_arrow);
-    m_telform->setCursor(m_arrow);
+    if (m_telform)
+        m_telform->setCursor(m_arrow);
     m_status->setCursor(BuiltInCursor(QStringLiteral("myhand"), Qt::PointingHandCursor));
 
     PlaceControls();
@@ -530,12 +542,9 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             PlaceBoard();
         return false;
     }
-    if (watched == m_client && event->type() == QEvent::Paint && !m_ladder
-        && !m_partsQueued) {
-        // The window is on the screen: the parts it does not show yet are made right after
-        // this paint, unless a game command needs them first.
-        m_partsQueued = true;
-        QTimer::singleShot(0, this, [this] { EnsureGameParts(); });
+    if (watched == m_client && event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { AfterFirstPaint(); });
         return false;
     }
     if (event->type() == QEvent::Show && m_arrowInstalled && watched->isWidgetType()) {
@@ -612,6 +621,16 @@ void TForm1::N19Click()
 void TForm1::HelpF1()
 {
     ShowHelpContext(10, this, m_assets);
+}
+
+TTelform *TForm1::Telform()
+{
+    if (!m_telform) {
+        m_telform = new TTelform(this);
+        if (m_arrowInstalled)
+            m_telform->setCursor(m_arrow);
+    }
+    return m_telform;
 }
 
 QUrl TForm1::ExplanationUrl() const
@@ -794,7 +813,7 @@ void TForm1::hidePollChart()
 
 void TForm1::runPhoneDialog(PhoneCall &call)
 {
-    m_telform->Run(call);
+    Telform()->Run(call);
 }
 
 void TForm1::wait(int ms)
@@ -809,6 +828,15 @@ void TForm1::wait(int ms)
 
 bool TForm1::playCue(const QString &path, CueMode mode)
 {
+    if (mode == CueMode::Async && !m_painted) {
+        // Before the window is on the screen: the cue starts right after its first paint, so
+        // that starting the sound back end does not hold the window back. On the one channel
+        // the newest cue is the one that sounds.
+        StopSound();
+        m_cueAfterPaint = path;
+        return WavDurationMs(path) >= 0;
+    }
+    m_cueAfterPaint.clear();
     if (mode == CueMode::Sync) {
         InputBlocker block;
         const bool played = PlaySoundFile(path, true, true);
@@ -846,6 +874,7 @@ void TForm1::switchKeyboardToRussian()
 
 void TForm1::closeProgram()
 {
+    m_cueAfterPaint.clear();
     StopSound();
     CloseMessageWindow();
     emit ProgramEnd();

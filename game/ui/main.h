@@ -69,7 +69,8 @@ public:
     QSize ScreenSize() const { return m_screen; }
     // The address the explanation browser was last asked to open.
     QUrl ExplanationUrl() const;
-    TTelform *Telform() const { return m_telform; }
+    // The phone-a-friend dialog, made at the first call for it.
+    TTelform *Telform();
 
     // --- GameDisplay ---
     std::optional<QString> prompt(const QString &caption, const QString &label) override;
@@ -116,6 +117,8 @@ private:
     // a game shows them, so made after the first paint or at their first use, whichever is first.
     void CreateGameParts();
     void EnsureGameParts();
+    // Runs once, right after the window's first paint.
+    void AfterFirstPaint();
     void PlaceControls();
     void PlaceGameParts();
     void PlaceBoard();
@@ -137,7 +140,8 @@ private:
 
     Layout m_layout;       // read by PlaceControls
     bool m_placed = false; // PlaceControls has run
-    bool m_partsQueued = false;
+    bool m_painted = false;  // the client area has had its first paint
+    QString m_cueAfterPaint; // an asynchronous cue asked for before that paint
 
     QWidget *m_client = nullptr;
     TQnGradient *m_gradient = nullptr;
