@@ -10,10 +10,21 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
+#include <future>
+
 int main(int argc, char *argv[])
 {
     // No Qt::AA_ShareOpenGLContexts: it would load the OpenGL driver before the first window.
     // The explanation browser shares the contexts itself when it loads the browser engine.
+    // Fontconfig reads its configuration and its font caches once per process, a few
+    // milliseconds that the window would otherwise spend at its first font: done meanwhile on a
+    // worker thread (fontconfig is thread-safe; Qt's own FcInit then finds it initialised).
+    const std::future<void> fonts = std::async(std::launch::async, [] { FcInit(); });
+    // The pictures of the opening window are decoded while the application connects to the
+    // display.
+    PreloadBuiltInPictures(ProgramIconPictures() + TForm1::FirstWindowPictures());
     QApplication app(argc, argv);
     // The application title. No display name: the platform would append it to every window
     // caption ("Звонок другу! — Kvizor", "Ошибка — Kvizor").

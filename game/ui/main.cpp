@@ -21,6 +21,7 @@
 #include "registry.h"
 #include "settings.h"
 #include "telefon.h"
+#include "wavfile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 constexpr int kSpeedBarHeight = 38;
@@ -48,6 +51,12 @@ constexpr int kPollTop = 56;
 constexpr int kQuestionHeight = 70;
 constexpr int kAnswerHeight = 28;
 constexpr int kBrowserOpenHeight = 240;
+
+// The numbers of the tool buttons: "SL<n>" names the button and its pictures.
+constexpr int kToolButtons[] = {1, 2, 3, 4, 6, 7, 8};
+
+// The built-in pictures of the host, by HostPicture.
+const char *const kHostPictures[] = {"game", "ways", "vedok"};
 
 QColor Q(Colour c)
 {
@@ -177,8 +186,6 @@ TForm1::TForm1(const QString &dataFolder, const QString &assetFolder, QSize scre
     m_timer->setObjectName(QStringLiteral("Timer2"));
     connect(m_timer, &QTimer::timeout, this, [this] { if (m_engine) m_engine->Timer2Timer(); });
 
-    m_telform = new TTelform(this);
-
     qApp->installEventFilter(this); // the window sees every key first
     resize(m_screen);
 }
@@ -187,6 +194,15 @@ TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
     CloseMessageWindow();
+}
+
+QStringList TForm1::FirstWindowPictures()
+{
+    QStringList names{QStringLiteral("norm"), QStringLiteral("myhand"),
+                      QLatin1String(kHostPictures[int(HostPicture::Ways)])};
+    for (int n : kToolButtons)
+        names << QStringLiteral("SL%1").arg(n) << QStringLiteral("SL%1_disabled").arg(n);
+    return names;
 }
 
 void TForm1::SetEngine(GameEngine *engine)
@@ -293,6 +309,11 @@ void TForm1::CreateSpeedBar()
         {2, "Звонок другу", m_phone},
         {3, "Помощь аудитории", m_poll3},
     };
+    // One style sheet for all the buttons, parsed once.
+    m_speedBar->setStyleSheet(QStringLiteral(
+        "QToolButton { background: transparent; border: none; color: white; }"
+        "QToolButton:hover { border: 1px solid #4060c0; border-radius: 3px; }"
+        "QToolButton:pressed { background: #202050; }"));
     const QCursor hand = BuiltInCursor(QStringLiteral("myhand"), Qt::PointingHandCursor);
     for (const ToolButton &s : buttons) {
         auto *b = new QToolButton(m_speedBar);
@@ -315,10 +336,6 @@ void TForm1::CreateSpeedBar()
         if (icon.isNull())
             b->setText(name);
         b->setIcon(icon);
-        b->setStyleSheet(QStringLiteral(
-            "QToolButton { background: transparent; border: none; color: white; }"
-            "QToolButton:hover { border: 1px solid #4060c0; border-radius: 3px; }"
-            "QToolButton:pressed { background: #202050; }"));
         connect(b, &QToolButton::clicked, s.item, &QAction::trigger);
         m_sl[s.number] = b;
     }
@@ -335,7 +352,12 @@ void TForm1::CreateControls()
     m_image = new QLabel(m_client);
     m_image->setObjectName(QStringLiteral("Image1"));
     m_image->lower();
+}
 
+void TForm1::CreateGameParts()
+{
+    // Made in this order after the browser and the host picture, so that each lies over them
+    // and the board over the rest.
     m_ladder = new QFrame(m_client);
     m_ladder->setObjectName(QStringLiteral("Panel3"));
     static_cast<QFrame *>(m_ladder)->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -414,14 +436,33 @@ void TForm1::CreateControls()
     m_tablo->hide();
 }
 
+void TForm1::EnsureGameParts()
+{
+    if (m_ladder)
+        return;
+    CreateGameParts();
+    if (m_placed)
+        PlaceGameParts();
+}
+
+void TForm1::AfterFirstPaint()
+{
+    // The window is on the screen: the cue that waited for it starts, and the parts it does not
+    // show yet are made, unless a game command needed them already.
+    if (!m_cueAfterPaint.isEmpty())
+        PlaySoundFile(std::exchange(m_cueAfterPaint, QString()), true, false);
+    EnsureGameParts();
+}
+
 void TForm1::FormCreate()
 {
-    // Cursors: the arrow of the whole program (this window, the phone dialog now, every other
-    // window as it is shown) and the hand of the status bar.
+    // Cursors: the arrow of the whole program (this window, the phone dialog when it is made,
+    // every other window as it is shown) and the hand of the status bar.
     m_arrow = BuiltInCursor(QStringLiteral("norm"), Qt::ArrowCursor);
     m_arrowInstalled = true;
     setCursor(m_arrow);
-    m_telform->setCursor(m_arrow);
+    if (m_telform)
+        m_telform->setCursor(m_arrow);
     m_status->setCursor(BuiltInCursor(QStringLiteral("myhand"), Qt::PointingHandCursor));
 
     PlaceControls();
@@ -436,7 +477,8 @@ void TForm1::PlaceControls()
 {
     const int sw = m_screen.width();
     const int sh = m_screen.height();
-    const Layout layout = ReadLayout(sw, sh, m_folder);
+    m_layout = ReadLayout(sw, sh, m_folder);
+    m_placed = true;
 
     m_speedBar->setGeometry(0, 0, sw, kSpeedBarHeight);
     const int left[9] = {0, sw - 174, sw - 116, sw - 58, sw - 242, 0, 206, 3, 61};
@@ -445,7 +487,15 @@ void TForm1::PlaceControls()
             m_sl[n]->move(left[n], (kSpeedBarHeight - 32) / 2);
 
     m_browser->setGeometry(0, kSpeedBarHeight, sw, 1);
+    if (m_ladder)
+        PlaceGameParts();
+}
 
+void TForm1::PlaceGameParts()
+{
+    const int sw = m_screen.width();
+    const int sh = m_screen.height();
+    const Layout &layout = m_layout;
     m_ladder->setGeometry(layout.ladderLeft, kLadderTop, layout.ladderWidth, kLadderHeight);
     for (int level = 1; level <= 15; ++level)
         m_edits[level]->setGeometry(layout.ladderIndent, 2 + (15 - level) * kLadderLineHeight,
@@ -488,7 +538,13 @@ void TForm1::PlaceBoard()
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_client && event->type() == QEvent::Resize) {
-        PlaceBoard();
+        if (m_tablo)
+            PlaceBoard();
+        return false;
+    }
+    if (watched == m_client && event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { AfterFirstPaint(); });
         return false;
     }
     if (event->type() == QEvent::Show && m_arrowInstalled && watched->isWidgetType()) {
@@ -567,6 +623,16 @@ void TForm1::HelpF1()
     ShowHelpContext(10, this, m_assets);
 }
 
+TTelform *TForm1::Telform()
+{
+    if (!m_telform) {
+        m_telform = new TTelform(this);
+        if (m_arrowInstalled)
+            m_telform->setCursor(m_arrow);
+    }
+    return m_telform;
+}
+
 QUrl TForm1::ExplanationUrl() const
 {
     return m_browser->Address();
@@ -601,6 +667,7 @@ void TForm1::errorBox(const QString &text)
 
 void TForm1::showQuestion(const QString &text)
 {
+    EnsureGameParts();
     m_memo->clear();
     m_memo->setPlainText(text);
     QTextCursor c(m_memo->document());
@@ -612,12 +679,14 @@ void TForm1::showQuestion(const QString &text)
 
 void TForm1::setAnswerCaption(int button, const QString &caption)
 {
+    EnsureGameParts();
     if (button >= 1 && button <= 4)
         m_faq[button]->setText(caption);
 }
 
 void TForm1::resetAnswerColours()
 {
+    EnsureGameParts();
     for (int k = 1; k <= 4; ++k) {
         m_faq[k]->SetBeginColor(Q(Colour::Blue));
         m_faq[k]->SetEndColor(Q(Colour::Black));
@@ -626,6 +695,7 @@ void TForm1::resetAnswerColours()
 
 void TForm1::markButton(int button, Colour colour)
 {
+    EnsureGameParts();
     for (int k = 1; k <= 4; ++k)
         m_faq[k]->SetEndColor(Q(Colour::Black));
     if (button >= 1 && button <= 4) {
@@ -636,6 +706,7 @@ void TForm1::markButton(int button, Colour colour)
 
 void TForm1::markLadderLine(int level, Colour text, Colour background, QChar marker)
 {
+    EnsureGameParts();
     if (level < 1 || level > 15)
         return;
     QLineEdit *e = m_edits[level];
@@ -651,11 +722,13 @@ void TForm1::markLadderLine(int level, Colour text, Colour background, QChar mar
 
 void TForm1::setBoardText(const QString &text)
 {
+    EnsureGameParts();
     m_boardLabel->setText(text);
 }
 
 void TForm1::setPartVisible(GamePart part, bool visible)
 {
+    EnsureGameParts();
     switch (part) {
     case GamePart::Ladder:
         m_ladder->setVisible(visible);
@@ -693,8 +766,7 @@ void TForm1::showHostPicture(HostPicture picture, const QString &pictureFile)
     if (!pictureFile.isEmpty())
         pm.load(pictureFile);
     if (pm.isNull()) {
-        const char *names[] = {"game", "ways", "vedok"};
-        pm = BuiltInPicture(QLatin1String(names[int(picture)]));
+        pm = BuiltInPicture(QLatin1String(kHostPictures[int(picture)]));
     }
     m_image->setPixmap(pm);
     m_image->resize(pm.size());
@@ -726,6 +798,7 @@ void TForm1::collapseExplanation()
 
 void TForm1::showPollChart(const QVector<PollBar> &bars)
 {
+    EnsureGameParts();
     m_poll->SetBars(bars);
     m_poll->move((m_screen.width() - m_poll->width()) / 2, kPollTop);
     m_poll->show();
@@ -734,12 +807,13 @@ void TForm1::showPollChart(const QVector<PollBar> &bars)
 
 void TForm1::hidePollChart()
 {
-    m_poll->hide();
+    if (m_poll)
+        m_poll->hide();
 }
 
 void TForm1::runPhoneDialog(PhoneCall &call)
 {
-    m_telform->Run(call);
+    Telform()->Run(call);
 }
 
 void TForm1::wait(int ms)
@@ -754,6 +828,15 @@ void TForm1::wait(int ms)
 
 bool TForm1::playCue(const QString &path, CueMode mode)
 {
+    if (mode == CueMode::Async && !m_painted) {
+        // Before the window is on the screen: the cue starts right after its first paint, so
+        // that starting the sound back end does not hold the window back. On the one channel
+        // the newest cue is the one that sounds.
+        StopSound();
+        m_cueAfterPaint = path;
+        return WavDurationMs(path) >= 0;
+    }
+    m_cueAfterPaint.clear();
     if (mode == CueMode::Sync) {
         InputBlocker block;
         const bool played = PlaySoundFile(path, true, true);
@@ -791,6 +874,7 @@ void TForm1::switchKeyboardToRussian()
 
 void TForm1::closeProgram()
 {
+    m_cueAfterPaint.clear();
     StopSound();
     CloseMessageWindow();
     emit ProgramEnd();

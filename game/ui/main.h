@@ -4,11 +4,13 @@
 // the answer buttons, the keys and the game timer to the engine.
 
 #include "display.h"
+#include "registry.h"
 
 #include <QCursor>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -48,6 +50,9 @@ public:
                     QWidget *parent = nullptr);
     ~TForm1() override;
 
+    // The built-in pictures the window shows when it opens (PreloadBuiltInPictures).
+    static QStringList FirstWindowPictures();
+
     // Connects the engine that receives the window's commands. Must be called before FormCreate.
     void SetEngine(GameEngine *engine);
     // Window creation: cursors, layout from "vorbal.ini", the sound folder, then the engine's
@@ -64,7 +69,8 @@ public:
     QSize ScreenSize() const { return m_screen; }
     // The address the explanation browser was last asked to open.
     QUrl ExplanationUrl() const;
-    TTelform *Telform() const { return m_telform; }
+    // The phone-a-friend dialog, made at the first call for it.
+    TTelform *Telform();
 
     // --- GameDisplay ---
     std::optional<QString> prompt(const QString &caption, const QString &label) override;
@@ -105,8 +111,16 @@ protected:
 private:
     void CreateMenu();
     void CreateSpeedBar();
+    // The browser and the host picture, which the first window shows.
     void CreateControls();
+    // The ladder, the poll chart, the question, the answer buttons and the board: hidden until
+    // a game shows them, so made after the first paint or at their first use, whichever is first.
+    void CreateGameParts();
+    void EnsureGameParts();
+    // Runs once, right after the window's first paint.
+    void AfterFirstPaint();
     void PlaceControls();
+    void PlaceGameParts();
     void PlaceBoard();
     void StatusBar1Click();
     void SpeedItem1Click();
@@ -123,6 +137,11 @@ private:
     GameEngine *m_engine = nullptr;
     QCursor m_arrow;              // the built-in "norm", installed by FormCreate
     bool m_arrowInstalled = false;
+
+    Layout m_layout;       // read by PlaceControls
+    bool m_placed = false; // PlaceControls has run
+    bool m_painted = false;  // the client area has had its first paint
+    QString m_cueAfterPaint; // an asynchronous cue asked for before that paint
 
     QWidget *m_client = nullptr;
     TQnGradient *m_gradient = nullptr;

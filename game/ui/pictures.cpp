@@ -1,9 +1,17 @@
 #include "pictures.h"
 
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QStringList>
+#include <QThread>
 
-QPixmap BuiltInPicture(const QString &name)
+#include <future>
+
+namespace {
+
+// The resource path of the built-in picture `name`, empty when there is none.
+QString PicturePath(const QString &name)
 {
     // The resources are named in capitals ("GAME", "DR7", "SL1_disabled") or in small letters
     // ("myhand", "kvizor32").
@@ -15,9 +23,67 @@ QPixmap BuiltInPicture(const QString &name)
     for (const QString &candidate : candidates) {
         const QString path = base + candidate + QStringLiteral(".png");
         if (QFile::exists(path))
-            return QPixmap(path);
+            return path;
     }
-    return QPixmap();
+    return QString();
+}
+
+// Pictures decoded ahead on a worker thread, by the name they were asked for. The worker only
+// decodes; the pictures are handed over on the main thread, each once.
+struct Preloaded
+{
+    QStringList names;
+    std::future<QHash<QString, QImage>> decoding;
+    QHash<QString, QImage> images;
+};
+
+Preloaded &Preload()
+{
+    static Preloaded preload;
+    return preload;
+}
+
+// The preloaded picture `name`, taken out of the store; null when it was not preloaded.
+QImage TakePreloaded(const QString &name)
+{
+    Preloaded &preload = Preload();
+    if (!preload.names.contains(name))
+        return QImage();
+    if (preload.decoding.valid())
+        preload.images = preload.decoding.get(); // waits for the rest of the batch
+    preload.names.removeOne(name);
+    return preload.images.take(name);
+}
+
+} // namespace
+
+void PreloadBuiltInPictures(const QStringList &names)
+{
+    Preloaded &preload = Preload();
+    if (preload.decoding.valid() || !preload.names.isEmpty())
+        return;
+    // Qt takes the first thread that uses it for the main thread: this one must come before
+    // the worker, or the application object would later find itself on a foreign thread.
+    QThread::currentThread();
+    preload.names = names;
+    preload.decoding = std::async(std::launch::async, [names] {
+        QHash<QString, QImage> images;
+        for (const QString &name : names) {
+            const QString path = PicturePath(name);
+            if (!path.isEmpty())
+                images.insert(name, QImage(path));
+        }
+        return images;
+    });
+}
+
+QPixmap BuiltInPicture(const QString &name)
+{
+    QImage preloaded = TakePreloaded(name);
+    if (!preloaded.isNull())
+        return QPixmap::fromImage(std::move(preloaded));
+    const QString path = PicturePath(name);
+    return path.isEmpty() ? QPixmap() : QPixmap(path);
 }
 
 QCursor BuiltInCursor(const QString &name, Qt::CursorShape fallback)
@@ -30,11 +96,16 @@ QCursor BuiltInCursor(const QString &name, Qt::CursorShape fallback)
     return hand ? QCursor(pm, 10, 1) : QCursor(pm, 1, 1);
 }
 
+QStringList ProgramIconPictures()
+{
+    return {QStringLiteral("kvizor32"), QStringLiteral("kvizor256")};
+}
+
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (const char *name : {"kvizor32", "kvizor256"}) {
-        const QPixmap pm = BuiltInPicture(QLatin1String(name));
+    for (const QString &name : ProgramIconPictures()) {
+        const QPixmap pm = BuiltInPicture(name);
         if (!pm.isNull())
             icon.addPixmap(pm);
     }

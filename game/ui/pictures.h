@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 // `name` without extension, any letter case ("GAME", "ways", "dr7", "SL1_disabled").
 QPixmap BuiltInPicture(const QString &name);
@@ -13,3 +14,11 @@ QPixmap BuiltInPicture(const QString &name);
 QCursor BuiltInCursor(const QString &name, Qt::CursorShape fallback);
 // The program icon in its sizes.
 QIcon ProgramIcon();
+// The names of the pictures ProgramIcon is made of.
+QStringList ProgramIconPictures();
+
+// Starts decoding the pictures `names` on a worker thread, so that the first BuiltInPicture
+// (or BuiltInCursor) of each takes it from there instead of decoding it then; a later request
+// for the same name decodes it again. May be called before the application object exists; only
+// the first call counts.
+void PreloadBuiltInPictures(const QStringList &names);

@@ -1,6 +1,7 @@
 #include "qngradient.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -55,23 +56,25 @@ bool TQnGradient::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_owner && event->type() == QEvent::Paint && m_enabled) {
         emit OnGradientBegin();
-        Paint();
+        Paint(static_cast<QPaintEvent *>(event)->rect());
         emit OnGradientEnd();
     }
     return false; // the owner's own painting runs after the gradient
 }
 
-void TQnGradient::Paint()
+void TQnGradient::Paint(const QRect &area)
 {
     const int h = m_owner->height();
-    if (m_strip.height() != h || m_stripTop != m_top || m_stripBottom != m_bottom) {
-        // One column of the rows, stretched across the width when painted.
-        m_strip = QImage(1, qMax(h, 1), QImage::Format_RGB32);
+    if (m_rows.size() != h || m_rowsTop != m_top || m_rowsBottom != m_bottom) {
+        m_rows.resize(h);
         for (int y = 0; y < h; ++y)
-            m_strip.setPixel(0, y, GradientRowColor(m_top, m_bottom, y, h).rgb());
-        m_stripTop = m_top;
-        m_stripBottom = m_bottom;
+            m_rows[y] = GradientRowColor(m_top, m_bottom, y, h).rgb();
+        m_rowsTop = m_top;
+        m_rowsBottom = m_bottom;
     }
+    // Each row is one solid span: far cheaper than stretching a column image over the width.
+    const QRect rows = area & m_owner->rect();
     QPainter p(m_owner);
-    p.drawImage(QRect(0, 0, m_owner->width(), h), m_strip);
+    for (int y = rows.top(); y <= rows.bottom(); ++y)
+        p.fillRect(rows.left(), y, rows.width(), 1, QColor::fromRgb(m_rows[y]));
 }

@@ -3,8 +3,9 @@
 // the owner's own painting. It is not a widget itself: it watches the owner's paint events.
 
 #include <QColor>
-#include <QImage>
 #include <QObject>
+#include <QRect>
+#include <QVector>
 
 class QWidget;
 
@@ -36,12 +37,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Paint();
+    // Paints the rows of `area` (owner coordinates).
+    void Paint(const QRect &area);
 
     QWidget *m_owner;
     QColor m_top{0, 0, 128};
     QColor m_bottom{0, 0, 255};
     bool m_enabled = true;
-    QImage m_strip;
-    QColor m_stripTop, m_stripBottom;
+    QVector<QRgb> m_rows; // the colour of each row at the owner's height
+    QColor m_rowsTop, m_rowsBottom;
 };

@@ -57,12 +57,14 @@ void TestGameUiQuestionFit::initTestCase()
     QVERIFY(m_folder.isValid());
     m_form = std::make_unique<TForm1>(m_folder.path() + QLatin1Char('/'), QSize(1024, 768));
     m_form->FormCreate();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // The question box and the answers are made once the window has painted itself.
+    QVERIFY(QTest::qWaitFor([this] { return m_form->findChild<TGradBtn *>(QStringLiteral("FaqBtn2")); }));
     m_memo = m_form->findChild<QTextEdit *>(QStringLiteral("Memo1"));
     m_button = m_form->findChild<TGradBtn *>(QStringLiteral("FaqBtn2"));
     QVERIFY(m_memo && m_button);
     m_memo->show();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
 bool TestGameUiQuestionFit::BoxShowsWhole(const QString &text)

@@ -11,6 +11,7 @@
 #include "gradbtn.h"
 #include "messagewindow.h"
 #include "pictures.h"
+#include "qn_sound.h"
 #include "qn_help.h"
 #include "settings.h"
 #include "telefon.h"
@@ -35,6 +36,21 @@
 #include <QToolButton>
 #include <QtTest>
 
+// A sound device that takes every file at once and counts what it was asked to play.
+class RecordingBackend : public SoundBackend
+{
+public:
+    QStringList loaded;
+    int plays = 0;
+
+    bool hasDevice() const override { return true; }
+    void load(const QString &path) override { loaded << path; }
+    Status status() const override { return Status::Ready; }
+    void play() override { ++plays; }
+    void stop() override {}
+    bool isPlaying() const override { return false; }
+};
+
 class TestGameUiWindow : public QObject
 {
     Q_OBJECT
@@ -55,7 +71,14 @@ private slots:
             QVERIFY(!maps.readAll().contains("WebEngine"));
         QCOMPARE(g.find<QWidget>(QStringLiteral("WebBrowser1"))->height(), 1);
 
-        for (const char *hidden : {"Panel3", "Panel2", "Memo1", "FaqBtn1", "FaqBtn4", "Tablo"})
+        // The parts that a game shows are made once the window is on the screen, and stay
+        // hidden.
+        const char *const hiddenParts[] = {"Panel3", "Panel2", "Memo1", "FaqBtn1", "FaqBtn4",
+                                           "Tablo"};
+        for (const char *hidden : hiddenParts)
+            QVERIFY2(!g.find<QWidget>(QLatin1String(hidden)), hidden);
+        QVERIFY(g.waitForHiddenParts());
+        for (const char *hidden : hiddenParts)
             QVERIFY2(!g.find<QWidget>(QLatin1String(hidden))->isVisible(), hidden);
         const auto *image = g.find<QLabel>(QStringLiteral("Image1"));
         QVERIFY(!image->pixmap().isNull());
@@ -216,6 +239,7 @@ private slots:
         QFETCH(QList<QRect>, answers);
         // CP1251 keys: the INI store reads the file as CP1251.
         UiGame g(QuestionRows(1), screen, ToCp1251(QString::fromUtf8(ini)));
+        QVERIFY(g.waitForHiddenParts());
         const int sw = screen.width();
         for (int k = 1; k <= 4; ++k) {
             QCOMPARE(g.faq(k)->geometry(), answers[k - 1]);
@@ -232,6 +256,36 @@ private slots:
         QCOMPARE(tablo->width(), sw);
         // The board lies at the bottom of the client area, on top of the status bar.
         QCOMPARE(tablo->geometry().bottom(), tablo->parentWidget()->height() - 1);
+    }
+
+    // A cue that starts before the window has painted itself waits for that paint, so that the
+    // sound back end does not hold the window back; the newest such cue is the one heard.
+    void cueBeforeFirstPaintWaitsForIt()
+    {
+        QTemporaryDir dir;
+        const QString begin = dir.filePath(QStringLiteral("begin.wav"));
+        const QString gong = dir.filePath(QStringLiteral("gong.wav"));
+        WriteBytes(begin, SilentWav(800));
+        WriteBytes(gong, SilentWav(800));
+        auto *device = new RecordingBackend;
+        SetSoundBackend(device);
+        const std::unique_ptr<QObject, void (*)(QObject *)> restore(
+            device, [](QObject *) { SetSoundBackend(nullptr); });
+
+        TForm1 form(dir.path() + QLatin1Char('/'), QSize(1024, 768));
+        form.show();
+        QVERIFY(!form.playCue(dir.filePath(QStringLiteral("missing.wav")), CueMode::Async));
+        QVERIFY(form.playCue(begin, CueMode::Async));
+        QVERIFY(form.playCue(gong, CueMode::Async));
+        QVERIFY(device->loaded.isEmpty());
+
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(device->loaded, QStringList{gong});
+        QCOMPARE(device->plays, 1);
+        // Once the window is up, a cue goes to the device at once.
+        QVERIFY(form.playCue(begin, CueMode::Async));
+        QCOMPARE(device->loaded.last(), begin);
+        QCOMPARE(device->plays, 2);
     }
 
     void soundSwitchCommand()

@@ -82,6 +82,12 @@ QLineEdit *UiGame::ladder(int level) const
     return find<QLineEdit>(QStringLiteral("Edit%1").arg(level));
 }
 
+bool UiGame::waitForHiddenParts() const
+{
+    return QTest::qWaitForWindowExposed(form.get())
+        && QTest::qWaitFor([this] { return find<QWidget>(QStringLiteral("Tablo")) != nullptr; });
+}
+
 QAction *UiGame::action(const char *name) const
 {
     return find<QAction>(QLatin1String(name));

@@ -67,6 +67,9 @@ public:
     QLineEdit *ladder(int level) const;
     QAction *action(const char *name) const;
     QAbstractButton *tool(int n) const; // SL<n>
+    // Lets the window paint itself for the first time and waits until it has made the parts it
+    // keeps hidden until a game (the ladder, the chart, the question, the answers, the board).
+    bool waitForHiddenParts() const;
 
     // Menu "Новая тест-игра" with the lesson code in small letters and `name`.
     void start(const QString &name);
