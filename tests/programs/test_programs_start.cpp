@@ -26,7 +26,16 @@ QStringList LibrariesToFirstWindow(const QString &program)
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
         process.kill();
-        return {};
+        process.waitForFinished();
+        // No library list then, but what went wrong, for the failure message.
+        static const QRegularExpression loaderLine(QStringLiteral(R"(^\s*\d+:)"));
+        QStringList output = QString::fromLocal8Bit(process.readAllStandardError())
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        output.removeIf([](const QString &line) { return loaderLine.match(line).hasMatch(); });
+        return {QStringLiteral("(no first window: %1, exit status %2, exit code %3; last output: %4)")
+                    .arg(process.errorString(), QString::number(process.exitStatus()),
+                         QString::number(process.exitCode()),
+                         output.mid(qMax(0, output.size() - 8)).join(QLatin1Char('|')))};
     }
     QStringList libraries;
     static const QRegularExpression opened(QStringLiteral(R"(file=(\S+) \[\d+\];  generating link map)"));
