@@ -40,7 +40,10 @@ QByteArray StoredZip(const QList<std::pair<QByteArray, QByteArray>> &entries)
 {
     QByteArray zip;
     QByteArray directory;
-    for (const auto &[name, data] : entries) {
+    for (const auto &entry : entries) {
+        // Named references, not a structured binding: a lambda below uses them.
+        const QByteArray &name = entry.first;
+        const QByteArray &data = entry.second;
         const quint32 offset = quint32(zip.size());
         const quint32 crc = Crc32(data);
         auto common = [&](QByteArray &out) {
