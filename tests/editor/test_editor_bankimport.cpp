@@ -334,7 +334,7 @@ void TestEditorBankImport::fileNotWhatItsNameSaysChangesNothing_data()
                                      << "не является таблицей Excel (.xlsx): это текст, а не архив zip" << qint64(0);
     QTest::newRow("text named ods") << "bank.ods" << text
                                     << "не является таблицей OpenDocument (.ods): это текст" << qint64(0);
-    QTest::newRow("zip named csv") << "bank.csv" << QByteArray("PK\x03\x04 rest of a zip", 20)
+    QTest::newRow("zip named csv") << "bank.csv" << QByteArray("PK\x03\x04") + " rest of a zip"
                                    << "не является таблицей CSV (.csv)" << qint64(0);
     QTest::newRow("old Excel named csv")
         << "bank.csv" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)
