@@ -22,10 +22,10 @@ int main(int argc, char *argv[])
     // milliseconds that the window would otherwise spend at its first font: done meanwhile on a
     // worker thread (fontconfig is thread-safe; Qt's own FcInit then finds it initialised).
     const std::future<void> fonts = std::async(std::launch::async, [] { FcInit(); });
-    // The pictures of the opening window are decoded while the application connects to the
-    // display.
-    PreloadBuiltInPictures(ProgramIconPictures() + TForm1::FirstWindowPictures());
     QApplication app(argc, argv);
+    // The pictures of the opening window are decoded while the icon, the translation and the
+    // data folder are made ready (see PreloadBuiltInPictures for why not earlier).
+    PreloadBuiltInPictures(TForm1::FirstWindowPictures());
     // The application title. No display name: the platform would append it to every window
     // caption ("Звонок другу! — Kvizor", "Ошибка — Kvizor").
     QApplication::setApplicationName(QStringLiteral("Kvizor"));

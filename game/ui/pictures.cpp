@@ -1,10 +1,10 @@
 #include "pictures.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QStringList>
-#include <QThread>
 
 #include <future>
 
@@ -62,9 +62,10 @@ void PreloadBuiltInPictures(const QStringList &names)
     Preloaded &preload = Preload();
     if (preload.decoding.valid() || !preload.names.isEmpty())
         return;
-    // Qt takes the first thread that uses it for the main thread: this one must come before
-    // the worker, or the application object would later find itself on a foreign thread.
-    QThread::currentThread();
+    Q_ASSERT(QCoreApplication::instance());
+    // The library paths and the library settings behind them are settled here, on this thread,
+    // before the worker reads them through the plugin loader.
+    QCoreApplication::libraryPaths();
     preload.names = names;
     preload.decoding = std::async(std::launch::async, [names] {
         QHash<QString, QImage> images;

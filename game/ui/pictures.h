@@ -19,6 +19,7 @@ QStringList ProgramIconPictures();
 
 // Starts decoding the pictures `names` on a worker thread, so that the first BuiltInPicture
 // (or BuiltInCursor) of each takes it from there instead of decoding it then; a later request
-// for the same name decodes it again. May be called before the application object exists; only
-// the first call counts.
+// for the same name decodes it again. Only once the application object exists: decoding asks
+// Qt's plugin loader for the image formats, whose library paths the application object resets
+// and recomputes while it is made. Only the first call counts.
 void PreloadBuiltInPictures(const QStringList &names);
