@@ -97,16 +97,11 @@ QCursor BuiltInCursor(const QString &name, Qt::CursorShape fallback)
     return hand ? QCursor(pm, 10, 1) : QCursor(pm, 1, 1);
 }
 
-QStringList ProgramIconPictures()
-{
-    return {QStringLiteral("kvizor32"), QStringLiteral("kvizor256")};
-}
-
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (const QString &name : ProgramIconPictures()) {
-        const QPixmap pm = BuiltInPicture(name);
+    for (const char *name : {"kvizor32", "kvizor256"}) {
+        const QPixmap pm = BuiltInPicture(QLatin1String(name));
         if (!pm.isNull())
             icon.addPixmap(pm);
     }

@@ -14,8 +14,6 @@ QPixmap BuiltInPicture(const QString &name);
 QCursor BuiltInCursor(const QString &name, Qt::CursorShape fallback);
 // The program icon in its sizes.
 QIcon ProgramIcon();
-// The names of the pictures ProgramIcon is made of.
-QStringList ProgramIconPictures();
 
 // Starts decoding the pictures `names` on a worker thread, so that the first BuiltInPicture
 // (or BuiltInCursor) of each takes it from there instead of decoding it then; a later request
