@@ -40,7 +40,7 @@ QByteArray Register()
         for (int i = 0; i < PerLesson; ++i) {
             const QString name = Student(i);
             const QString record = name + QStringLiteral("|%1|%2").arg(i % 16).arg(i % 5 + 1);
-            bytes += ToCp1251(checks(name)) + "=" + ScrambleBytes(ToCp1251(record)) + "\r\n";
+            bytes += ToCp1251(RegisterKey(name)) + "=" + ScrambleBytes(ToCp1251(record)) + "\r\n";
         }
     }
     return bytes;

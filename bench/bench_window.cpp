@@ -2,7 +2,7 @@
 // twice: with Qt Widgets only, and with KVIZOR_SAME_MODULES, where it also needs the other Qt
 // libraries the game needs, so that both load the same libraries at start.
 
-#include "qn_firstshow.h"
+#include "firstpaintexit.h"
 
 #include <QApplication>
 #include <QMainWindow>

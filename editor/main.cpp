@@ -6,7 +6,7 @@
 #include "prepod.h"
 #include "programfolder.h"
 #include "programstart.h"
-#include "qn_firstshow.h"
+#include "firstpaintexit.h"
 #include "tablefolder.h"
 
 #include <QApplication>

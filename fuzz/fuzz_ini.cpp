@@ -2,7 +2,7 @@
 // leave every other section as it was.
 #include "cp1251.h"
 #include "fuzzsupport.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "qnerror.h"
 
 #include <QMap>

@@ -2,7 +2,7 @@
 // whose name (any bytes) must come back whole with the count and the grade.
 #include "cp1251.h"
 #include "fuzzsupport.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "qnerror.h"
 #include "results.h"
 

@@ -6,7 +6,7 @@
 #include "pictures.h"
 #include "programfolder.h"
 #include "programstart.h"
-#include "qn_firstshow.h"
+#include "firstpaintexit.h"
 
 #include <QApplication>
 

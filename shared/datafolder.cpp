@@ -3,7 +3,7 @@
 #include "atomicfile.h"
 #include "demolesson.h"
 #include "programfolder.h"
-#include "qn_tools.h"
+#include "filetools.h"
 #include "qnerror.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "demolesson.h"
 
 #include "atomicfile.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "qnerror.h"
 #include "registry.h"
 

@@ -1,6 +1,6 @@
 #include "explanationaddress.h"
 
-#include "qn_tools.h"
+#include "filetools.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "registry.h"
 
-#include "qn_ini.h"
+#include "inifile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "results.h"
 
 #include "cp1251.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "scramble.h"
 
 // A record goes into the register exactly as scrambled whenever the INI reader gives it back
@@ -102,7 +102,7 @@ QString ResultsPath(const QString &folder)
     return folder + ResultsFileName();
 }
 
-QString checks(const QString &name)
+QString RegisterKey(const QString &name)
 {
     const QByteArray bytes = UpperCp1251Bytes(ToCp1251(name));
     if (bytes.isEmpty())
@@ -116,13 +116,13 @@ void WriteResult(const QString &lesson, const QString &name, int count, const QS
     const QString record = UpperCp1251(name) + QLatin1Char('|') + QString::number(count)
         + QLatin1Char('|') + grade;
     const QByteArray value = EncodeValue(ScrambleBytes(ToCp1251(record)));
-    IniWriteText(ResultsPath(folder), UpperCp1251(lesson), checks(name), FromCp1251(value));
+    IniWriteText(ResultsPath(folder), UpperCp1251(lesson), RegisterKey(name), FromCp1251(value));
 }
 
 QString ReadResult(const QString &lesson, const QString &name, const QString &folder)
 {
     // Through the whole section rather than IniReadText, so that no length limit cuts the record.
-    const QByteArray key = ToCp1251(checks(name));
+    const QByteArray key = ToCp1251(RegisterKey(name));
     for (const IniRawEntry &entry : IniReadSectionBytes(ResultsPath(folder), UpperCp1251(lesson))) {
         if (UpperCp1251Bytes(entry.key) == key)
             return FromCp1251(DecodeValue(entry.value));

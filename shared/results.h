@@ -1,6 +1,6 @@
 #pragma once
 // The results register "vorbal.rez": per lesson code one scrambled record name|count|grade per
-// examinee, under the examinee's key `checks`.
+// examinee, under the examinee's key `RegisterKey`.
 
 #include "programfolder.h"
 
@@ -16,7 +16,7 @@ QString ResultsPath(const QString &folder = DataFolder());
 // characters an INI key carries safely; the same name in other letter case gives the same key.
 // It is the upper-cased name's CP1251 bytes in hexadecimal ("C0C1C2" for АБВ), "0" for the empty
 // name; characters outside CP1251 count as '?', as they are stored.
-QString checks(const QString &name);
+QString RegisterKey(const QString &name);
 
 // Writes name (upper-cased)|count|grade, scrambled, replacing an earlier record of the name.
 // The lesson code is upper-cased here too. A scrambled record that the INI reader would give back

@@ -2,7 +2,7 @@
 
 #include "atomicfile.h"
 #include "csvtext.h"
-#include "qn_tools.h"
+#include "filetools.h"
 #include "qnerror.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "lessons.h"
 
 #include "cp1251.h"
-#include "qn_ini.h"
-#include "qn_tools.h"
+#include "inifile.h"
+#include "filetools.h"
 #include "qnerror.h"
 
 #include <QFile>
@@ -50,7 +50,7 @@ QStringList LoadReferenceList(const QString &listFile)
 {
     if (!QFile::exists(listFile))
         return {};
-    TQnStr lines;
+    LineBuffer lines;
     lines.LoadFromFile(listFile);
     return lines.Strings;
 }

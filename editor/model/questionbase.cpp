@@ -5,7 +5,7 @@
 #include "bankimport.h"
 #include "cp1251.h"
 #include "param.h"
-#include "qn_tools.h"
+#include "filetools.h"
 #include "qnerror.h"
 #include "tablefolder.h"
 #include "worktablemodel.h"

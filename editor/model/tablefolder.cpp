@@ -2,7 +2,7 @@
 
 #include "atomicfile.h"
 #include "qnerror.h"
-#include "qn_tools.h"
+#include "filetools.h"
 
 #include <QDir>
 #include <QFileInfo>

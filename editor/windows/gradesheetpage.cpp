@@ -5,7 +5,7 @@
 #include "datafolder.h"
 #include "pageparts.h"
 #include "toolbars.h"
-#include "qn_msg.h"
+#include "messageboxes.h"
 #include "qnerror.h"
 #include "sheetchart.h"
 

@@ -2,7 +2,7 @@
 
 #include "aboutbox.h"
 #include "authorlinks.h"
-#include "qn_help.h"
+#include "helpwindow.h"
 #include "systeminfo.h"
 
 QString EditorTitle()
@@ -29,7 +29,7 @@ void ShowHelpContentsAndSearch(QWidget *parent, const QString &folder)
 void ShowEditorAbout(QWidget *parent)
 {
     const VersionInfo info = EditorVersionInfo();
-    TAboutBox box(EditorTitle(), &info, parent);
+    AboutBox box(EditorTitle(), &info, parent);
     box.exec();
 }
 

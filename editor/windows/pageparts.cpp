@@ -1,6 +1,6 @@
 #include "pageparts.h"
 
-#include "qn_msg.h"
+#include "messageboxes.h"
 
 void ShowPageError(const std::function<void(const QString &)> &hook, const QString &text,
                    QWidget *parent)

@@ -10,7 +10,7 @@
 #include "helpcommands.h"
 #include "lessonspage.h"
 #include "levelselector.h"
-#include "qn_msg.h"
+#include "messageboxes.h"
 #include "qnerror.h"
 #include "questionbase.h"
 #include "questiongrid.h"

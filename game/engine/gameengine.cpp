@@ -3,7 +3,7 @@
 #include "cp1251.h"
 #include "globals.h"
 #include "phonecall.h"
-#include "qn_tools.h"
+#include "filetools.h"
 #include "qnerror.h"
 #include "questionfile.h"
 #include "registry.h"

@@ -12,10 +12,10 @@
 #include "messagewindow.h"
 #include "pictures.h"
 #include "pollchart.h"
-#include "qn_help.h"
-#include "qn_msg.h"
-#include "qn_sound.h"
-#include "qn_tools.h"
+#include "helpwindow.h"
+#include "messageboxes.h"
+#include "soundplayer.h"
+#include "filetools.h"
 #include "qngradient.h"
 #include "qnerror.h"
 #include "registry.h"
@@ -604,7 +604,7 @@ void TForm1::SpeedItem1Click()
 void TForm1::N10Click()
 {
     const VersionInfo info = GameVersionInfo();
-    TAboutBox box(QStringLiteral("Kvizor"), &info, this);
+    AboutBox box(QStringLiteral("Kvizor"), &info, this);
     box.exec();
 }
 

@@ -18,7 +18,7 @@ QFont DialogFont(int pointSize, int pixelSize)
     return f;
 }
 
-TAboutBox::TAboutBox(const QString &title, const VersionInfo *info, QWidget *parent)
+AboutBox::AboutBox(const QString &title, const VersionInfo *info, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowStaysOnTopHint)
 {

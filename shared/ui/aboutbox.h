@@ -17,11 +17,11 @@ QFont DialogFont(int pointSize, int pixelSize = 0);
 // The modal about box, captioned with the application title, 349 x 279, centred on the screen
 // of `parent` (else the primary screen), on top, no title-bar buttons. `info` null: the box
 // shows only the icon and the memory line.
-class TAboutBox : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    TAboutBox(const QString &title, const VersionInfo *info, QWidget *parent = nullptr);
+    AboutBox(const QString &title, const VersionInfo *info, QWidget *parent = nullptr);
     // The lines of the text block at 70, 55, in order; the memory line is always the last.
     QStringList TextLines() const { return m_lines; }
 

@@ -1,6 +1,6 @@
 #include "authorlinks.h"
 
-#include "qn_msg.h"
+#include "messageboxes.h"
 #include "qnerror.h"
 #include "settings.h"
 

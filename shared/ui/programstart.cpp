@@ -1,7 +1,7 @@
 #include "programstart.h"
 
 #include "datafolder.h"
-#include "qn_msg.h"
+#include "messageboxes.h"
 #include "qnerror.h"
 
 #include <QCoreApplication>

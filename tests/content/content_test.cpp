@@ -2,7 +2,7 @@
 // demo tool: its refusal of malformed import lines and its register mode.
 
 #include "cp1251.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "questionfile.h"
 #include "registry.h"
 #include "scramble.h"

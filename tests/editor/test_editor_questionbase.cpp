@@ -3,7 +3,7 @@
 #include "atomicfile.h"
 #include "cp1251.h"
 #include "questionbase.h"
-#include "qn_tools.h"
+#include "filetools.h"
 #include "questionfile.h"
 #include "recordingeditordisplay.h"
 #include "scramble.h"

@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(out);
 
     const VersionInfo info = EditorVersionInfo();
-    TAboutBox about(EditorTitle(), &info);
+    AboutBox about(EditorTitle(), &info);
     Save(&about, out + QStringLiteral("editor-about.png"));
 
     ShowWaitWindow(QStringLiteral("Ждите, идет загрузка базы вопросов"));

@@ -7,7 +7,7 @@
 #include "gradesheetpage.h"
 #include "lessons.h"
 #include "lessonspage.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "registry.h"
 #include "results.h"
 #include "sheetchart.h"

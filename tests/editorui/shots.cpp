@@ -6,7 +6,7 @@
 // The program folder must hold the demo question file "demo.faq".
 
 #include "prepod.h"
-#include "qn_tools.h"
+#include "filetools.h"
 #include "questionbase.h"
 #include "screenshots.h"
 #include "waitwindow.h"

@@ -1,7 +1,7 @@
 #include "aboutbox.h"
 #include "basecheckdialog.h"
 #include "helpcommands.h"
-#include "qn_help.h"
+#include "helpwindow.h"
 #include "testsupport.h"
 #include "urlcatcher.h"
 #include "waitwindow.h"
@@ -115,7 +115,7 @@ void TestEditorUiAux::aboutWindowLines()
     QFETCH(std::optional<VersionInfo>, info);
     QFETCH(QStringList, lines);
     QFETCH(QString, version);
-    TAboutBox box(EditorTitle(), info ? &*info : nullptr);
+    AboutBox box(EditorTitle(), info ? &*info : nullptr);
     const qint64 memory = MemTotalFromProc();
     QVERIFY2(memory > 0, "no MemTotal in /proc/meminfo");
     QCOMPARE(box.TextLines(), lines << kMemoryLine.arg(memory));
@@ -128,12 +128,12 @@ void TestEditorUiAux::aboutWindowLines()
 // The command shows the editor's box modally; OK closes it.
 void TestEditorUiAux::aboutWindowIsModalAndPlaced()
 {
-    QPointer<TAboutBox> box;
+    QPointer<AboutBox> box;
     QString title;
     Qt::WindowFlags flags;
     QRect geometry, screen;
     QTimer::singleShot(0, this, [&] {
-        box = qobject_cast<TAboutBox *>(QApplication::activeModalWidget());
+        box = qobject_cast<AboutBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
         title = box->windowTitle();
@@ -293,7 +293,7 @@ void TestEditorUiAux::pageHelpTopics()
     QTemporaryDir dir;
     QVERIFY(QFile::copy(QStringLiteral(KV_HELP_FILE), dir.filePath(QStringLiteral("vorbal.hlp"))));
     ShowPageHelp(PageHelpContext(page), nullptr, dir.path() + QLatin1Char('/'));
-    TQnHelp *help = CurrentHelpWindow();
+    HelpWindow *help = CurrentHelpWindow();
     QVERIFY(help);
     help->resize(600, 400);
     help->ShowContext(PageHelpContext(page));
@@ -307,7 +307,7 @@ void TestEditorUiAux::helpContentsThenSearch()
     QTemporaryDir dir;
     QVERIFY(QFile::copy(QStringLiteral(KV_HELP_FILE), dir.filePath(QStringLiteral("vorbal.hlp"))));
     ShowHelpContentsAndSearch(nullptr, dir.path() + QLatin1Char('/'));
-    TQnHelp *help = CurrentHelpWindow();
+    HelpWindow *help = CurrentHelpWindow();
     QVERIFY(help);
     QVERIFY(QTest::qWaitForWindowExposed(help));
     help->activateWindow();

@@ -2,7 +2,7 @@
 
 #include "cp1251.h"
 #include "lessons.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "registry.h"
 #include "testsupport.h"
 

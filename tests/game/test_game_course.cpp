@@ -4,7 +4,7 @@
 #include "gamefixture.h"
 #include "globals.h"
 #include "results.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "registry.h"
 #include "settings.h"
 #include "testsupport.h"

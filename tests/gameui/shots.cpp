@@ -10,7 +10,7 @@
 #include "messagewindow.h"
 #include "phonecall.h"
 #include "pictures.h"
-#include "qn_help.h"
+#include "helpwindow.h"
 #include "screenshots.h"
 #include "settings.h"
 #include "telefon.h"

@@ -9,7 +9,7 @@
 #include "globals.h"
 #include "messagewindow.h"
 #include "pictures.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "registry.h"
 #include "testsupport.h"
 #include "pollchart.h"

@@ -3,7 +3,7 @@
 
 #include "blocking.h"
 #include "messagewindow.h"
-#include "qn_help.h"
+#include "helpwindow.h"
 #include "qngradient.h"
 #include "testsupport.h"
 
@@ -163,7 +163,7 @@ private slots:
                    + filler + "<h2 id=\"ctx40\">Редактор</h2><p>Сохранение вопросника</p>" + filler
                    + "</body></html>");
         ShowHelpContext(40, nullptr, folder);
-        TQnHelp *help = CurrentHelpWindow();
+        HelpWindow *help = CurrentHelpWindow();
         QVERIFY(help);
         QScrollBar *bar = help->Browser()->verticalScrollBar();
         QVERIFY(bar->value() > 0);

@@ -11,8 +11,8 @@
 #include "gradbtn.h"
 #include "messagewindow.h"
 #include "pictures.h"
-#include "qn_sound.h"
-#include "qn_help.h"
+#include "soundplayer.h"
+#include "helpwindow.h"
 #include "settings.h"
 #include "telefon.h"
 #include "testsupport.h"
@@ -330,7 +330,7 @@ private slots:
     void aboutBox()
     {
         const VersionInfo info = GameVersionInfo();
-        TAboutBox box(QStringLiteral("Kvizor"), &info);
+        AboutBox box(QStringLiteral("Kvizor"), &info);
         QCOMPARE(box.windowTitle(), QStringLiteral("Kvizor"));
         QCOMPARE(box.size(), QSize(349, 279));
         QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutProduct"))->text(),
@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("Доступная физическая память: %1 kb").arg(kb));
 
         // Without version information only the icon and the memory line remain.
-        TAboutBox bare(QStringLiteral("Kvizor"), nullptr);
+        AboutBox bare(QStringLiteral("Kvizor"), nullptr);
         QCOMPARE(bare.TextLines(), QStringList{lines.last()});
         QVERIFY(!bare.findChild<QLabel *>(QStringLiteral("AboutProduct")));
     }
@@ -432,7 +432,7 @@ private slots:
         g.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(g.form.get()));
         QTest::keyClick(g.form.get(), Qt::Key_F1);
-        TQnHelp *help = CurrentHelpWindow();
+        HelpWindow *help = CurrentHelpWindow();
         QVERIFY(help);
         QCOMPARE(help->LoadedFile(), g.folder + QStringLiteral("vorbal.hlp"));
         QVERIFY(help->Browser()->verticalScrollBar()->value() > 0); // scrolled to the topic

@@ -3,7 +3,7 @@
 //   iniwriter <file> loop <section> <key> <size>      rewrites <key> forever with "<n>:" followed
 //                                                    by <size> letters; prints "ready" after the
 //                                                    first write
-#include "qn_ini.h"
+#include "inifile.h"
 #include "qnerror.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "classroom.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "qnerror.h"
 #include "results.h"
 #include "testsupport.h"

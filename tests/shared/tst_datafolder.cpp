@@ -4,7 +4,7 @@
 #include "datafolder.h"
 #include "demolesson.h"
 #include "programfolder.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "registry.h"
 #include "testsupport.h"
 

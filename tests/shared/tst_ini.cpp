@@ -1,6 +1,6 @@
 #include "atomicfile.h"
 #include "cp1251.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "qnerror.h"
 #include "testsupport.h"
 

@@ -1,5 +1,5 @@
 #include "classroom.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "programfolder.h"
 #include "programstart.h"
-#include "qn_msg.h"
+#include "messageboxes.h"
 #include "testsupport.h"
 
 #include <QtTest>

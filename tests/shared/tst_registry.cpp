@@ -1,5 +1,5 @@
 #include "cp1251.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "qnerror.h"
 #include "registry.h"
 #include "testsupport.h"

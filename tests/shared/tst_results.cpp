@@ -1,5 +1,5 @@
 #include "cp1251.h"
-#include "qn_ini.h"
+#include "inifile.h"
 #include "qnerror.h"
 #include "results.h"
 #include "scramble.h"
@@ -13,8 +13,8 @@ class TestResults : public QObject
 
 private slots:
     void init();
-    void checksKey_data();
-    void checksKey();
+    void registerKey_data();
+    void registerKey();
     void anagramsGetTheirOwnKeys();
     void plainRecordIsStoredAsScrambled();
     void everyNameRoundTrips_data();
@@ -37,7 +37,7 @@ void TestResults::init()
     QVERIFY(m_dir->isValid());
 }
 
-void TestResults::checksKey_data()
+void TestResults::registerKey_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("key");
@@ -49,18 +49,18 @@ void TestResults::checksKey_data()
     QTest::newRow("empty name") << QString() << "0";
 }
 
-void TestResults::checksKey()
+void TestResults::registerKey()
 {
     QFETCH(QString, name);
     QFETCH(QString, key);
-    QCOMPARE(checks(name), key);
+    QCOMPARE(RegisterKey(name), key);
 }
 
 void TestResults::anagramsGetTheirOwnKeys()
 {
     const QString a = QStringLiteral("ИВАНОВ");
     const QString b = QStringLiteral("ВИНОВА");
-    QVERIFY(checks(a) != checks(b));
+    QVERIFY(RegisterKey(a) != RegisterKey(b));
     WriteResult(QStringLiteral("УРОК"), a, 7, QStringLiteral("Удовлетворительно"), folder());
     QVERIFY(!ReadResult(QStringLiteral("УРОК"), a, folder()).isEmpty());
     QVERIFY(ReadResult(QStringLiteral("УРОК"), b, folder()).isEmpty());

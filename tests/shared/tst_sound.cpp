@@ -1,4 +1,4 @@
-#include "qn_sound.h"
+#include "soundplayer.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "cp1251.h"
-#include "qn_tools.h"
+#include "filetools.h"
 #include "qnerror.h"
 #include "testsupport.h"
 
@@ -311,11 +311,11 @@ void TestTools::appendToUnopenableFileFails()
 
 void TestTools::lineBufferRoundTrip()
 {
-    TQnStr buffer;
+    LineBuffer buffer;
     buffer.Strings = QStringList {QStringLiteral("Первая строка"), QString(), QStringLiteral("[1]"), QStringLiteral("last")};
     buffer.SaveToFile(at("lines.txt"));
     QCOMPARE(ReadBytes(at("lines.txt")), ToCp1251(QStringLiteral("Первая строка\r\n\r\n[1]\r\nlast\r\n")));
-    TQnStr back;
+    LineBuffer back;
     back.Strings << QStringLiteral("stale");
     back.LoadFromFile(at("lines.txt"));
     QCOMPARE(back.Strings, buffer.Strings);
@@ -323,7 +323,7 @@ void TestTools::lineBufferRoundTrip()
 
 void TestTools::lineBufferFailures()
 {
-    TQnStr buffer;
+    LineBuffer buffer;
     QCOMPARE(QnErrorText([&] { buffer.LoadFromFile(at("missing.txt")); }),
              QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(at("missing.txt")));
     QCOMPARE(QnErrorText([&] { buffer.SaveToFile(at("no/lines.txt")); }),

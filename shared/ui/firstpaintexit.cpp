@@ -1,4 +1,4 @@
-#include "qn_firstshow.h"
+#include "firstpaintexit.h"
 
 #include <QCoreApplication>
 #include <QEvent>

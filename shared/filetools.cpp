@@ -1,4 +1,4 @@
-#include "qn_tools.h"
+#include "filetools.h"
 
 #include "atomicfile.h"
 #include "cp1251.h"
@@ -265,7 +265,7 @@ QString TempFolder()
     return IncludeTrailingSeparator(QDir::toNativeSeparators(QDir::tempPath()));
 }
 
-void TQnStr::LoadFromFile(const QString &path)
+void LineBuffer::LoadFromFile(const QString &path)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
@@ -273,7 +273,7 @@ void TQnStr::LoadFromFile(const QString &path)
     Strings = SplitFileLines(in.readAll());
 }
 
-void TQnStr::SaveToFile(const QString &path) const
+void LineBuffer::SaveToFile(const QString &path) const
 {
     QByteArray bytes;
     for (const QString &line : Strings)

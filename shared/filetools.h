@@ -49,7 +49,7 @@ QString WithSeparator(const QString &folder);
 QString TempFolder(); // with a trailing separator
 
 // The line buffer: one list of text lines read from and written to CP1251 files with CR LF.
-class TQnStr
+class LineBuffer
 {
 public:
     QStringList Strings;

@@ -13,11 +13,11 @@ class QLineEdit;
 class QTextBrowser;
 
 // The help window: a contents button, a search field and the help text.
-class TQnHelp : public QWidget
+class HelpWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TQnHelp(QWidget *parent = nullptr);
+    explicit HelpWindow(QWidget *parent = nullptr);
 
     // Loads the help file of `folder` (with a trailing separator) unless it is loaded already.
     // A missing or unreadable file shows a page that names the file, and is tried again at the
@@ -54,4 +54,4 @@ void ShowHelpContext(int context, QWidget *parent = nullptr,
 void ShowHelpMacro(const QString &macro, QWidget *parent = nullptr,
                    const QString &folder = ProgramFolder());
 // The help window if one has been shown, else nullptr.
-TQnHelp *CurrentHelpWindow();
+HelpWindow *CurrentHelpWindow();

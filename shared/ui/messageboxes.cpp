@@ -1,4 +1,4 @@
-#include "qn_msg.h"
+#include "messageboxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -26,7 +26,7 @@ QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString &caption,
 {
     RestoreArrow();
     QMessageBox box(icon, caption, WithLineBreaks(text), buttons, parent);
-    box.setObjectName(QStringLiteral("QnMsgBox"));
+    box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText);

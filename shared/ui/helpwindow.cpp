@@ -1,4 +1,4 @@
-#include "qn_help.h"
+#include "helpwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,7 @@
 
 namespace {
 
-QPointer<TQnHelp> g_help;
+QPointer<HelpWindow> g_help;
 
 QString HelpFileName()
 {
@@ -31,10 +31,10 @@ QString DecodeHtml(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-TQnHelp *HelpWindow(QWidget *parent, const QString &folder)
+HelpWindow *OpenHelpWindow(QWidget *parent, const QString &folder)
 {
     if (!g_help) {
-        g_help = new TQnHelp(parent ? parent->window() : nullptr);
+        g_help = new HelpWindow(parent ? parent->window() : nullptr);
         g_help->setAttribute(Qt::WA_DeleteOnClose);
     }
     g_help->Load(folder);
@@ -46,7 +46,7 @@ TQnHelp *HelpWindow(QWidget *parent, const QString &folder)
 
 } // namespace
 
-TQnHelp::TQnHelp(QWidget *parent)
+HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
@@ -78,7 +78,7 @@ TQnHelp::TQnHelp(QWidget *parent)
     layout->addLayout(bar);
     layout->addWidget(m_browser, 1);
 
-    connect(contents, &QPushButton::clicked, this, &TQnHelp::ShowContents);
+    connect(contents, &QPushButton::clicked, this, &HelpWindow::ShowContents);
     const auto runSearch = [this] {
         const bool found = Search(m_search->text());
         m_status->setText(found || m_search->text().isEmpty() ? QString()
@@ -88,7 +88,7 @@ TQnHelp::TQnHelp(QWidget *parent)
     connect(m_search, &QLineEdit::returnPressed, this, runSearch);
 }
 
-void TQnHelp::Load(const QString &folder)
+void HelpWindow::Load(const QString &folder)
 {
     const QString path = QDir(folder).filePath(HelpFileName());
     if (path == m_file && m_loaded)
@@ -108,7 +108,7 @@ void TQnHelp::Load(const QString &folder)
     m_browser->setHtml(DecodeHtml(f.readAll()));
 }
 
-void TQnHelp::ShowContext(int context)
+void HelpWindow::ShowContext(int context)
 {
     const QString anchor = QStringLiteral("ctx%1").arg(context);
     // scrollToAnchor does nothing for a missing anchor; show the contents then.
@@ -118,7 +118,7 @@ void TQnHelp::ShowContext(int context)
         ShowContents();
 }
 
-void TQnHelp::ShowContents()
+void HelpWindow::ShowContents()
 {
     m_browser->moveCursor(QTextCursor::Start);
     QScrollBar *bar = m_browser->verticalScrollBar();
@@ -131,14 +131,14 @@ void TQnHelp::ShowContents()
         bar->setValue(0);
 }
 
-bool TQnHelp::HasAnchor(const QString &anchor) const
+bool HelpWindow::HasAnchor(const QString &anchor) const
 {
     const QString html = m_browser->toHtml();
     return html.contains(QStringLiteral("name=\"%1\"").arg(anchor))
         || html.contains(QStringLiteral("id=\"%1\"").arg(anchor));
 }
 
-bool TQnHelp::Search(const QString &text)
+bool HelpWindow::Search(const QString &text)
 {
     if (text.isEmpty())
         return false;
@@ -148,7 +148,7 @@ bool TQnHelp::Search(const QString &text)
     return m_browser->find(text);
 }
 
-void TQnHelp::FocusSearch()
+void HelpWindow::FocusSearch()
 {
     m_search->setFocus();
     m_search->selectAll();
@@ -156,18 +156,18 @@ void TQnHelp::FocusSearch()
 
 void ShowHelpContext(int context, QWidget *parent, const QString &folder)
 {
-    HelpWindow(parent, folder)->ShowContext(context);
+    OpenHelpWindow(parent, folder)->ShowContext(context);
 }
 
 void ShowHelpMacro(const QString &macro, QWidget *parent, const QString &folder)
 {
-    TQnHelp *help = HelpWindow(parent, folder);
+    HelpWindow *help = OpenHelpWindow(parent, folder);
     help->ShowContents();
     if (macro.trimmed().startsWith(QLatin1String("Search"), Qt::CaseInsensitive))
         help->FocusSearch();
 }
 
-TQnHelp *CurrentHelpWindow()
+HelpWindow *CurrentHelpWindow()
 {
     return g_help.data();
 }

@@ -1,4 +1,4 @@
-#include "qn_ini.h"
+#include "inifile.h"
 
 #include "atomicfile.h"
 #include "cp1251.h"
