@@ -2,7 +2,7 @@
 // engine, wires them together and runs until the exit command or the idle exit.
 
 #include "gameengine.h"
-#include "main.h"
+#include "gamewindow.h"
 #include "pictures.h"
 #include "programfolder.h"
 #include "programstart.h"
@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The pictures of the opening window are decoded while the icon, the translation and the
     // data folder are made ready (see PreloadBuiltInPictures for why not earlier).
-    PreloadBuiltInPictures(TForm1::FirstWindowPictures());
+    PreloadBuiltInPictures(GameWindow::firstWindowPictures());
     // The application title. No display name: the platform would append it to every window
     // caption ("Звонок другу! — Kvizor", "Ошибка — Kvizor").
     QApplication::setApplicationName(QStringLiteral("Kvizor"));
@@ -34,13 +34,13 @@ int main(int argc, char *argv[])
     if (!StartInDataFolder(QApplication::arguments()))
         return 1;
 
-    TForm1 form(DataFolder(), ProgramFolder());
+    GameWindow form(DataFolder(), ProgramFolder());
     GameEngine engine(form, DataFolder(), ProgramFolder());
-    form.SetEngine(&engine);
-    QObject::connect(&form, &TForm1::ProgramEnd, &app, &QCoreApplication::quit,
+    form.setEngine(&engine);
+    QObject::connect(&form, &GameWindow::exitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     ExitAfterFirstPaintWhenAsked(form);
     form.showFullScreen();
-    form.FormCreate();
+    form.open();
     return app.exec();
 }

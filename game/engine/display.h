@@ -1,6 +1,6 @@
 #pragma once
 // The display operations of the game: everything the game engine asks of the screen, the
-// speaker and the game timer. The main window (TForm1) implements them; the tests implement
+// speaker and the game timer. The main window (GameWindow) implements them; the tests implement
 // them with a recorder whose waits take no time. The engine owns the game's logic and state; a
 // display only carries out what it is told and reports what the person did (a prompt's text,
 // the phone dialog's keys through the PhoneCall object).
@@ -65,14 +65,13 @@ constexpr Rgb ToRgb(Colour c)
 // The built-in host pictures (program resources "GAME", "WAYS", "VEDOK").
 enum class HostPicture { Game, Ways, Vedok };
 
-// Commands that are enabled and disabled together with their tool button:
-// FiftyFifty "50 х 50" + SL1, Phone "Звонок другу" + SL2, Poll "Помощь аудитории" + SL3,
-// Stop "Стоп, хватит и этого!" + SL4.
+// Commands that are enabled and disabled together with their tool button: FiftyFifty "50 х 50",
+// Phone "Звонок другу", Poll "Помощь аудитории", Stop "Стоп, хватит и этого!".
 enum class GameCommand { FiftyFifty, Phone, Poll, Stop };
 
-// Parts of the main window that are shown and hidden: Ladder is Panel3 with its lines,
-// Question is the question box Memo1 together with the answer buttons FaqBtn1..FaqBtn4,
-// Board is the prize and grade board Tablo with its label Label1.
+// Parts of the main window that are shown and hidden: Ladder is the prize ladder with its lines,
+// Question is the question box together with the four answer buttons, Board is the prize and
+// grade board with its text.
 enum class GamePart { Ladder, Question, Board };
 
 enum class CueMode { Async, Sync };
@@ -97,22 +96,22 @@ public:
     // Modal error box captioned "Ошибка" (ErrorBox of the shared ui library).
     virtual void errorBox(const QString &text) = 0;
 
-    // Question box Memo1: cleared, then `text` as its only text.
+    // The question box: cleared, then `text` as its only text.
     virtual void showQuestion(const QString &text) = 0;
-    // Caption of answer button 1..4 (FaqBtn1..FaqBtn4); the empty text removes the answer.
+    // Caption of answer button 1..4; the empty text removes the answer.
     virtual void setAnswerCaption(int button, const QString &caption) = 0;
     // Begin colour of all four answer buttons := blue, end colours black.
     virtual void resetAnswerColours() = 0;
-    // MarkButton: end colours of all four := black, begin colour of `button` (1..4) := colour;
+    // End colours of all four := black, begin colour of `button` (1..4) := colour;
     // the button is repainted at once.
     virtual void markButton(int button, Colour colour) = 0;
 
-    // MarkLadderLine for the line of `level` (1..15, Edit1..Edit15): text and background colour,
+    // The ladder line of `level` (1..15): text and background colour,
     // and the fifth character of its text replaced by `marker` ('>' or '-'). The lines' texts
-    // are LadderLineText (globals.h).
+    // are LadderLineText (gametexts.h).
     virtual void markLadderLine(int level, Colour text, Colour background, QChar marker) = 0;
 
-    // Board label Label1.
+    // The board's text.
     virtual void setBoardText(const QString &text) = 0;
     virtual void setPartVisible(GamePart part, bool visible) = 0;
     // Menu item and tool button of the command together.
@@ -120,7 +119,7 @@ public:
     // Repaints the main window at once.
     virtual void repaintNow() = 0;
 
-    // ResImage: `pictureFile` is the full path of an existing picture file that replaces the
+    // `pictureFile` is the full path of an existing picture file that replaces the
     // built-in picture, or empty; a file that cannot be loaded shows the built-in picture.
     // Placed centred, 55 pixels from the top, repainted at once.
     virtual void showHostPicture(HostPicture picture, const QString &pictureFile) = 0;
@@ -131,20 +130,20 @@ public:
     // Destroys the message window if it exists.
     virtual void closeMessageWindow() = 0;
 
-    // Explanation browser WebBrowser1: opens the address and sets its height to 240 pixels.
+    // The explanation browser: opens the address and sets its height to 240 pixels.
     virtual void openExplanation(const QUrl &address) = 0;
     // Sets the browser's height to 1 pixel.
     virtual void collapseExplanation() = 0;
 
-    // Audience poll chart Panel2/Chart1: centred, shown with these bars (the series cleared
+    // The audience poll chart: centred, shown with these bars (the series cleared
     // first). hidePollChart hides it; the engine knows whether it shows.
     virtual void showPollChart(const QVector<PollBar> &bars) = 0;
     virtual void hidePollChart() = 0;
 
-    // The phone dialog TTelform, shown modally over `call` until call.closed() is true. The
-    // dialog calls call.activate() when it opens, call.tick() once a second, call.keypad() for
-    // the keypad, call.keyPress() for the keys and call.hangUp() for TimeBtn, and shows the
-    // call's state after each (PhoneCall documents what to show).
+    // The phone dialog, shown modally over `call` until call.closed() is true. The dialog calls
+    // call.activate() when it opens, call.tick() once a second, call.keypad() for the keypad,
+    // call.keyPress() for the keys and call.hangUp() for its hang-up button, and shows the call's
+    // state after each (PhoneCall documents what to show).
     virtual void runPhoneDialog(PhoneCall &call) = 0;
 
     // Blocks for `ms` milliseconds; the window repaints meanwhile but takes no input.
@@ -156,11 +155,11 @@ public:
     // when the cue went to the device (it starts once loaded). Starting a cue stops the one still
     // playing.
     virtual bool playCue(const QString &path, CueMode mode) = 0;
-    // Check mark of the menu item "Звук" and the hint of SL6 ("Выключить звук!" when on,
-    // "Включить звук!" when off).
+    // Check mark of the menu item "Звук" and the hint of the sound button ("Выключить звук!" when
+    // on, "Включить звук!" when off).
     virtual void showSoundSwitch(bool on) = 0;
 
-    // Game timer Timer2: each tick calls GameEngine::Timer2Timer. Setting the interval restarts
+    // The game timer: each tick calls GameEngine::tick. Setting the interval restarts
     // the timer's count.
     virtual void setTimerInterval(int ms) = 0;
     virtual void setTimerEnabled(bool on) = 0;

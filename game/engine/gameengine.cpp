@@ -1,7 +1,7 @@
 #include "gameengine.h"
 
 #include "cp1251.h"
-#include "globals.h"
+#include "gametexts.h"
 #include "phonecall.h"
 #include "filetools.h"
 #include "qnerror.h"
@@ -115,19 +115,19 @@ void GameEngine::runCommand(const std::function<void()> &command)
     busy_ = false;
     if (tickPending_ && timerEnabled_) {
         tickPending_ = false;
-        Timer2Timer();
+        tick();
     }
     tickPending_ = false;
 }
 
-void GameEngine::FormCreate()
+void GameEngine::open()
 {
     runCommand([this] {
         state_.tickCount = 0;
         state_.tickPeriod = 0;
         state_.backgroundCue.clear();
-        display_.showSoundSwitch(LoadSoundSwitch());
-        Wave(QStringLiteral("begin"), false, false);
+        display_.showSoundSwitch(loadSoundSwitch());
+        playCue(QStringLiteral("begin"), false, false);
         setTimerInterval(kIdleExit);
         state_.level = 0;
         enableTimer(true);
@@ -135,7 +135,7 @@ void GameEngine::FormCreate()
     });
 }
 
-void GameEngine::NewGame()
+void GameEngine::newGame()
 {
     runCommand([this] { startGame(); });
 }
@@ -143,7 +143,7 @@ void GameEngine::NewGame()
 void GameEngine::startGame()
 {
     hidePollIfShown();
-    CloseGame(false);
+    endGame(false);
     setTimerInterval(kGameTick);
     enableTimer(false);
     display_.switchKeyboardToRussian();
@@ -193,37 +193,37 @@ void GameEngine::startGame()
     state_.level = 1;
     state_.currentSum = 0;
     for (int level = 1; level <= 15; ++level)
-        New(level);
-    New(0);
+        markLadder(level);
+    markLadder(0);
     state_.answerRotation = ReadCounter(kAnswerRotation, 9);
     state_.soundRotation = ReadCounter(kSoundRotation, 4);
-    Wave(QStringLiteral("gong"), false, true);
-    GameEnable(true);
-    SetGame(1);
+    playCue(QStringLiteral("gong"), false, true);
+    enableGame(true);
+    askQuestion(1);
     display_.repaintNow();
 }
 
-void GameEngine::FaqBtn1Click(int button)
+void GameEngine::answer(int button)
 {
     if (!questionShown_ || button < 1 || button > 4 || state_.level < 1 || state_.level > 15)
         return;
-    runCommand([this, button] { answer(button); });
+    runCommand([this, button] { playAnswer(button); });
 }
 
-void GameEngine::FormKeyPress(QChar key)
+void GameEngine::pressKey(QChar key)
 {
     if (key >= QLatin1Char('1') && key <= QLatin1Char('4'))
-        FaqBtn1Click(key.unicode() - '0');
+        answer(key.unicode() - '0');
 }
 
-void GameEngine::answer(int button)
+void GameEngine::playAnswer(int button)
 {
     if (pollShown_) {
         enableTimer(false);
         display_.hidePollChart();
         pollShown_ = false;
     }
-    Wave(QStringLiteral("btnclick"), false, false);
+    playCue(QStringLiteral("btnclick"), false, false);
     display_.showHostPicture(HostPicture::Vedok, hostPictureFile(ReadHostPicture(folder_)));
 
     state_.answerRotation = state_.answerRotation + 1 == 10 ? 1 : state_.answerRotation + 1;
@@ -231,71 +231,71 @@ void GameEngine::answer(int button)
 
     if (state_.answerRotation == 3 && state_.level > 5) {
         showMessage(HostRemark(state_.level), Colour::Blue, Colour::Yellow);
-        Wave(QStringLiteral("pause"), true, true);
+        playCue(QStringLiteral("pause"), true, true);
         display_.closeMessageWindow();
         return;
     }
 
     display_.markButton(button, Colour::Red);
-    Wave(QStringLiteral("pause"), false, false);
+    playCue(QStringLiteral("pause"), false, false);
     display_.wait(300);
     display_.collapseExplanation();
-    New(state_.level);
+    markLadder(state_.level);
     display_.markButton(state_.correctButton, Colour::Lime);
     display_.wait(250);
 
     if (button != state_.correctButton) {
         showMessage(ConsolationText(state_.soundRotation), Colour::LightBlue, Colour::White);
-        Wave(QStringLiteral("false"), true, true);
+        playCue(QStringLiteral("false"), true, true);
         display_.closeMessageWindow();
-        Wave(QStringLiteral("final"), true, true);
-        CloseGame(true);
+        playCue(QStringLiteral("final"), true, true);
+        endGame(true);
         return;
     }
 
-    TabloV(state_.level, true);
+    showPrizeBoard(state_.level, true);
     if (state_.level == 5 || state_.level == 10) {
         showMessage(GradeMessage(state_.level), Colour::Lime, Colour::Black);
-        Wave(QStringLiteral("summa"), true, true);
+        playCue(QStringLiteral("summa"), true, true);
     } else {
         showMessage(PraiseText(state_.answerRotation), Colour::Red, Colour::White);
-        Wave(PraiseCue(state_.soundRotation), true, true);
+        playCue(PraiseCue(state_.soundRotation), true, true);
     }
-    Wave(QStringLiteral("change"), false, true);
+    playCue(QStringLiteral("change"), false, true);
     display_.closeMessageWindow();
     state_.currentSum = PrizeLadder(state_.level);
 
     if (state_.level == 15) {
         state_.level = 16;
         showMessage(FinalMessage(), Colour::Maroon, Colour::White);
-        Wave(QStringLiteral("MILLION"), true, true);
+        playCue(QStringLiteral("MILLION"), true, true);
         display_.closeMessageWindow();
-        CloseGame(true);
+        endGame(true);
         return;
     }
     ++state_.level;
-    SetGame(state_.level);
+    askQuestion(state_.level);
 }
 
-void GameEngine::N6Click()
+void GameEngine::stopAndKeep()
 {
     if (!commandEnabled(GameCommand::Stop))
         return;
     runCommand([this] {
         if (state_.currentSum == 0)
             return;
-        Wave(QStringLiteral("final"), false, true);
-        CloseGame(true);
+        playCue(QStringLiteral("final"), false, true);
+        endGame(true);
     });
 }
 
-void GameEngine::N50501Click()
+void GameEngine::takeFiftyFifty()
 {
     if (!commandEnabled(GameCommand::FiftyFifty))
         return;
     runCommand([this] {
         hidePollIfShown();
-        Wave(QStringLiteral("50x50"), false, false);
+        playCue(QStringLiteral("50x50"), false, false);
         for (int button : DrawFiftyFifty(state_.correctButton, random_)) {
             captions_[button - 1].clear();
             display_.setAnswerCaption(button, QString());
@@ -304,7 +304,7 @@ void GameEngine::N50501Click()
     });
 }
 
-void GameEngine::N4Click()
+void GameEngine::askTheAudience()
 {
     if (!commandEnabled(GameCommand::Poll))
         return;
@@ -337,19 +337,19 @@ void GameEngine::N4Click()
         }
         display_.showPollChart(bars);
         pollShown_ = true;
-        Wave(QStringLiteral("zal"), false, false);
+        playCue(QStringLiteral("zal"), false, false);
         enableTimer(true);
     });
 }
 
-void GameEngine::N5Click()
+void GameEngine::phoneAFriend()
 {
     if (!commandEnabled(GameCommand::Phone))
         return;
     runCommand([this] {
         hidePollIfShown();
         display_.showHostPicture(HostPicture::Ways, QString());
-        Wave(QStringLiteral("btnclick"), false, false);
+        playCue(QStringLiteral("btnclick"), false, false);
 
         int friendNumber = ReadCounter(kFriend, 14) + 1;
         if (friendNumber > 14)
@@ -365,7 +365,7 @@ void GameEngine::N5Click()
         const QString number = PhoneNumber(friendNumber, phrase, state_.correctButton,
                                            state_.level, state_.currentSum);
         PhoneCall call(friendNumber, number, state_.friendReply,
-                       [this](const QString &cue) { Wave(cue, false, false); });
+                       [this](const QString &cue) { playCue(cue, false, false); });
         {
             const ModalScope modal(modalDepth_);
             display_.runPhoneDialog(call);
@@ -374,20 +374,20 @@ void GameEngine::N5Click()
     });
 }
 
-void GameEngine::MMZwukClick()
+void GameEngine::toggleSound()
 {
     runCommand([this] {
-        Wave(QStringLiteral("btnCLICK"), false, false);
-        display_.showSoundSwitch(ToggleSound());
+        playCue(QStringLiteral("btnCLICK"), false, false);
+        display_.showSoundSwitch(flipSoundSwitch());
     });
 }
 
-void GameEngine::StatusBar1Click()
+void GameEngine::minimize()
 {
-    runCommand([this] { Wave(QStringLiteral("pause"), false, false); });
+    runCommand([this] { playCue(QStringLiteral("pause"), false, false); });
 }
 
-void GameEngine::Timer2Timer()
+void GameEngine::tick()
 {
     if (!timerEnabled_)
         return;
@@ -405,7 +405,7 @@ void GameEngine::Timer2Timer()
         hidePollIfShown();
         state_.tickCount = 0;
         if (!state_.backgroundCue.isEmpty())
-            Wave(state_.backgroundCue, false, false);
+            playCue(state_.backgroundCue, false, false);
     }
     if (state_.level == 0)
         display_.closeProgram();
@@ -413,7 +413,7 @@ void GameEngine::Timer2Timer()
 
 // --- Steps ------------------------------------------------------------------------------------
 
-void GameEngine::SetGame(int level)
+void GameEngine::askQuestion(int level)
 {
     QString rest = LoadFaq(state_.questions, level, random_);
     display_.showQuestion(NextField(rest));
@@ -434,8 +434,8 @@ void GameEngine::SetGame(int level)
             state_.correctButton = k + 1;
     }
 
-    New(level);
-    TabloV(level, false);
+    markLadder(level);
+    showPrizeBoard(level, false);
     display_.showHostPicture(HostPicture::Game, QString());
     display_.repaintNow();
 
@@ -450,14 +450,14 @@ void GameEngine::SetGame(int level)
         state_.backgroundCue = QStringLiteral("fon3");
         state_.tickPeriod = 7;
     }
-    Wave(state_.backgroundCue, false, false);
+    playCue(state_.backgroundCue, false, false);
     enableTimer(true);
 }
 
-void GameEngine::CloseGame(bool finished)
+void GameEngine::endGame(bool finished)
 {
     display_.showHostPicture(HostPicture::Ways, QString());
-    GameEnable(false);
+    enableGame(false);
     display_.repaintNow();
     SettingWriteNumber(KvizorSection(), kAnswerRotation, state_.answerRotation);
     SettingWriteNumber(KvizorSection(), kSoundRotation, state_.soundRotation);
@@ -469,7 +469,7 @@ void GameEngine::CloseGame(bool finished)
     display_.setBoardText(QStringLiteral("Оценка: ") + grade);
     setPartVisible(GamePart::Board, true);
     display_.repaintNow();
-    Wave(QStringLiteral("begin"), false, false);
+    playCue(QStringLiteral("begin"), false, false);
     display_.wait(3000);
     setPartVisible(GamePart::Board, false);
     setTimerInterval(kIdleExit);
@@ -477,7 +477,7 @@ void GameEngine::CloseGame(bool finished)
     enableTimer(true);
 }
 
-void GameEngine::New(int level)
+void GameEngine::markLadder(int level)
 {
     const auto isMark = [](int l) { return l == 5 || l == 10 || l == 15; };
     const int below = level >= 2 ? level - 1 : (level == 1 ? 15 : 1);
@@ -488,7 +488,7 @@ void GameEngine::New(int level)
                                 isMark(level) ? Colour::Red : Colour::Orange, QLatin1Char('>'));
 }
 
-void GameEngine::TabloV(int level, bool show)
+void GameEngine::showPrizeBoard(int level, bool show)
 {
     display_.setBoardText(QStringLiteral("* ") + QString::number(PrizeLadder(level))
                           + QStringLiteral(" *"));
@@ -502,7 +502,7 @@ void GameEngine::TabloV(int level, bool show)
     display_.repaintNow();
 }
 
-void GameEngine::GameEnable(bool on)
+void GameEngine::enableGame(bool on)
 {
     for (GameCommand command : {GameCommand::FiftyFifty, GameCommand::Phone, GameCommand::Poll,
                                 GameCommand::Stop})
@@ -511,19 +511,19 @@ void GameEngine::GameEnable(bool on)
     setPartVisible(GamePart::Question, on);
 }
 
-void GameEngine::Wave(const QString &cue, bool pauseWhenSilent, bool synchronous)
+void GameEngine::playCue(const QString &cue, bool pauseWhenSilent, bool synchronous)
 {
-    sound_.Wave(cue, pauseWhenSilent, synchronous);
+    sound_.playCue(cue, pauseWhenSilent, synchronous);
 }
 
-bool GameEngine::ToggleSound()
+bool GameEngine::flipSoundSwitch()
 {
-    return sound_.ToggleSound();
+    return sound_.flipSoundSwitch();
 }
 
-bool GameEngine::LoadSoundSwitch()
+bool GameEngine::loadSoundSwitch()
 {
-    return sound_.LoadSoundSwitch();
+    return sound_.loadSoundSwitch();
 }
 
 bool GameEngine::commandEnabled(GameCommand command) const

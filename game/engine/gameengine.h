@@ -41,43 +41,45 @@ public:
 
     // The game's part of window creation: the sound switch is read and shown, "begin" plays,
     // the timer is armed for the idle exit (300000 ms, level 0) and the idle picture is shown.
-    void FormCreate();
-    // "Новая тест-игра" (F2, SL7).
-    void NewGame();
-    // Answer buttons FaqBtn1..FaqBtn4 (button 1..4); ignored unless a question is shown.
-    void FaqBtn1Click(int button);
+    void open();
+    // "Новая тест-игра" (F2, and its tool button).
+    void newGame();
+    // Answer button 1..4 clicked; ignored unless a question is shown.
+    void answer(int button);
     // Keys typed in the main window: '1'..'4' act as a click while the answer buttons show.
-    void FormKeyPress(QChar key);
-    // "Стоп, хватит и этого!" (F6, SL4).
-    void N6Click();
-    // "50 х 50" (F5, SL1).
-    void N50501Click();
-    // "Помощь аудитории" (F3, SL3).
-    void N4Click();
-    // "Звонок другу" (F4, SL2); runs the phone dialog through GameDisplay::runPhoneDialog.
-    void N5Click();
-    // The sound switch command ("Звук", SL6).
-    void MMZwukClick();
+    void pressKey(QChar key);
+    // "Стоп, хватит и этого!" (F6, and its tool button).
+    void stopAndKeep();
+    // "50 х 50" (F5, and its tool button).
+    void takeFiftyFifty();
+    // "Помощь аудитории" (F3, and its tool button).
+    void askTheAudience();
+    // "Звонок другу" (F4, and its tool button); runs the phone dialog through
+    // GameDisplay::runPhoneDialog.
+    void phoneAFriend();
+    // The sound switch command ("Звук", and its tool button).
+    void toggleSound();
     // The status bar click: plays "pause"; the window minimises itself.
-    void StatusBar1Click();
-    // Each tick of the game timer Timer2.
-    void Timer2Timer();
+    void minimize();
+    // Each tick of the game timer.
+    void tick();
 
     // --- The steps the handlers are made of (public for the window and the tests) ---
 
-    void SetGame(int level);
-    void CloseGame(bool finished);
-    void New(int level);               // ladder marking
-    void TabloV(int level, bool show); // prize board
-    void GameEnable(bool on);
-    void Wave(const QString &cue, bool pauseWhenSilent, bool synchronous);
-    bool ToggleSound();
-    bool LoadSoundSwitch();
+    void askQuestion(int level);
+    void endGame(bool finished);
+    void markLadder(int level);
+    void showPrizeBoard(int level, bool show);
+    void enableGame(bool on);
+    void playCue(const QString &cue, bool pauseWhenSilent, bool synchronous);
+    bool flipSoundSwitch();
+    bool loadSoundSwitch();
 
     // --- What the engine knows ---
 
     const GameState &state() const { return state_; }
-    QString AnswerOrder() const { return answerOrder_; } // four digits, digit k = answer on button k
+    // Four digits, digit k = answer on button k.
+    QString answerOrder() const { return answerOrder_; }
     QStringList captions() const { return captions_; }   // the four button captions now
     bool commandEnabled(GameCommand command) const;
     bool questionShown() const { return questionShown_; }
@@ -88,7 +90,7 @@ public:
 
 private:
     void runCommand(const std::function<void()> &command);
-    void answer(int button);
+    void playAnswer(int button);
     void startGame();
     void setTimerInterval(int ms);
     void enableTimer(bool on);
@@ -115,5 +117,5 @@ private:
     bool busy_ = false;
     int modalDepth_ = 0;
     bool tickPending_ = false;
-    bool ticking_ = false; // inside Timer2Timer
+    bool ticking_ = false; // inside tick()
 };

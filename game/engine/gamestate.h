@@ -31,7 +31,7 @@ struct GameState
 // unscrambled. The per-level cursor lives in the settings store (section "Kvizor", value named by
 // the level number): a missing cursor starts at a random record among the first 25, a cursor
 // outside the level's records starts over at the first; the cursor after the drawn record is
-// stored. Throws QnError when the level has no record (NewGame refuses such files beforehand).
+// stored. Throws QnError when the level has no record (newGame refuses such files beforehand).
 QString LoadFaq(const GameQuestionFile &questions, int level, std::mt19937 &random);
 
 // The levels 1..15 that hold no record, ascending.
@@ -40,8 +40,8 @@ QList<int> EmptyLevels(const GameQuestionFile &questions);
 // An integer drawn uniformly from lo..hi.
 int DrawInt(std::mt19937 &random, int lo, int hi);
 
-// AnswerOrder: four digits, a permutation of 1..4 (digit k is the answer shown on button k), each
-// of the 24 orders equally likely.
+// The answer order: four digits, a permutation of 1..4 (digit k is the answer shown on button k),
+// each of the 24 orders equally likely.
 QString DrawAnswerOrder(std::mt19937 &random);
 
 // The two buttons fifty-fifty empties: two different buttons other than `correctButton`, each of

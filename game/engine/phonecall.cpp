@@ -1,6 +1,6 @@
 #include "phonecall.h"
 
-#include "globals.h"
+#include "gametexts.h"
 
 #include <utility>
 
@@ -124,7 +124,7 @@ void PhoneCall::keypad(QChar key)
         dialled_ += key;
     else if (key == QLatin1Char('*') || key == QLatin1Char('#'))
         dialled_.clear();
-    Okey();
+    connectWhenDialled();
 }
 
 void PhoneCall::keyPress(QChar key)
@@ -141,10 +141,10 @@ void PhoneCall::keyPress(QChar key)
     } else if (key == QLatin1Char('\b')) {
         dialled_.chop(1);
     }
-    Okey();
+    connectWhenDialled();
 }
 
-void PhoneCall::Okey()
+void PhoneCall::connectWhenDialled()
 {
     // Once connected the keypad and the display are gone; further keys connect nothing again.
     if (connected_ || dialled_ != number_.right(7))

@@ -1,6 +1,6 @@
 #pragma once
 // Phone a friend: the friend's reply, the number to dial, and the dialling itself as an object
-// without a window. The phone dialog (TTelform) shows a PhoneCall and forwards its events to it.
+// without a window. The phone dialog (PhoneDialog) shows a PhoneCall and forwards its events to it.
 
 #include <QString>
 #include <QStringList>
@@ -30,30 +30,31 @@ public:
     // What the dialog shows.
     QString caption() const;       // "Звонок другу!"
     int friendNumber() const;      // 1..14
-    QString pictureName() const;   // "dr" + friendNumber: the friend's picture (Image1)
+    QString pictureName() const;   // "dr" + friendNumber: the friend's picture
     QString number() const;        // the seven digits to dial
-    // Label1: while dialling "Наберите номер телефона: " CR CR, eight blanks and the number
-    // (lime, at 88, 8); once connected the friend's reply (aqua, at 70, 8). A CR breaks a line.
+    // The call's text: while dialling "Наберите номер телефона: " CR CR, eight blanks and the
+    // number (lime, at 88, 8); once connected the friend's reply (aqua, at 70, 8). A CR breaks a
+    // line.
     QString labelText() const;
     bool connected() const;        // connected: picture shown, keypad and display hidden
     bool closed() const;           // the dialog closes as soon as this is true
-    QString dialled() const;       // the digits of the display LCD991
-    int secondsLeft() const;       // the caption of TimeBtn
+    QString dialled() const;       // the digits on the dialled-number display
+    int secondsLeft() const;       // the caption of the hang-up button
 
-    // FormActivate: the countdown starts at 30.
+    // The dialog has opened: the countdown starts at 30.
     void activate();
-    // Timer1Timer: one second less; at 0 the call closes (without a cue).
+    // Each second: one second less; at 0 the call closes (without a cue).
     void tick();
-    // TimeBtnClick: plays "ringoff" and closes.
+    // The hang-up button: plays "ringoff" and closes.
     void hangUp();
-    // AlphaPanel1ValueChange: '0'..'9' append the digit, '*' and '#' clear; then Okey.
+    // A keypad key: '0'..'9' append the digit, '*' and '#' clear; then connectWhenDialled.
     void keypad(QChar key);
-    // FormKeyPress: '0'..'9' append the digit, '\r' (Enter) hangs up, '\x1b' (Escape) clears,
-    // '\b' (Backspace) removes the last digit; other keys change nothing; then Okey.
+    // A typed key: '0'..'9' append the digit, '\r' (Enter) hangs up, '\x1b' (Escape) clears,
+    // '\b' (Backspace) removes the last digit; other keys change nothing; then connectWhenDialled.
     void keyPress(QChar key);
 
 private:
-    void Okey();
+    void connectWhenDialled();
 
     int friendNumber_;
     QString number_;

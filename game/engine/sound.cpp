@@ -41,7 +41,7 @@ SoundCues::SoundCues(GameDisplay &display, const QString &programFolder)
 {
 }
 
-void SoundCues::Wave(const QString &cue, bool pauseWhenSilent, bool synchronous)
+void SoundCues::playCue(const QString &cue, bool pauseWhenSilent, bool synchronous)
 {
     bool played = false;
     if (soundOn_) {
@@ -53,14 +53,14 @@ void SoundCues::Wave(const QString &cue, bool pauseWhenSilent, bool synchronous)
         display_.wait(2000);
 }
 
-bool SoundCues::ToggleSound()
+bool SoundCues::flipSoundSwitch()
 {
     soundOn_ = !soundOn_;
     SettingWriteFlag(KvizorSection(), kSoundSwitch, soundOn_);
     return soundOn_;
 }
 
-bool SoundCues::LoadSoundSwitch()
+bool SoundCues::loadSoundSwitch()
 {
     soundOn_ = SettingReadFlag(KvizorSection(), kSoundSwitch, true);
     return soundOn_;

@@ -10,7 +10,7 @@
 QString FindCueFile(const QString &programFolder, const QString &cue);
 
 
-// Wave and the sound switch "Звук вкл." (settings store, section "Kvizor", default on).
+// playCue and the sound switch "Звук вкл." (settings store, section "Kvizor", default on).
 class SoundCues
 {
 public:
@@ -18,11 +18,11 @@ public:
 
     // Plays a cue when sound is on and its file exists; when it did not play and
     // `pauseWhenSilent`, waits 2000 ms instead.
-    void Wave(const QString &cue, bool pauseWhenSilent, bool synchronous);
+    void playCue(const QString &cue, bool pauseWhenSilent, bool synchronous);
     // Turns the switch over, stores it and returns it.
-    bool ToggleSound();
+    bool flipSoundSwitch();
     // Reads the stored switch (default on) and returns it.
-    bool LoadSoundSwitch();
+    bool loadSoundSwitch();
     bool soundOn() const { return soundOn_; }
 
 private:

@@ -13,9 +13,9 @@ class WebPageViewFactory : public QObject, public ExplanationViewFactory
     Q_PLUGIN_METADATA(IID ExplanationViewFactory_iid)
     Q_INTERFACES(ExplanationViewFactory)
 public:
-    QWidget *CreateView(QWidget *parent) override { return new QWebEngineView(parent); }
+    QWidget *createView(QWidget *parent) override { return new QWebEngineView(parent); }
 
-    void Load(QWidget *view, const QUrl &address) override
+    void load(QWidget *view, const QUrl &address) override
     {
         if (auto *page = qobject_cast<QWebEngineView *>(view))
             page->load(address);

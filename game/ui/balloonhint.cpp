@@ -14,7 +14,7 @@ namespace {
 constexpr int kTail = 12;
 constexpr int kShadow = 2;
 
-QPointer<THintWindow> g_hint;
+QPointer<BalloonHint> g_hint;
 
 class HintFilter : public QObject
 {
@@ -27,9 +27,9 @@ public:
             if (!w || qobject_cast<QMenu *>(w) || w->toolTip().isEmpty())
                 return false;
             if (!g_hint)
-                g_hint = new THintWindow;
+                g_hint = new BalloonHint;
             const auto *help = static_cast<QHelpEvent *>(event);
-            g_hint->ShowAt(help->globalPos() + QPoint(0, 16), w->toolTip());
+            g_hint->showAt(help->globalPos() + QPoint(0, 16), w->toolTip());
             return true;
         }
         case QEvent::Leave:
@@ -47,7 +47,7 @@ public:
 
 } // namespace
 
-THintWindow::THintWindow(QWidget *parent)
+BalloonHint::BalloonHint(QWidget *parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("HintWindow"));
@@ -59,7 +59,7 @@ THintWindow::THintWindow(QWidget *parent)
     setFont(f);
 }
 
-void THintWindow::ShowAt(const QPoint &tip, const QString &text)
+void BalloonHint::showAt(const QPoint &tip, const QString &text)
 {
     m_text = text;
     const QFontMetrics fm = fontMetrics();
@@ -87,7 +87,7 @@ void THintWindow::ShowAt(const QPoint &tip, const QString &text)
     update();
 }
 
-void THintWindow::paintEvent(QPaintEvent *)
+void BalloonHint::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -131,7 +131,7 @@ void InstallBalloonHints()
     QToolTip::setPalette(tip);
 }
 
-THintWindow *CurrentHint()
+BalloonHint *CurrentHint()
 {
     return g_hint.data();
 }

@@ -4,14 +4,14 @@
 
 #include <QWidget>
 
-class THintWindow : public QWidget
+class BalloonHint : public QWidget
 {
     Q_OBJECT
 public:
-    explicit THintWindow(QWidget *parent = nullptr);
+    explicit BalloonHint(QWidget *parent = nullptr);
     // Shows `text` with the tail's tip at the global point `tip`.
-    void ShowAt(const QPoint &tip, const QString &text);
-    QString Text() const { return m_text; }
+    void showAt(const QPoint &tip, const QString &text);
+    QString text() const { return m_text; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -25,4 +25,4 @@ private:
 // look, on a yellow background.
 void InstallBalloonHints();
 // The balloon on screen, or nullptr.
-THintWindow *CurrentHint();
+BalloonHint *CurrentHint();

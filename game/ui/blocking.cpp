@@ -58,7 +58,7 @@ InputBlocker::~InputBlocker()
     }
 }
 
-bool InputBlocker::Active()
+bool InputBlocker::active()
 {
     return g_depth > 0;
 }

@@ -16,7 +16,7 @@ public:
     InputBlocker &operator=(const InputBlocker &) = delete;
 
     // True while at least one blocker lives.
-    static bool Active();
+    static bool active();
 };
 
 // Waits `ms` milliseconds in a local event loop under an InputBlocker.

@@ -5,10 +5,10 @@
 #include <QScreen>
 
 namespace {
-QPointer<TMessageWindow> g_window;
+QPointer<MessageWindow> g_window;
 }
 
-TMessageWindow::TMessageWindow(const QString &caption, const QString &text,
+MessageWindow::MessageWindow(const QString &caption, const QString &text,
                                const QColor &background, const QColor &textColor,
                                QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -23,7 +23,7 @@ TMessageWindow::TMessageWindow(const QString &caption, const QString &text,
     f.setPointSize(11);
     f.setBold(true);
     setFont(f);
-    setFixedSize(SizeFor(fontMetrics(), text));
+    setFixedSize(sizeFor(fontMetrics(), text));
 
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     if (screen) {
@@ -32,17 +32,17 @@ TMessageWindow::TMessageWindow(const QString &caption, const QString &text,
     }
 }
 
-QSize TMessageWindow::SizeFor(const QFontMetrics &fm, const QString &text)
+QSize MessageWindow::sizeFor(const QFontMetrics &fm, const QString &text)
 {
-    return SizeFor(fm.horizontalAdvance(text), fm.height());
+    return sizeFor(fm.horizontalAdvance(text), fm.height());
 }
 
-QSize TMessageWindow::SizeFor(int textWidth, int textHeight)
+QSize MessageWindow::sizeFor(int textWidth, int textHeight)
 {
     return {qMax(128, textWidth + textWidth / 2) + 40, 5 * textHeight};
 }
 
-void TMessageWindow::paintEvent(QPaintEvent *)
+void MessageWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), m_background);
@@ -59,7 +59,7 @@ void ShowMessageWindow(const QString &caption, const QString &text, const QColor
                        const QColor &textColor, QWidget *parent)
 {
     CloseMessageWindow();
-    g_window = new TMessageWindow(caption, text, background, textColor, parent);
+    g_window = new MessageWindow(caption, text, background, textColor, parent);
     g_window->show();
     g_window->repaint();
 }
@@ -72,7 +72,7 @@ void CloseMessageWindow()
     }
 }
 
-TMessageWindow *CurrentMessageWindow()
+MessageWindow *CurrentMessageWindow()
 {
     return g_window.data();
 }

@@ -7,21 +7,21 @@
 #include <QPointer>
 #include <QWidget>
 
-class TMessageWindow : public QWidget
+class MessageWindow : public QWidget
 {
     Q_OBJECT
 public:
-    TMessageWindow(const QString &caption, const QString &text, const QColor &background,
+    MessageWindow(const QString &caption, const QString &text, const QColor &background,
                    const QColor &textColor, QWidget *parent = nullptr);
 
-    QString Text() const { return m_text; }
-    QColor Background() const { return m_background; }
-    QColor TextColor() const { return m_textColor; }
+    QString text() const { return m_text; }
+    QColor background() const { return m_background; }
+    QColor textColor() const { return m_textColor; }
 
     // Size of the client area for a text: height 5 text heights, width the larger of 128 and one
     // and a half text widths, plus 40.
-    static QSize SizeFor(const QFontMetrics &fm, const QString &text);
-    static QSize SizeFor(int textWidth, int textHeight);
+    static QSize sizeFor(const QFontMetrics &fm, const QString &text);
+    static QSize sizeFor(int textWidth, int textHeight);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -38,4 +38,4 @@ void ShowMessageWindow(const QString &caption, const QString &text, const QColor
 // Destroys the message window if it exists.
 void CloseMessageWindow();
 // The message window on screen, or nullptr.
-TMessageWindow *CurrentMessageWindow();
+MessageWindow *CurrentMessageWindow();

@@ -17,10 +17,10 @@ QColor ToQColor(Colour c)
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
-TPollPanel::TPollPanel(QWidget *parent)
+PollChart::PollChart(QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("Panel2"));
+    setObjectName(QStringLiteral("pollChart"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(2);
     setAutoFillBackground(true);
@@ -30,7 +30,7 @@ TPollPanel::TPollPanel(QWidget *parent)
     setFixedSize(242, 186);
 
     m_chart = new QChart;
-    m_chart->setObjectName(QStringLiteral("Chart1"));
+    m_chart->setObjectName(QStringLiteral("chart"));
     m_chart->setBackgroundBrush(Qt::black);
     m_chart->setBackgroundRoundness(0);
     m_chart->setPlotAreaBackgroundBrush(Qt::white);
@@ -45,15 +45,15 @@ TPollPanel::TPollPanel(QWidget *parent)
     m_chart->setTitleBrush(QColor(0, 255, 0));
 
     m_view = new QChartView(m_chart, this);
-    m_view->setObjectName(QStringLiteral("Chart1View"));
+    m_view->setObjectName(QStringLiteral("chartView"));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setFrameStyle(QFrame::NoFrame);
     m_view->setGeometry(2, 2, width() - 4, height() - 4);
     m_view->setFocusPolicy(Qt::NoFocus);
-    connect(m_chart, &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeMarks(); });
 }
 
-void TPollPanel::SetBars(const QVector<PollBar> &bars)
+void PollChart::setBars(const QVector<PollBar> &bars)
 {
     m_bars = bars;
     m_chart->removeAllSeries();
@@ -68,7 +68,7 @@ void TPollPanel::SetBars(const QVector<PollBar> &bars)
     // One set per bar, each holding a value only in its own category, so that every bar has
     // its own colour while standing in its own place.
     auto *series = new QStackedBarSeries;
-    series->setObjectName(QStringLiteral("Series1"));
+    series->setObjectName(QStringLiteral("votes"));
     series->setBarWidth(0.6);
     QStringList letters;
     double top = 1;
@@ -120,10 +120,10 @@ void TPollPanel::SetBars(const QVector<PollBar> &bars)
         line->setPen(QPen(Qt::black, 1));
         m_lines.append(line);
     }
-    PlaceMarks();
+    placeMarks();
 }
 
-QStringList TPollPanel::MarkTexts() const
+QStringList PollChart::markTexts() const
 {
     QStringList texts;
     for (const QGraphicsSimpleTextItem *m : m_marks)
@@ -131,7 +131,7 @@ QStringList TPollPanel::MarkTexts() const
     return texts;
 }
 
-void TPollPanel::PlaceMarks()
+void PollChart::placeMarks()
 {
     const QList<QAbstractSeries *> series = m_chart->series();
     if (series.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
-// Panel2 with Chart1: the audience poll's bar chart on an aqua panel. Each bar has its own
-// colour, its letter under it and a mark over it with its share in percent.
+// The audience poll's bar chart on an aqua panel. Each bar has its own colour, its letter under
+// it and a mark over it with its share in percent.
 
 #include "display.h"
 
@@ -13,20 +13,20 @@ class QGraphicsLineItem;
 class QGraphicsRectItem;
 class QGraphicsSimpleTextItem;
 
-class TPollPanel : public QFrame
+class PollChart : public QFrame
 {
     Q_OBJECT
 public:
-    explicit TPollPanel(QWidget *parent = nullptr);
+    explicit PollChart(QWidget *parent = nullptr);
 
     // Replaces the bars (the series is cleared first).
-    void SetBars(const QVector<PollBar> &bars);
-    QVector<PollBar> Bars() const { return m_bars; }
+    void setBars(const QVector<PollBar> &bars);
+    QVector<PollBar> bars() const { return m_bars; }
     // The marks' texts as shown, in bar order ("A: 40 %").
-    QStringList MarkTexts() const;
+    QStringList markTexts() const;
 
 private:
-    void PlaceMarks();
+    void placeMarks();
 
     QChart *m_chart;
     QChartView *m_view;

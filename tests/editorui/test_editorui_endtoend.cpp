@@ -50,7 +50,7 @@ void TestEditorUiEndToEnd::lessonSavedOnThePageIsPlayedGradedAndCleared()
     // A student plays it: five right answers, then a wrong one.
     const auto start = [&game](const QString &name) {
         game.display.promptAnswers = {QStringLiteral("экз-7"), name};
-        game.engine->NewGame();
+        game.engine->newGame();
         return game.state().level == 1 && game.engine->questionShown();
     };
     QVERIFY(start(QStringLiteral("Петров П.П.")));

@@ -56,24 +56,24 @@ GameFixture::GameFixture(const QVector<QuestionRow> &rows, quint32 seed)
 bool GameFixture::start(const QString &name)
 {
     display.promptAnswers = {QStringLiteral("инф-1"), name};
-    engine->NewGame();
+    engine->newGame();
     return state().level == 1 && engine->questionShown();
 }
 
 void GameFixture::answerRight()
 {
     const int level = state().level;
-    engine->FaqBtn1Click(state().correctButton);
+    engine->answer(state().correctButton);
     if (state().level == level && engine->questionShown())
-        engine->FaqBtn1Click(state().correctButton); // the host's interjection
+        engine->answer(state().correctButton); // the host's interjection
 }
 
 void GameFixture::answerWrong()
 {
     const int level = state().level;
-    engine->FaqBtn1Click(state().correctButton % 4 + 1);
+    engine->answer(state().correctButton % 4 + 1);
     if (state().level == level && engine->questionShown())
-        engine->FaqBtn1Click(state().correctButton % 4 + 1); // the host's interjection
+        engine->answer(state().correctButton % 4 + 1); // the host's interjection
 }
 
 void GameFixture::reach(int level)

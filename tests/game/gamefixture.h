@@ -31,7 +31,7 @@ public:
     std::unique_ptr<GameEngine> engine;
 
     const GameState &state() const { return engine->state(); }
-    // NewGame with the lesson code typed in small letters and `name`; true when level 1 shows.
+    // newGame with the lesson code typed in small letters and `name`; true when level 1 shows.
     bool start(const QString &name);
     // Clicks the correct answer, once more when the host turns the click away.
     void answerRight();

@@ -2,7 +2,7 @@
 // results register, the host's interjection, the game timer, sound off and input while busy.
 
 #include "gamefixture.h"
-#include "globals.h"
+#include "gametexts.h"
 #include "results.h"
 #include "inifile.h"
 #include "registry.h"
@@ -83,7 +83,7 @@ void TestGameCourse::wholeGameStoresGradeAndCount()
         game.answerRight();
     if (ending == QLatin1String("wrong"))
         game.answerWrong(); else if (ending == QLatin1String("stop")) {
-        game.engine->N6Click();
+        game.engine->stopAndKeep();
     }
 
     QCOMPARE(game.state().level, 0);
@@ -100,7 +100,7 @@ void TestGameCourse::stopAtFirstQuestionDoesNothing()
     GameFixture game;
     QVERIFY(game.start(QStringLiteral("Петров")));
     game.display.calls.clear();
-    game.engine->N6Click();
+    game.engine->stopAndKeep();
     QVERIFY(game.display.calls.isEmpty());
     QCOMPARE(game.state().level, 1);
     QVERIFY(ReadResult(GameFixture::lesson(), QStringLiteral("Петров"), game.folder).isEmpty());
@@ -122,7 +122,7 @@ void TestGameCourse::secondAttemptRefusedUntilErased()
     QVERIFY(game.start(QStringLiteral("сидорова А.Б.")));
 }
 
-// NewGame during a game abandons it without a grade: the same examinee starts again at level 1
+// newGame during a game abandons it without a grade: the same examinee starts again at level 1
 // with nothing won, so Stop does nothing there.
 void TestGameCourse::abandonedGameLeavesNoResult()
 {
@@ -135,7 +135,7 @@ void TestGameCourse::abandonedGameLeavesNoResult()
     QCOMPARE(game.state().currentSum, 0);
     QVERIFY(ReadResult(GameFixture::lesson(), QStringLiteral("Петров"), game.folder).isEmpty());
     QCOMPARE(game.display.only({QStringLiteral("board Оценка")}), QStringList());
-    game.engine->N6Click();
+    game.engine->stopAndKeep();
     QCOMPARE(game.state().level, 1);
     QVERIFY(ReadLessonResults(GameFixture::lesson(), game.folder).isEmpty());
 }
@@ -178,7 +178,7 @@ void TestGameCourse::startRefusals()
 
     GameFixture game;
     game.display.promptAnswers = answers;
-    game.engine->NewGame();
+    game.engine->newGame();
 
     QCOMPARE(game.display.only({QStringLiteral("prompt")}).size(), prompts);
     QCOMPARE(game.display.only({QStringLiteral("error")}), QStringList{QStringLiteral("error ") + error});
@@ -186,7 +186,7 @@ void TestGameCourse::startRefusals()
     QVERIFY(!game.engine->timerEnabled());
     QCOMPARE(game.display.count(QStringLiteral("cue gong sync")), 0);
     // The timer is off after a refusal: no idle exit while nobody plays.
-    game.engine->Timer2Timer();
+    game.engine->tick();
     QCOMPARE(game.display.count(QStringLiteral("quit")), 0);
 }
 
@@ -209,7 +209,8 @@ void TestGameCourse::startSetsUpLadderAndControls()
     QVERIFY(game.start(QStringLiteral("Петров")));
     const QStringList &calls = game.display.calls;
 
-    // The ladder: New(1..15), New(0), then SetGame(1) resets line 15 and marks line 1.
+    // The ladder: markLadder(1..15), markLadder(0), then askQuestion(1) resets line 15 and marks
+    // line 1.
     QStringList ladder = game.display.only({QStringLiteral("ladder")});
     QCOMPARE(ladder.size(), 2 * 15 + 1 + 2);
     QCOMPARE(ladder.at(0), QStringLiteral("ladder 15 - LadderGradeText Black"));
@@ -250,7 +251,7 @@ void TestGameCourse::rightAnswerRevealsInOrder()
     QVERIFY(game.start(QStringLiteral("Петров")));
     const int right = game.state().correctButton;
     game.display.calls.clear();
-    game.engine->FaqBtn1Click(right);
+    game.engine->answer(right);
 
     const QStringList reveal = game.display.calls.mid(0, game.display.calls.indexOf(QStringLiteral("question Вопрос 2-1")));
     const QStringList expected = {
@@ -287,7 +288,7 @@ void TestGameCourse::wrongAnswerConsolesAndCloses()
     const int right = game.state().correctButton;
     const int wrong = right % 4 + 1;
     game.display.calls.clear();
-    game.engine->FaqBtn1Click(wrong);
+    game.engine->answer(wrong);
 
     QCOMPARE(game.display.only({QStringLiteral("mark"), QStringLiteral("message"), QStringLiteral("closeMessage"),
                                 QStringLiteral("cue"), QStringLiteral("wait"), QStringLiteral("board"),
@@ -346,7 +347,7 @@ void TestGameCourse::hostPictureFromRegistry()
     }
     QVERIFY(game.start(QStringLiteral("Петров")));
     game.display.calls.clear();
-    game.engine->FaqBtn1Click(game.state().correctButton);
+    game.engine->answer(game.state().correctButton);
     QCOMPARE(game.display.only({QStringLiteral("picture")}),
              (QStringList{shown, QStringLiteral("picture GAME ")}));
 }
@@ -434,7 +435,7 @@ void TestGameCourse::rotationsReadBackAtStart()
     };
     QVERIFY(game.start(QStringLiteral("Петров")));
     game.display.calls.clear();
-    game.engine->FaqBtn1Click(game.state().correctButton);
+    game.engine->answer(game.state().correctButton);
     QCOMPARE(game.display.only({QStringLiteral("message")}),
              QStringList{QStringLiteral("message Kvizor Red White ") + praise});
     QVERIFY(game.display.calls.contains(QStringLiteral("cue %1 sync").arg(cue)));
@@ -443,21 +444,21 @@ void TestGameCourse::rotationsReadBackAtStart()
 void TestGameCourse::keysOutsideGameDoNothing()
 {
     GameFixture game;
-    game.engine->FormKeyPress(QLatin1Char('3'));
-    game.engine->FaqBtn1Click(2);
-    game.engine->N4Click();
-    game.engine->N50501Click();
-    game.engine->N5Click();
-    game.engine->N6Click();
+    game.engine->pressKey(QLatin1Char('3'));
+    game.engine->answer(2);
+    game.engine->askTheAudience();
+    game.engine->takeFiftyFifty();
+    game.engine->phoneAFriend();
+    game.engine->stopAndKeep();
     QVERIFY(game.display.calls.isEmpty());
 
     QVERIFY(game.start(QStringLiteral("Петров")));
-    game.engine->FormKeyPress(QLatin1Char('5'));
-    game.engine->FormKeyPress(QLatin1Char('0'));
+    game.engine->pressKey(QLatin1Char('5'));
+    game.engine->pressKey(QLatin1Char('0'));
     game.answerWrong();
     game.display.calls.clear();
-    game.engine->FormKeyPress(QLatin1Char('3'));
-    game.engine->N6Click();
+    game.engine->pressKey(QLatin1Char('3'));
+    game.engine->stopAndKeep();
     QVERIFY(game.display.calls.isEmpty());
     QCOMPARE(ReadLessonResults(GameFixture::lesson(), game.folder).size(), 1);
 }
@@ -496,7 +497,7 @@ void TestGameCourse::hostInterjection()
 
         game.display.calls.clear();
         const QStringList captions = game.engine->captions();
-        game.engine->FaqBtn1Click(game.state().correctButton);
+        game.engine->answer(game.state().correctButton);
         QCOMPARE(game.state().answerRotation, 3);
         if (turnedAway) {
             QCOMPARE(game.display.calls,
@@ -505,7 +506,7 @@ void TestGameCourse::hostInterjection()
                                   QStringLiteral("cue pause sync"), QStringLiteral("closeMessage")}));
             QCOMPARE(game.state().level, level);
             QCOMPARE(game.engine->captions(), captions);
-            game.engine->FaqBtn1Click(game.state().correctButton); // the next click counts
+            game.engine->answer(game.state().correctButton); // the next click counts
         }
         QCOMPARE(game.state().level, level == 15 ? 0 : level + 1);
     }
@@ -515,7 +516,7 @@ void TestGameCourse::hostInterjection()
 void TestGameCourse::finishedGameArmsIdleExit()
 {
     GameFixture game;
-    game.engine->FormCreate();
+    game.engine->open();
     QCOMPARE(game.display.calls,
              (QStringList{QStringLiteral("sound on"), QStringLiteral("cue begin async"),
                           QStringLiteral("interval 300000"), QStringLiteral("timer on"),
@@ -524,20 +525,20 @@ void TestGameCourse::finishedGameArmsIdleExit()
     QVERIFY(game.start(QStringLiteral("Петров")));
     QCOMPARE(game.engine->timerEnabled(), true);
     QVERIFY(game.display.calls.contains(QStringLiteral("interval 1000")));
-    game.engine->Timer2Timer();
+    game.engine->tick();
     QCOMPARE(game.display.count(QStringLiteral("quit")), 0); // a game runs
 
     // A tick that arrives while the grade is on the board belongs to the game's one-second timer:
     // it must not end the program as soon as the game is over.
     game.display.onWait = [&](int ms) {
         if (ms == 3000)
-            game.engine->Timer2Timer();
+            game.engine->tick();
     };
     game.answerWrong();
     QVERIFY(game.engine->timerEnabled());
     QCOMPARE(game.display.count(QStringLiteral("quit")), 0);
     QCOMPARE(game.display.calls.last(), QStringLiteral("interval 300000"));
-    game.engine->Timer2Timer();
+    game.engine->tick();
     QCOMPARE(game.display.calls.last(), QStringLiteral("quit"));
 }
 
@@ -547,7 +548,7 @@ void TestGameCourse::timerRestartsBackgroundCue()
     QVERIFY(game.start(QStringLiteral("Петров")));
     game.display.calls.clear();
     for (int tick = 1; tick <= 26; ++tick)
-        game.engine->Timer2Timer();
+        game.engine->tick();
     QCOMPARE(game.display.calls,
              (QStringList{QStringLiteral("cue fon1 async"), QStringLiteral("cue fon1 async")}));
     QCOMPARE(game.state().tickCount, 0);
@@ -563,16 +564,16 @@ void TestGameCourse::tickDuringItsOwnCueIsDropped()
     int nested = 0;
     game.display.onCue = [&](const QString &) {
         ++nested;
-        game.engine->Timer2Timer();
+        game.engine->tick();
     };
     for (int tick = 1; tick <= 13; ++tick)
-        game.engine->Timer2Timer();
+        game.engine->tick();
     QCOMPARE(nested, 1);
     QCOMPARE(game.display.calls, QStringList {QStringLiteral("cue fon1 async")});
     QCOMPARE(game.state().tickCount, 0);
     game.display.onCue = nullptr;
     for (int tick = 1; tick <= 13; ++tick)
-        game.engine->Timer2Timer();
+        game.engine->tick();
     QCOMPARE(game.display.calls.size(), 2); // the count goes on from where it was
 }
 
@@ -580,13 +581,13 @@ void TestGameCourse::soundOffTurnsPausedCuesIntoWaits()
 {
     SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
     GameFixture game;
-    game.engine->FormCreate();
+    game.engine->open();
     QVERIFY(!game.engine->soundOn());
     QVERIFY(game.start(QStringLiteral("Петров")));
-    game.engine->FaqBtn1Click(game.state().correctButton); // level 1: praise with pause
+    game.engine->answer(game.state().correctButton); // level 1: praise with pause
     game.reach(6);
     game.display.calls.clear();
-    game.engine->FaqBtn1Click(game.state().correctButton); // rotation 6 -> 7: praise
+    game.engine->answer(game.state().correctButton); // rotation 6 -> 7: praise
     game.answerWrong();                                      // consolation, then final
 
     QVERIFY(game.display.only({QStringLiteral("cue")}).isEmpty());
@@ -601,7 +602,7 @@ void TestGameCourse::soundOffTurnsPausedCuesIntoWaits()
     silent.display.cuesPlay = false;
     QVERIFY(silent.start(QStringLiteral("Петров")));
     silent.display.calls.clear();
-    silent.engine->FaqBtn1Click(silent.state().correctButton);
+    silent.engine->answer(silent.state().correctButton);
     QCOMPARE(silent.display.only({QStringLiteral("wait")}),
              (QStringList{"wait 300", "wait 250", "wait 2000"}));
 }
@@ -634,7 +635,7 @@ void TestGameCourse::soundOffWaitsPerStep()
 
     SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
     GameFixture game;
-    game.engine->FormCreate();
+    game.engine->open();
     game.display.onPrompt = [&](const QString &) {
         SettingWriteNumber(KvizorSection(), QStringLiteral("Ответ"), storedRotation);
     };
@@ -645,11 +646,11 @@ void TestGameCourse::soundOffWaitsPerStep()
 
     game.display.calls.clear();
     if (step == QLatin1String("right"))
-        game.engine->FaqBtn1Click(game.state().correctButton);
+        game.engine->answer(game.state().correctButton);
     else if (step == QLatin1String("wrong"))
-        game.engine->FaqBtn1Click(game.state().correctButton % 4 + 1);
+        game.engine->answer(game.state().correctButton % 4 + 1);
     else
-        game.engine->N6Click();
+        game.engine->stopAndKeep();
 
     QList<int> waited;
     for (const QString &line : game.display.only({QStringLiteral("wait ")}))
@@ -661,16 +662,16 @@ void TestGameCourse::soundOffWaitsPerStep()
 void TestGameCourse::soundSwitchToggles()
 {
     GameFixture game;
-    QVERIFY(game.engine->LoadSoundSwitch());
-    game.engine->MMZwukClick();
-    game.engine->MMZwukClick();
+    QVERIFY(game.engine->loadSoundSwitch());
+    game.engine->toggleSound();
+    game.engine->toggleSound();
     // The click plays before the switch turns: heard when switching off, silent when switching on.
     QCOMPARE(game.display.calls, (QStringList{QStringLiteral("cue btnclick async"), QStringLiteral("sound off"),
                                               QStringLiteral("sound on")}));
-    game.engine->MMZwukClick();
+    game.engine->toggleSound();
     QCOMPARE(SettingReadFlag(KvizorSection(), QStringLiteral("Звук вкл."), true), false);
     GameFixture restarted;
-    QCOMPARE(restarted.engine->LoadSoundSwitch(), false);
+    QCOMPARE(restarted.engine->loadSoundSwitch(), false);
 }
 
 void TestGameCourse::inputWhileBusyIsDiscarded()
@@ -685,18 +686,18 @@ void TestGameCourse::inputWhileBusyIsDiscarded()
             return;
         ++reentries;
         callsBefore = game.display.calls.size();
-        game.engine->FaqBtn1Click(right % 4 + 1);
-        game.engine->FormKeyPress(QLatin1Char('2'));
-        game.engine->N4Click();
-        game.engine->N50501Click();
-        game.engine->N5Click();
-        game.engine->N6Click();
-        game.engine->NewGame();
-        game.engine->MMZwukClick();
-        game.engine->Timer2Timer(); // kept for later
+        game.engine->answer(right % 4 + 1);
+        game.engine->pressKey(QLatin1Char('2'));
+        game.engine->askTheAudience();
+        game.engine->takeFiftyFifty();
+        game.engine->phoneAFriend();
+        game.engine->stopAndKeep();
+        game.engine->newGame();
+        game.engine->toggleSound();
+        game.engine->tick(); // kept for later
         QCOMPARE(game.display.calls.size(), callsBefore);
     };
-    game.engine->FaqBtn1Click(right);
+    game.engine->answer(right);
     QCOMPARE(reentries, 1);
     QCOMPARE(game.state().level, 2);
     QCOMPARE(game.state().answerRotation, 1);

@@ -47,7 +47,7 @@ void TestGameCues::missingSoundFolderActsLikeSilence()
     QVERIFY(QDir(game.folder + QStringLiteral("WAV")).removeRecursively());
     QVERIFY(game.start(QStringLiteral("Петров")));
     game.display.calls.clear();
-    game.engine->FaqBtn1Click(game.state().correctButton);
+    game.engine->answer(game.state().correctButton);
     QVERIFY(game.display.only({QStringLiteral("cue")}).isEmpty());
     QCOMPARE(game.display.only({QStringLiteral("wait")}), (QStringList{"wait 300", "wait 250", "wait 2000"}));
 }
@@ -62,11 +62,11 @@ void TestGameCues::cuesFromTheProgramFolderLessonFromTheDataFolder()
     WriteBytes(program.filePath(QStringLiteral("wav/begin.wav")), "RIFF");
     GameEngine engine(f.display, f.folder, program.path());
 
-    engine.FormCreate();
+    engine.open();
     QVERIFY2(f.display.calls.contains(QStringLiteral("cue begin async")),
              qPrintable(f.display.calls.join('|')));
     f.display.promptAnswers = {GameFixture::lesson(), QStringLiteral("Иванов И.И.")};
-    engine.NewGame();
+    engine.newGame();
     QCOMPARE(engine.state().level, 1);
 }
 

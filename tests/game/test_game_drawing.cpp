@@ -2,7 +2,7 @@
 // the prize board, the ladder texts and the explanation address.
 
 #include "gamefixture.h"
-#include "globals.h"
+#include "gametexts.h"
 #include "settings.h"
 
 #include <QMap>
@@ -45,8 +45,8 @@ private slots:
     void captionsFollowAnswerOrder();
     void levelBands_data();
     void levelBands();
-    void tabloV_data();
-    void tabloV();
+    void showPrizeBoard_data();
+    void showPrizeBoard();
     void ladderLineTexts();
     void explanationAddress_data();
     void explanationAddress();
@@ -139,8 +139,8 @@ void TestGameDrawing::captionsFollowAnswerOrder()
     QSet<int> correctButtons;
     for (int i = 0; i < 40; ++i) {
         game.display.calls.clear();
-        game.engine->SetGame(1);
-        const QString order = game.engine->AnswerOrder();
+        game.engine->askQuestion(1);
+        const QString order = game.engine->answerOrder();
         QString sorted = order;
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(sorted, QStringLiteral("1234"));
@@ -178,7 +178,7 @@ void TestGameDrawing::levelBands()
     GameFixture game;
     QVERIFY(game.start(QStringLiteral("Петров")));
     game.display.calls.clear();
-    game.engine->SetGame(level);
+    game.engine->askQuestion(level);
     QCOMPARE(game.state().backgroundCue, cue);
     QCOMPARE(game.state().tickPeriod, period);
     QCOMPARE(game.state().tickCount, 0);
@@ -187,7 +187,7 @@ void TestGameDrawing::levelBands()
              QStringList{QStringLiteral("question Вопрос %1-1").arg(level)});
 }
 
-void TestGameDrawing::tabloV_data()
+void TestGameDrawing::showPrizeBoard_data()
 {
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("show");
@@ -200,13 +200,13 @@ void TestGameDrawing::tabloV_data()
                               << QStringList{"board * 100 *", "hide Board", "show Question", "repaint"};
 }
 
-void TestGameDrawing::tabloV()
+void TestGameDrawing::showPrizeBoard()
 {
     QFETCH(int, level);
     QFETCH(bool, show);
     QFETCH(QStringList, calls);
     GameFixture game;
-    game.engine->TabloV(level, show);
+    game.engine->showPrizeBoard(level, show);
     QCOMPARE(game.display.calls, calls);
 }
 

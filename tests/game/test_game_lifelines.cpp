@@ -1,7 +1,7 @@
 // The lifelines: fifty-fifty, the audience poll and phone a friend with its dialling.
 
 #include "gamefixture.h"
-#include "globals.h"
+#include "gametexts.h"
 #include "phonecall.h"
 #include "settings.h"
 
@@ -84,10 +84,10 @@ void TestGameLifelines::fiftyFiftyEmptiesTwoWrongCaptions()
     GameFixture game(QuestionRows(1), 77);
     QVERIFY(game.start(QStringLiteral("Петров")));
     for (int i = 0; i < 12; ++i) {
-        game.engine->SetGame(1);
-        game.engine->GameEnable(true);
+        game.engine->askQuestion(1);
+        game.engine->enableGame(true);
         game.display.calls.clear();
-        game.engine->N50501Click();
+        game.engine->takeFiftyFifty();
 
         const QStringList captions = game.engine->captions();
         QCOMPARE(captions.count(QString()), 2);
@@ -99,12 +99,12 @@ void TestGameLifelines::fiftyFiftyEmptiesTwoWrongCaptions()
     }
     // Used up: a second use on the same question does nothing.
     game.display.calls.clear();
-    game.engine->N50501Click();
+    game.engine->takeFiftyFifty();
     QVERIFY(game.display.calls.isEmpty());
 
     // An emptied button still answers, and its answer is wrong.
     const int emptied = game.engine->captions().indexOf(QString()) + 1;
-    game.engine->FaqBtn1Click(emptied);
+    game.engine->answer(emptied);
     QVERIFY(game.display.calls.contains(QStringLiteral("mark %1 Red").arg(emptied)));
     QVERIFY(game.display.calls.contains(QStringLiteral("cue false sync")));
     QCOMPARE(game.state().level, 0);
@@ -118,9 +118,9 @@ void TestGameLifelines::pollVotesLeanToCorrectAnswer()
     const int uses = 2000;
     double votes[4] = {};
     for (int i = 0; i < uses; ++i) {
-        game.engine->GameEnable(true);
+        game.engine->enableGame(true);
         game.display.calls.clear();
-        game.engine->N4Click();
+        game.engine->askTheAudience();
         const QVector<PollBar> &bars = game.display.lastPoll;
         QCOMPARE(bars.size(), 4);
         int total = 0;
@@ -150,9 +150,9 @@ void TestGameLifelines::pollAfterFiftyFiftyShowsRemainingBars()
 {
     GameFixture game(QuestionRows(1), 5);
     QVERIFY(game.start(QStringLiteral("Петров")));
-    game.engine->N50501Click();
+    game.engine->takeFiftyFifty();
     game.display.calls.clear();
-    game.engine->N4Click();
+    game.engine->askTheAudience();
 
     const QStringList captions = game.engine->captions();
     QStringList expectedLetters;
@@ -184,18 +184,18 @@ void TestGameLifelines::pollChartHidesAfterTenTicks()
     GameFixture game;
     QVERIFY(game.start(QStringLiteral("Петров")));
     for (int tick = 0; tick < 5; ++tick)
-        game.engine->Timer2Timer();
-    game.engine->N4Click();
+        game.engine->tick();
+    game.engine->askTheAudience();
     game.display.calls.clear();
     for (int tick = 0; tick < 9; ++tick)
-        game.engine->Timer2Timer();
+        game.engine->tick();
     QVERIFY(game.display.calls.isEmpty());
-    game.engine->Timer2Timer();
+    game.engine->tick();
     QCOMPARE(game.display.calls, (QStringList{QStringLiteral("hidePoll"), QStringLiteral("cue fon1 async")}));
     QVERIFY(!game.engine->pollShown());
     // The period stays 10 until the next question.
     for (int tick = 0; tick < 10; ++tick)
-        game.engine->Timer2Timer();
+        game.engine->tick();
     QCOMPARE(game.display.calls.last(), QStringLiteral("cue fon1 async"));
     QCOMPARE(game.display.calls.size(), 3);
 }
@@ -204,9 +204,9 @@ void TestGameLifelines::answerHidesPollAndStopsTimer()
 {
     GameFixture game;
     QVERIFY(game.start(QStringLiteral("Петров")));
-    game.engine->N4Click();
+    game.engine->askTheAudience();
     game.display.calls.clear();
-    game.engine->FaqBtn1Click(game.state().correctButton);
+    game.engine->answer(game.state().correctButton);
     QCOMPARE(game.display.calls.mid(0, 3), (QStringList{QStringLiteral("timer off"), QStringLiteral("hidePoll"),
                                                         QStringLiteral("cue btnclick async")}));
     // The next question switches the timer on again with its own band.
@@ -227,14 +227,14 @@ void TestGameLifelines::pollHiddenByOtherCommands()
     QFETCH(QString, command);
     GameFixture game;
     QVERIFY(game.start(QStringLiteral("Петров")));
-    game.engine->N4Click();
+    game.engine->askTheAudience();
     game.display.calls.clear();
     if (command == QLatin1String("50x50")) {
-        game.engine->N50501Click();
+        game.engine->takeFiftyFifty();
         QCOMPARE(game.display.only({QStringLiteral("timer"), QStringLiteral("interval")}), QStringList());
     } else {
         game.display.promptAnswers = {QStringLiteral("инф-1"), QStringLiteral("Сидоров")};
-        game.engine->NewGame();
+        game.engine->newGame();
     }
     QCOMPARE(game.display.calls.value(0), QStringLiteral("hidePoll"));
     QCOMPARE(game.display.count(QStringLiteral("hidePoll")), 1);
@@ -314,7 +314,7 @@ void TestGameLifelines::phoneCounters()
         SettingWriteNumber(KvizorSection(), QStringLiteral("Друг"), storedFriend);
         SettingWriteNumber(KvizorSection(), QStringLiteral("Фраза"), storedPhrase);
     }
-    game.engine->N4Click(); // the poll's chart goes when the phone is picked up
+    game.engine->askTheAudience(); // the poll's chart goes when the phone is picked up
     game.display.calls.clear();
     bool ran = false;
     game.display.phoneScript = [&](PhoneCall &call) {
@@ -329,7 +329,7 @@ void TestGameLifelines::phoneCounters()
         QVERIFY(call.connected());
         call.keyPress(QLatin1Char('\r'));
     };
-    game.engine->N5Click();
+    game.engine->phoneAFriend();
     QVERIFY(ran);
 
     const int correct = game.state().correctButton;
@@ -378,7 +378,7 @@ void TestGameLifelines::phoneUsedUpWithoutConnecting()
         QVERIFY(!call.connected());
     };
     game.display.calls.clear();
-    game.engine->N5Click();
+    game.engine->phoneAFriend();
 
     QCOMPARE(game.display.only({QStringLiteral("cue ring")}), cues);
     QVERIFY(game.display.lastPhoneLabel.startsWith(QStringLiteral("Наберите номер телефона: ")));
@@ -388,7 +388,7 @@ void TestGameLifelines::phoneUsedUpWithoutConnecting()
     QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("Фраза"), 0), 1);
 
     game.display.calls.clear();
-    game.engine->N5Click();
+    game.engine->phoneAFriend();
     QVERIFY(game.display.calls.isEmpty());
 }
 

@@ -2,7 +2,7 @@
 // shows here even where the other tests compare the engine with the table it uses.
 
 #include "display.h"
-#include "globals.h"
+#include "gametexts.h"
 
 #include <QtTest>
 

@@ -6,16 +6,16 @@
 // The program folder must hold the demo lesson "ДЕМО" registered in its "vorbal.ini".
 
 #include "gameengine.h"
-#include "main.h"
+#include "gamewindow.h"
 #include "messagewindow.h"
 #include "phonecall.h"
 #include "pictures.h"
 #include "helpwindow.h"
 #include "screenshots.h"
 #include "settings.h"
-#include "telefon.h"
-#include "alphapanel.h"
-#include "explanation.h"
+#include "phonedialog.h"
+#include "keypad.h"
+#include "explanationbrowser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,11 +59,11 @@ int main(int argc, char *argv[])
     QDir::setCurrent(folder);
     SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
 
-    TForm1 form(folder);
-    form.findChild<TExplanationBrowser *>(QStringLiteral("WebBrowser1"))
-        ->SetPluginFile(QStringLiteral(KVIZOR_TEST_EXPLANATION_PLUGIN));
+    GameWindow form(folder);
+    form.findChild<ExplanationBrowser *>(QStringLiteral("explanationBrowser"))
+        ->setPluginFile(QStringLiteral(KVIZOR_TEST_EXPLANATION_PLUGIN));
     GameEngine engine(form, folder, std::mt19937(5));
-    form.SetEngine(&engine);
+    form.setEngine(&engine);
     QStringList answers{QStringLiteral("демо"), QStringLiteral("Иванов И.И.")};
     form.promptHook = [&](const QString &, const QString &) -> std::optional<QString> {
         return answers.isEmpty() ? std::nullopt : std::optional<QString>(answers.takeFirst());
@@ -75,12 +75,12 @@ int main(int argc, char *argv[])
     bool boardTaken = false;
     form.waitHook = [&](int ms) {
         Settle(qMin(ms, 200));
-        const TMessageWindow *w = CurrentMessageWindow();
-        if (!gradeTaken && w && w->Text().startsWith(QStringLiteral(" ВАШИ"))) {
+        const MessageWindow *w = CurrentMessageWindow();
+        if (!gradeTaken && w && w->text().startsWith(QStringLiteral(" ВАШИ"))) {
             gradeTaken = true;
             Shot(QStringLiteral("05-grade-message"));
         }
-        const auto *board = form.findChild<QWidget *>(QStringLiteral("Tablo"));
+        const auto *board = form.findChild<QWidget *>(QStringLiteral("board"));
         if (!boardTaken && ms == 3000 && board->isVisible()) {
             boardTaken = true;
             Shot(QStringLiteral("07-final-board"));
@@ -88,23 +88,23 @@ int main(int argc, char *argv[])
     };
 
     form.showFullScreen();
-    form.FormCreate();
+    form.open();
     QCoreApplication::processEvents();
     std::printf("window open after %lld ms, web engine views: %d\n",
                 static_cast<long long>(sinceStart.elapsed()),
-                int(form.findChildren<QWidget *>(QStringLiteral("WebBrowser1View")).size()));
+                int(form.findChildren<QWidget *>(QStringLiteral("explanationView")).size()));
     Shot(QStringLiteral("01-idle"));
 
-    engine.NewGame();
+    engine.newGame();
     Settle(2500); // the explanation page, if any, loads
     Shot(QStringLiteral("02-question"));
 
-    engine.N4Click();
+    engine.askTheAudience();
     Shot(QStringLiteral("03-poll"));
 
-    TTelform *tel = form.Telform();
+    PhoneDialog *tel = form.phoneDialog();
     QTimer::singleShot(300, tel, [&] {
-        auto *label = tel->findChild<QLabel *>(QStringLiteral("Label1"));
+        auto *label = tel->findChild<QLabel *>(QStringLiteral("callText"));
         const QString number = label->text().right(7);
         QTest::keyClicks(tel, number.left(4));
         Shot(QStringLiteral("04-phone-dialling"));
@@ -112,19 +112,19 @@ int main(int argc, char *argv[])
         Shot(QStringLiteral("06-phone-connected"));
         QTest::keyClick(tel, Qt::Key_Return);
     });
-    engine.N5Click();
+    engine.phoneAFriend();
 
     bool explanationTaken = false;
     while (engine.state().level >= 1 && engine.state().level < 7) {
-        engine.FaqBtn1Click(CorrectButton(engine));
-        const auto *browser = form.findChild<QWidget *>(QStringLiteral("WebBrowser1"));
+        engine.answer(CorrectButton(engine));
+        const auto *browser = form.findChild<QWidget *>(QStringLiteral("explanationBrowser"));
         if (!explanationTaken && browser->height() > 1) {
             explanationTaken = true;
             Settle(3000); // the page loads
             Shot(QStringLiteral("02b-explanation"));
         }
     }
-    engine.FaqBtn1Click(CorrectButton(engine) % 4 + 1);
+    engine.answer(CorrectButton(engine) % 4 + 1);
     Settle(300);
     Shot(QStringLiteral("08-after-game"));
 
@@ -137,8 +137,8 @@ int main(int argc, char *argv[])
         });
     };
     modalShot(QStringLiteral("09-about"));
-    form.findChild<QAction *>(QStringLiteral("N10"))->trigger();
-    form.findChild<QAction *>(QStringLiteral("HelpF1"))->trigger();
+    form.findChild<QAction *>(QStringLiteral("aboutItem"))->trigger();
+    form.findChild<QAction *>(QStringLiteral("helpKey"))->trigger();
     Shot(QStringLiteral("10-help"));
     if (QWidget *help = CurrentHelpWindow())
         help->close();
@@ -147,7 +147,7 @@ int main(int argc, char *argv[])
         return QStringLiteral("НЕТ-ТАКОГО");
     };
     modalShot(QStringLiteral("11-error"));
-    engine.NewGame();
-    form.SetEngine(nullptr);
+    engine.newGame();
+    form.setEngine(nullptr);
     return 0;
 }

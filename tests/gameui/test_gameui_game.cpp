@@ -2,18 +2,18 @@
 // lifelines and the stop to the grade, and the refused starts.
 #include "uifixture.h"
 
-#include "alphapanel.h"
-#include "explanation.h"
+#include "keypad.h"
+#include "explanationbrowser.h"
 #include "gamefixture.h"
-#include "gradbtn.h"
-#include "globals.h"
+#include "gradientbutton.h"
+#include "gametexts.h"
 #include "messagewindow.h"
 #include "pictures.h"
 #include "inifile.h"
 #include "registry.h"
 #include "testsupport.h"
 #include "pollchart.h"
-#include "telefon.h"
+#include "phonedialog.h"
 #include "wavfile.h"
 
 #include <QAction>
@@ -48,11 +48,12 @@ bool SawMessage(const UiGame &g, const QString &text, Colour background, Colour 
 // The game controls and the commands that only a running game offers.
 void VerifyGameControls(const UiGame &g, bool on)
 {
-    for (const char *name : {"Panel3", "Memo1", "FaqBtn1", "FaqBtn2", "FaqBtn3", "FaqBtn4"})
+    for (const char *name :
+         {"ladder", "question", "answerButton1", "answerButton2", "answerButton3", "answerButton4"})
         QVERIFY2(g.find<QWidget>(QLatin1String(name))->isVisible() == on, name);
-    for (int n : {1, 2, 3, 4})
-        QCOMPARE(g.tool(n)->isEnabled(), on);
-    for (const char *name : {"N4", "N5", "N50501", "N6"})
+    for (const char *name : {"fiftyFiftyButton", "phoneButton", "audienceButton", "stopButton"})
+        QVERIFY2(g.tool(name)->isEnabled() == on, name);
+    for (const char *name : {"audienceItem", "phoneItem", "fiftyFiftyItem", "stopItem"})
         QVERIFY2(g.action(name)->isEnabled() == on, name);
 }
 
@@ -93,18 +94,18 @@ private slots:
                                         QStringLiteral("Представьтесь|Фамилия и инициалы студента:")}));
         QVERIFY(g.errors.isEmpty());
         VerifyGameControls(g, true);
-        QCOMPARE(g.find<QTextEdit>(QStringLiteral("Memo1"))->toPlainText(), QStringLiteral("Вопрос 1-1"));
+        QCOMPARE(g.find<QTextEdit>(QStringLiteral("question"))->toPlainText(), QStringLiteral("Вопрос 1-1"));
         const char *prefixes[] = {"", "A. ", "B. ", "C. ", "D. "};
         for (int k = 1; k <= 4; ++k) {
             QVERIFY(g.faq(k)->text().startsWith(QLatin1String(prefixes[k])));
-            QCOMPARE(g.faq(k)->BeginColor(), C(Colour::Blue));
-            QCOMPARE(g.faq(k)->EndColor(), C(Colour::Black));
+            QCOMPARE(g.faq(k)->beginColor(), C(Colour::Blue));
+            QCOMPARE(g.faq(k)->endColor(), C(Colour::Black));
         }
         QVERIFY(g.correctOnScreen() > 0);
         QCOMPARE(g.ladder(1)->text(), QStringLiteral("  1 >       100"));
         VerifyLadderLine(g, 1, true);
         VerifyLadderLine(g, 15, false);
-        QVERIFY(!g.find<QWidget>(QStringLiteral("Tablo"))->isVisible());
+        QVERIFY(!g.find<QWidget>(QStringLiteral("board"))->isVisible());
 
         for (int level = 1; level <= 15; ++level) {
             QCOMPARE(g.level(), level);
@@ -139,9 +140,9 @@ private slots:
 
         QCOMPARE(g.level(), 0);
         VerifyGameControls(g, false);
-        QVERIFY(!g.find<QWidget>(QStringLiteral("Tablo"))->isVisible());
+        QVERIFY(!g.find<QWidget>(QStringLiteral("board"))->isVisible());
         QVERIFY(!CurrentMessageWindow());
-        auto *timer = g.find<QTimer>(QStringLiteral("Timer2"));
+        auto *timer = g.find<QTimer>(QStringLiteral("gameTimer"));
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 300000);
         QCOMPARE(g.result(QStringLiteral("ИВАНОВ И.И.")), QStringLiteral("ИВАНОВ И.И.|15|Отлично"));
@@ -164,7 +165,7 @@ private slots:
             consoled = consoled || (s.messageBackground == C(Colour::LightBlue) && !s.message.isEmpty()
                                     && s.ms == 2000);
         QVERIFY(consoled);
-        QCOMPARE(g.find<QLabel>(QStringLiteral("Label1"))->text(), QStringLiteral("Оценка: Неудовлетворительно"));
+        QCOMPARE(g.find<QLabel>(QStringLiteral("boardText"))->text(), QStringLiteral("Оценка: Неудовлетворительно"));
         VerifyGameControls(g, false);
         QCOMPARE(g.result(QStringLiteral("ПЕТРОВ")), QStringLiteral("ПЕТРОВ|0|Неудовлетворительно"));
     }
@@ -173,12 +174,12 @@ private slots:
     {
         UiGame g(QuestionRows(1));
         g.start(QStringLiteral("Сидоров"));
-        g.action("N6")->trigger(); // nothing answered yet: ignored
+        g.action("stopItem")->trigger(); // nothing answered yet: ignored
         QCOMPARE(g.level(), 1);
         VerifyGameControls(g, true);
         g.answerRight();
         QCOMPARE(g.level(), 2);
-        g.tool(4)->click();
+        g.tool("stopButton")->click();
         QCOMPARE(g.level(), 0);
         VerifyGameControls(g, false);
         QCOMPARE(g.result(QStringLiteral("СИДОРОВ")), QStringLiteral("СИДОРОВ|1|Неудовлетворительно"));
@@ -207,10 +208,10 @@ private slots:
         }
         g.errors.clear();
         g.answers = answers;
-        g.action("N2")->trigger();
+        g.action("newGameItem")->trigger();
         QCOMPARE(g.errors, QStringList{error});
         VerifyGameControls(g, false);
-        QVERIFY(!g.find<QTimer>(QStringLiteral("Timer2"))->isActive());
+        QVERIFY(!g.find<QTimer>(QStringLiteral("gameTimer"))->isActive());
     }
 
     void keysOneToFourAnswerOnlyDuringAQuestion()
@@ -234,12 +235,12 @@ private slots:
     {
         UiGame g(QuestionRows(1));
         g.start(QStringLiteral("Смирнов"));
-        g.tool(1)->click();
+        g.tool("fiftyFiftyButton")->click();
         QCOMPARE(EmptyCaptions(g), 2);
         QVERIFY(g.correctOnScreen() > 0);
-        QVERIFY(!g.tool(1)->isEnabled());
-        QVERIFY(!g.action("N50501")->isEnabled());
-        QVERIFY(g.tool(2)->isEnabled() && g.tool(3)->isEnabled() && g.tool(4)->isEnabled());
+        QVERIFY(!g.tool("fiftyFiftyButton")->isEnabled());
+        QVERIFY(!g.action("fiftyFiftyItem")->isEnabled());
+        QVERIFY(g.tool("phoneButton")->isEnabled() && g.tool("audienceButton")->isEnabled() && g.tool("stopButton")->isEnabled());
         // A click on an emptied answer is wrong.
         int empty = 1;
         while (!g.faq(empty)->text().isEmpty())
@@ -260,14 +261,14 @@ private slots:
         UiGame g(QuestionRows(1));
         g.start(QStringLiteral("Попов"));
         if (fiftyFirst)
-            g.action("N50501")->trigger();
-        g.tool(3)->click();
-        auto *panel = g.find<TPollPanel>(QStringLiteral("Panel2"));
+            g.action("fiftyFiftyItem")->trigger();
+        g.tool("audienceButton")->click();
+        auto *panel = g.find<PollChart>(QStringLiteral("pollChart"));
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->geometry(), QRect((1024 - 242) / 2, 56, 242, 186));
-        const QVector<PollBar> bars = panel->Bars();
+        const QVector<PollBar> bars = panel->bars();
         QCOMPARE(bars.size(), fiftyFirst ? 2 : 4);
-        const QStringList marks = panel->MarkTexts();
+        const QStringList marks = panel->markTexts();
         double sum = 0;
         const Colour colours[] = {Colour::Red, Colour::Lime, Colour::Blue, Colour::Yellow};
         for (int i = 0; i < bars.size(); ++i) {
@@ -279,11 +280,11 @@ private slots:
             sum += bars[i].percent;
         }
         QVERIFY(qAbs(sum - 100) < 0.01);
-        QVERIFY(!g.tool(3)->isEnabled());
-        QVERIFY(!g.action("N4")->isEnabled());
+        QVERIFY(!g.tool("audienceButton")->isEnabled());
+        QVERIFY(!g.action("audienceItem")->isEnabled());
 
         // Ten ticks of the game timer take the chart away.
-        g.find<QTimer>(QStringLiteral("Timer2"))->setInterval(5);
+        g.find<QTimer>(QStringLiteral("gameTimer"))->setInterval(5);
         QTRY_VERIFY(!panel->isVisible());
     }
 
@@ -291,17 +292,17 @@ private slots:
     {
         UiGame g(QuestionRows(1));
         g.start(QStringLiteral("Васильев"));
-        g.action("N4")->trigger();
-        QVERIFY(g.find<QWidget>(QStringLiteral("Panel2"))->isVisible());
+        g.action("audienceItem")->trigger();
+        QVERIFY(g.find<QWidget>(QStringLiteral("pollChart"))->isVisible());
         g.answerRight();
-        QVERIFY(!g.find<QWidget>(QStringLiteral("Panel2"))->isVisible());
+        QVERIFY(!g.find<QWidget>(QStringLiteral("pollChart"))->isVisible());
     }
 
     void phoneFriendDialsAndConnects()
     {
         UiGame g(QuestionRows(1));
         g.start(QStringLiteral("Фёдоров"));
-        TTelform *tel = g.form->Telform();
+        PhoneDialog *tel = g.form->phoneDialog();
         QStringList checks;
         QTimer::singleShot(0, tel, [&] {
             const auto fail = [&](const QString &what) { checks << what; };
@@ -309,11 +310,11 @@ private slots:
                 return fail(QStringLiteral("dialog not shown"));
             if (tel->windowTitle() != QStringLiteral("Звонок другу!"))
                 fail(QStringLiteral("caption"));
-            auto *label = tel->findChild<QLabel *>(QStringLiteral("Label1"));
-            auto *lcd = tel->findChild<QLCDNumber *>(QStringLiteral("LCD991"));
-            auto *keypad = tel->findChild<TAlphaPanel *>(QStringLiteral("AlphaPanel1"));
-            auto *image = tel->findChild<QLabel *>(QStringLiteral("Image1"));
-            auto *timeBtn = tel->findChild<TGradBtn *>(QStringLiteral("TimeBtn"));
+            auto *label = tel->findChild<QLabel *>(QStringLiteral("callText"));
+            auto *lcd = tel->findChild<QLCDNumber *>(QStringLiteral("dialledNumber"));
+            auto *keypad = tel->findChild<Keypad *>(QStringLiteral("keypad"));
+            auto *image = tel->findChild<QLabel *>(QStringLiteral("friendPicture"));
+            auto *timeBtn = tel->findChild<GradientButton *>(QStringLiteral("hangUpButton"));
             const QString number = label->text().right(7);
             if (!label->text().startsWith(QStringLiteral("Наберите номер телефона: \n\n        ")))
                 fail(QStringLiteral("number text"));
@@ -328,15 +329,15 @@ private slots:
                 || lcd->digitCount() != 7)
                 fail(QStringLiteral("dialog geometry"));
             // The keypad's rows "123", "456", "789", "*0#".
-            if (keypad->Key(QLatin1Char('1'))->geometry().topLeft() != keypad->childrenRect().topLeft()
-                || keypad->Key(QLatin1Char('#'))->geometry().bottomRight() != keypad->childrenRect().bottomRight()
-                || keypad->Key(QLatin1Char('0'))->x() != keypad->Key(QLatin1Char('5'))->x()
-                || keypad->Key(QLatin1Char('*'))->y() <= keypad->Key(QLatin1Char('7'))->y())
+            if (keypad->key(QLatin1Char('1'))->geometry().topLeft() != keypad->childrenRect().topLeft()
+                || keypad->key(QLatin1Char('#'))->geometry().bottomRight() != keypad->childrenRect().bottomRight()
+                || keypad->key(QLatin1Char('0'))->x() != keypad->key(QLatin1Char('5'))->x()
+                || keypad->key(QLatin1Char('*'))->y() <= keypad->key(QLatin1Char('7'))->y())
                 fail(QStringLiteral("keypad rows"));
             if (tel->cursor().shape() != Qt::BitmapCursor)
                 fail(QStringLiteral("arrow cursor"));
             // The first digit on the keypad, a wrong digit corrected, the rest on the keyboard.
-            QTest::mouseClick(keypad->Key(number.at(0)), Qt::LeftButton);
+            QTest::mouseClick(keypad->key(number.at(0)), Qt::LeftButton);
             QTest::keyClick(tel, number.at(1) == QLatin1Char('0') ? Qt::Key_1 : Qt::Key_0);
             QTest::keyClick(tel, Qt::Key_Backspace);
             for (int i = 1; i < 6; ++i)
@@ -354,11 +355,11 @@ private slots:
                 fail(QStringLiteral("reply text"));
             QTest::mouseClick(timeBtn, Qt::LeftButton);
         });
-        g.tool(2)->click();
+        g.tool("phoneButton")->click();
         QVERIFY2(checks.isEmpty(), qPrintable(checks.join(QStringLiteral("; "))));
         QVERIFY(!tel->isVisible());
-        QVERIFY(!g.tool(2)->isEnabled());
-        QVERIFY(!g.action("N5")->isEnabled());
+        QVERIFY(!g.tool("phoneButton")->isEnabled());
+        QVERIFY(!g.action("phoneItem")->isEnabled());
         QCOMPARE(g.level(), 1); // the question goes on
     }
 
@@ -367,12 +368,12 @@ private slots:
     {
         UiGame g(QuestionRows(1));
         g.start(QStringLiteral("Орлов"));
-        TTelform *tel = g.form->Telform();
+        PhoneDialog *tel = g.form->phoneDialog();
         QString lastCaption;
         int ticks = 0;
         QTimer::singleShot(0, tel, [&] {
-            auto *timer = tel->findChild<QTimer *>(QStringLiteral("Timer1"));
-            auto *timeBtn = tel->findChild<TGradBtn *>(QStringLiteral("TimeBtn"));
+            auto *timer = tel->findChild<QTimer *>(QStringLiteral("countdown"));
+            auto *timeBtn = tel->findChild<GradientButton *>(QStringLiteral("hangUpButton"));
             connect(timer, &QTimer::timeout, tel, [&, timeBtn] {
                 if (timeBtn->text() == lastCaption)
                     return; // a tick that came after the call ended
@@ -384,11 +385,11 @@ private slots:
             });
             timer->setInterval(1); // thirty seconds, shortened
         });
-        g.action("N5")->trigger();
+        g.action("phoneItem")->trigger();
         QVERIFY(!tel->isVisible());
         QCOMPARE(lastCaption, QStringLiteral("0"));
         QCOMPARE(ticks, 30);
-        QVERIFY(!g.action("N5")->isEnabled());
+        QVERIFY(!g.action("phoneItem")->isEnabled());
         QCOMPARE(g.level(), 1);
     }
 
@@ -464,7 +465,7 @@ private slots:
         WriteBytes(g.folder + QStringLiteral("expl.html"),
                    "<html><head><meta charset=\"utf-8\"><title>Озеро Байкал</title></head>"
                    "<body><p>Самое глубокое озеро на Земле.</p></body></html>");
-        auto *browser = g.find<QWidget>(QStringLiteral("WebBrowser1"));
+        auto *browser = g.find<QWidget>(QStringLiteral("explanationBrowser"));
         g.start(QStringLiteral("Морозов"));
         QCOMPARE(browser->height(), 240);
         // The page covers the host picture; the ladder and the poll chart stay on top of it.
@@ -476,14 +477,14 @@ private slots:
                 top = top->parentWidget();
             return top ? top->objectName() : QString();
         };
-        QCOMPARE(topAt("Image1"), QStringLiteral("WebBrowser1"));
-        QCOMPARE(topAt("Panel3"), QStringLiteral("Panel3"));
-        g.action("N4")->trigger();
-        QCOMPARE(topAt("Panel2"), QStringLiteral("Panel2"));
-        QCOMPARE(g.form->ExplanationUrl(), QUrl::fromLocalFile(g.folder + QStringLiteral("expl.html")));
+        QCOMPARE(topAt("hostPicture"), QStringLiteral("explanationBrowser"));
+        QCOMPARE(topAt("ladder"), QStringLiteral("ladder"));
+        g.action("audienceItem")->trigger();
+        QCOMPARE(topAt("pollChart"), QStringLiteral("pollChart"));
+        QCOMPARE(g.form->explanationUrl(), QUrl::fromLocalFile(g.folder + QStringLiteral("expl.html")));
         // The browser engine really loads and shows the page.
         auto *view = qobject_cast<QWebEngineView *>(
-            g.find<TExplanationBrowser>(QStringLiteral("WebBrowser1"))->View());
+            g.find<ExplanationBrowser>(QStringLiteral("explanationBrowser"))->view());
         QVERIFY(view);
         QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Озеро Байкал"), 60000);
         QCOMPARE(view->url(), QUrl::fromLocalFile(g.folder + QStringLiteral("expl.html")));
@@ -511,13 +512,13 @@ private slots:
         if (QDir::isRelativePath(plugin))
             plugin = g.folder + plugin;
         WriteBytes(g.folder + QStringLiteral("text.so"), "not a plugin");
-        auto *browser = g.find<TExplanationBrowser>(QStringLiteral("WebBrowser1"));
-        browser->SetPluginFile(plugin);
+        auto *browser = g.find<ExplanationBrowser>(QStringLiteral("explanationBrowser"));
+        browser->setPluginFile(plugin);
         g.start(QStringLiteral("Морозов"));
         QCOMPARE(g.level(), 1);
         QCOMPARE(browser->height(), 240);
-        QVERIFY(!browser->View());
-        const auto *message = g.find<QLabel>(QStringLiteral("WebBrowser1Message"));
+        QVERIFY(!browser->view());
+        const auto *message = g.find<QLabel>(QStringLiteral("explanationMessage"));
         QVERIFY(message && message->isVisible());
         QCOMPARE(message->geometry(), browser->rect());
         QVERIFY2(message->text().contains(QDir::toNativeSeparators(plugin)), qPrintable(message->text()));

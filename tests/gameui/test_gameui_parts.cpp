@@ -4,7 +4,7 @@
 #include "blocking.h"
 #include "messagewindow.h"
 #include "helpwindow.h"
-#include "qngradient.h"
+#include "gradientbackground.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -60,9 +60,9 @@ private slots:
     {
         QWidget w;
         w.resize(40, 256);
-        auto *g = new TQnGradient(&w);
-        g->SetColorTop(Qt::black);
-        g->SetColorBottom(QColor(0, 0, 128));
+        auto *g = new GradientBackground(&w);
+        g->setColorTop(Qt::black);
+        g->setColorBottom(QColor(0, 0, 128));
         const QImage shot = w.grab().toImage();
         for (int y : {0, 100, 255})
             QCOMPARE(QColor(shot.pixel(20, y)), GradientRowColor(Qt::black, QColor(0, 0, 128), y, 256));
@@ -86,17 +86,17 @@ private slots:
         QFETCH(int, textWidth);
         QFETCH(int, textHeight);
         QFETCH(QSize, size);
-        QCOMPARE(TMessageWindow::SizeFor(textWidth, textHeight), size);
+        QCOMPARE(MessageWindow::sizeFor(textWidth, textHeight), size);
     }
 
     void messageWindowSizeFollowsText()
     {
         ShowMessageWindow(QStringLiteral("Kvizor"), QStringLiteral("Вы уверены?"), Qt::blue, Qt::yellow);
-        TMessageWindow *w = CurrentMessageWindow();
+        MessageWindow *w = CurrentMessageWindow();
         QVERIFY(w);
         const QFontMetrics fm = w->fontMetrics();
         const int tw = fm.horizontalAdvance(QStringLiteral("Вы уверены?"));
-        QCOMPARE(w->size(), TMessageWindow::SizeFor(tw, fm.height()));
+        QCOMPARE(w->size(), MessageWindow::sizeFor(tw, fm.height()));
         QCOMPARE(w->windowTitle(), QStringLiteral("Kvizor"));
         QCOMPARE(w->font().pointSize(), 11);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -118,11 +118,11 @@ private slots:
         QVERIFY(textRows > 0);
         QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(Qt::blue));
         // A short text still gets the least width.
-        QCOMPARE(TMessageWindow::SizeFor(fm, QStringLiteral("Ай")).width(), 168);
+        QCOMPARE(MessageWindow::sizeFor(fm, QStringLiteral("Ай")).width(), 168);
         // Only one at a time.
         ShowMessageWindow(QStringLiteral("Kvizor"), QStringLiteral("Ай!"), Qt::blue, Qt::yellow);
         QVERIFY(CurrentMessageWindow() != nullptr);
-        QCOMPARE(CurrentMessageWindow()->Text(), QStringLiteral("Ай!"));
+        QCOMPARE(CurrentMessageWindow()->text(), QStringLiteral("Ай!"));
         CloseMessageWindow();
         QVERIFY(!CurrentMessageWindow());
         CloseMessageWindow(); // closing twice is harmless
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(waited.elapsed() >= 30);
         QCoreApplication::processEvents();
         QCOMPARE(w.inputs, 0);
-        QVERIFY(!InputBlocker::Active());
+        QVERIFY(!InputBlocker::active());
         post();
         QCoreApplication::processEvents();
         QCOMPARE(w.inputs, 2);

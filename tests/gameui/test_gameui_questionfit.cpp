@@ -4,8 +4,8 @@
 // without the other.
 
 #include "basecheck.h"
-#include "gradbtn.h"
-#include "main.h"
+#include "gradientbutton.h"
+#include "gamewindow.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTemporaryDir>
@@ -47,22 +47,22 @@ private:
     bool CheckWarnsAboutQuestion(const QString &text);
 
     QTemporaryDir m_folder;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<GameWindow> m_form;
     QTextEdit *m_memo = nullptr;
-    TGradBtn *m_button = nullptr;
+    GradientButton *m_button = nullptr;
 };
 
 void TestGameUiQuestionFit::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    m_form = std::make_unique<TForm1>(m_folder.path() + QLatin1Char('/'), QSize(1024, 768));
-    m_form->FormCreate();
+    m_form = std::make_unique<GameWindow>(m_folder.path() + QLatin1Char('/'), QSize(1024, 768));
+    m_form->open();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     // The question box and the answers are made once the window has painted itself.
-    QVERIFY(QTest::qWaitFor([this] { return m_form->findChild<TGradBtn *>(QStringLiteral("FaqBtn2")); }));
-    m_memo = m_form->findChild<QTextEdit *>(QStringLiteral("Memo1"));
-    m_button = m_form->findChild<TGradBtn *>(QStringLiteral("FaqBtn2"));
+    QVERIFY(QTest::qWaitFor([this] { return m_form->findChild<GradientButton *>(QStringLiteral("answerButton2")); }));
+    m_memo = m_form->findChild<QTextEdit *>(QStringLiteral("question"));
+    m_button = m_form->findChild<GradientButton *>(QStringLiteral("answerButton2"));
     QVERIFY(m_memo && m_button);
     m_memo->show();
 }

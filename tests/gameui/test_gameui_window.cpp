@@ -6,15 +6,15 @@
 #include "urlcatcher.h"
 #include "balloonhint.h"
 #include "cp1251.h"
-#include "explanation.h"
+#include "explanationbrowser.h"
 #include "gamefixture.h"
-#include "gradbtn.h"
+#include "gradientbutton.h"
 #include "messagewindow.h"
 #include "pictures.h"
 #include "soundplayer.h"
 #include "helpwindow.h"
 #include "settings.h"
-#include "telefon.h"
+#include "phonedialog.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -60,47 +60,47 @@ private slots:
     void opensIdleWithoutWebEngine()
     {
         UiGame g(QuestionRows(1));
-        TForm1 &f = *g.form;
+        GameWindow &f = *g.form;
         QCOMPARE(f.windowTitle(), QStringLiteral("Kvizor"));
         QVERIFY(f.windowFlags() & Qt::FramelessWindowHint);
         // The page view is made only for the first explanation, from a plugin: the window opens
         // without the browser engine's libraries in the process.
-        QVERIFY(!g.find<TExplanationBrowser>(QStringLiteral("WebBrowser1"))->View());
+        QVERIFY(!g.find<ExplanationBrowser>(QStringLiteral("explanationBrowser"))->view());
         QFile maps(QStringLiteral("/proc/self/maps"));
         if (maps.open(QIODevice::ReadOnly))
             QVERIFY(!maps.readAll().contains("WebEngine"));
-        QCOMPARE(g.find<QWidget>(QStringLiteral("WebBrowser1"))->height(), 1);
+        QCOMPARE(g.find<QWidget>(QStringLiteral("explanationBrowser"))->height(), 1);
 
         // The parts that a game shows are made once the window is on the screen, and stay
         // hidden.
-        const char *const hiddenParts[] = {"Panel3", "Panel2", "Memo1", "FaqBtn1", "FaqBtn4",
-                                           "Tablo"};
+        const char *const hiddenParts[] = {"ladder", "pollChart", "question", "answerButton1", "answerButton4",
+                                           "board"};
         for (const char *hidden : hiddenParts)
             QVERIFY2(!g.find<QWidget>(QLatin1String(hidden)), hidden);
         QVERIFY(g.waitForHiddenParts());
         for (const char *hidden : hiddenParts)
             QVERIFY2(!g.find<QWidget>(QLatin1String(hidden))->isVisible(), hidden);
-        const auto *image = g.find<QLabel>(QStringLiteral("Image1"));
+        const auto *image = g.find<QLabel>(QStringLiteral("hostPicture"));
         QVERIFY(!image->pixmap().isNull());
         QCOMPARE(image->y(), 55);
         QCOMPARE(image->x(), (1024 - image->width()) / 2);
 
-        auto *timer = g.find<QTimer>(QStringLiteral("Timer2"));
+        auto *timer = g.find<QTimer>(QStringLiteral("gameTimer"));
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 300000);
 
-        const auto *status = g.find<QStatusBar>(QStringLiteral("StatusBar1"));
-        const auto *panel = g.find<QLabel>(QStringLiteral("StatusPanel"));
+        const auto *status = g.find<QStatusBar>(QStringLiteral("statusBar"));
+        const auto *panel = g.find<QLabel>(QStringLiteral("minimizePanel"));
         QCOMPARE(panel->text(), QStringLiteral("Свернуть!"));
         QCOMPARE(panel->width(), 50);
         QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
         QVERIFY(status->isVisible());
         // The built-in cursors replace the arrow and the hand.
         QCOMPARE(f.cursor().shape(), Qt::BitmapCursor);
-        QCOMPARE(g.tool(7)->cursor().shape(), Qt::BitmapCursor);
-        QCOMPARE(g.find<QTextEdit>(QStringLiteral("Memo1"))->viewport()->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(g.tool("newGameButton")->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(g.find<QTextEdit>(QStringLiteral("question"))->viewport()->cursor().shape(), Qt::BitmapCursor);
         // ... in the other windows of the program too.
-        QCOMPARE(f.Telform()->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(f.phoneDialog()->cursor().shape(), Qt::BitmapCursor);
         f.showMessageWindow(QStringLiteral("Kvizor"), QStringLiteral("Ай!"), Colour::Blue, Colour::Yellow);
         QVERIFY(CurrentMessageWindow());
         QCOMPARE(CurrentMessageWindow()->cursor().shape(), Qt::BitmapCursor);
@@ -113,16 +113,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("new game") << "N2" << "Новая тест-игра" << QKeySequence(Qt::Key_F2) << true;
-        QTest::newRow("poll") << "N4" << "Помощь аудитории" << QKeySequence(Qt::Key_F3) << false;
-        QTest::newRow("phone") << "N5" << "Звонок другу" << QKeySequence(Qt::Key_F4) << false;
-        QTest::newRow("fifty") << "N50501" << "50 х 50" << QKeySequence(Qt::Key_F5) << false;
-        QTest::newRow("stop") << "N6" << "Стоп, хватит и этого!" << QKeySequence(Qt::Key_F6) << false;
-        QTest::newRow("exit") << "SpeedItem1" << "Выход" << QKeySequence(Qt::ALT | Qt::Key_X) << true;
-        QTest::newRow("sound") << "MMZwuk" << "Звук" << QKeySequence() << true;
-        QTest::newRow("about") << "N10" << "О программе" << QKeySequence() << true;
-        QTest::newRow("home") << "N18" << "Домашняя страница" << QKeySequence() << true;
-        QTest::newRow("mail") << "N19" << "Напишите письмо" << QKeySequence() << true;
+        QTest::newRow("new game") << "newGameItem" << "Новая тест-игра" << QKeySequence(Qt::Key_F2) << true;
+        QTest::newRow("poll") << "audienceItem" << "Помощь аудитории" << QKeySequence(Qt::Key_F3) << false;
+        QTest::newRow("phone") << "phoneItem" << "Звонок другу" << QKeySequence(Qt::Key_F4) << false;
+        QTest::newRow("fifty") << "fiftyFiftyItem" << "50 х 50" << QKeySequence(Qt::Key_F5) << false;
+        QTest::newRow("stop") << "stopItem" << "Стоп, хватит и этого!" << QKeySequence(Qt::Key_F6) << false;
+        QTest::newRow("exit") << "exitItem" << "Выход" << QKeySequence(Qt::ALT | Qt::Key_X) << true;
+        QTest::newRow("sound") << "soundItem" << "Звук" << QKeySequence() << true;
+        QTest::newRow("about") << "aboutItem" << "О программе" << QKeySequence() << true;
+        QTest::newRow("home") << "homePageItem" << "Домашняя страница" << QKeySequence() << true;
+        QTest::newRow("mail") << "mailItem" << "Напишите письмо" << QKeySequence() << true;
     }
     void menuAndToolBar()
     {
@@ -141,26 +141,28 @@ private slots:
     // Hints, places and states of the tool buttons on a 1024 x 768 screen.
     void toolButtons_data()
     {
-        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<int>("left");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("SL7") << 7 << "Новая тест-игра" << 3 << true;
-        QTest::newRow("SL8") << 8 << "Выход" << 61 << true;
-        QTest::newRow("SL6") << 6 << "Включить звук!" << 206 << true; // the fixture starts silent
-        QTest::newRow("SL4") << 4 << "Стоп, хватит мне и этой оценки!" << 782 << false;
-        QTest::newRow("SL1") << 1 << "Пятьдесят на пятдесят" << 850 << false;
-        QTest::newRow("SL2") << 2 << "Звонок другу" << 908 << false;
-        QTest::newRow("SL3") << 3 << "Помощь аудитории" << 966 << false;
+        QTest::newRow("newGameButton") << "newGameButton" << "SL7" << "Новая тест-игра" << 3 << true;
+        QTest::newRow("exitButton") << "exitButton" << "SL8" << "Выход" << 61 << true;
+        QTest::newRow("soundButton") << "soundButton" << "SL6" << "Включить звук!" << 206 << true; // the fixture starts silent
+        QTest::newRow("stopButton") << "stopButton" << "SL4" << "Стоп, хватит мне и этой оценки!" << 782 << false;
+        QTest::newRow("fiftyFiftyButton") << "fiftyFiftyButton" << "SL1" << "Пятьдесят на пятдесят" << 850 << false;
+        QTest::newRow("phoneButton") << "phoneButton" << "SL2" << "Звонок другу" << 908 << false;
+        QTest::newRow("audienceButton") << "audienceButton" << "SL3" << "Помощь аудитории" << 966 << false;
     }
     void toolButtons()
     {
-        QFETCH(int, n);
+        QFETCH(QString, name);
+        QFETCH(QString, picture);
         QFETCH(QString, hint);
         QFETCH(int, left);
         QFETCH(bool, enabled);
         UiGame g(QuestionRows(1));
-        auto *b = qobject_cast<QToolButton *>(g.tool(n));
+        auto *b = qobject_cast<QToolButton *>(g.tool(name.toLatin1().constData()));
         QVERIFY(b);
         QCOMPARE(b->toolTip(), hint);
         QCOMPARE(b->accessibleName(), hint);
@@ -169,30 +171,30 @@ private slots:
         QCOMPARE(b->isEnabled(), enabled);
         // The button's own picture when enabled and its grey twin "..._disabled" when disabled.
         const auto image = [](const QPixmap &pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); };
-        const QPixmap normal = BuiltInPicture(QStringLiteral("SL%1").arg(n));
-        const QPixmap disabled = BuiltInPicture(QStringLiteral("SL%1_disabled").arg(n));
+        const QPixmap normal = BuiltInPicture(picture);
+        const QPixmap disabled = BuiltInPicture(picture + QStringLiteral("_disabled"));
         QVERIFY(!normal.isNull() && !disabled.isNull());
         QVERIFY(image(normal) != image(disabled));
         const QIcon icon = b->icon();
         QCOMPARE(image(icon.pixmap(normal.size(), QIcon::Normal)), image(normal));
         QCOMPARE(image(icon.pixmap(disabled.size(), QIcon::Disabled)), image(disabled));
-        QCOMPARE(g.find<QWidget>(QStringLiteral("SpeedBar1"))->height(), 38);
+        QCOMPARE(g.find<QWidget>(QStringLiteral("toolBar"))->height(), 38);
     }
 
     void hintsAreYellowBalloons()
     {
         UiGame g(QuestionRows(1));
-        QWidget *sl4 = g.tool(4);
-        QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), sl4->mapToGlobal(QPoint(10, 10)));
-        QApplication::sendEvent(sl4, &help);
-        THintWindow *hint = CurrentHint();
+        QWidget *stop = g.tool("stopButton");
+        QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), stop->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(stop, &help);
+        BalloonHint *hint = CurrentHint();
         QVERIFY(hint && hint->isVisible());
-        QCOMPARE(hint->Text(), QStringLiteral("Стоп, хватит мне и этой оценки!"));
+        QCOMPARE(hint->text(), QStringLiteral("Стоп, хватит мне и этой оценки!"));
         // Yellow inside the balloon, transparent outside its ellipse.
         const QImage shot = hint->grab().toImage();
         QCOMPARE(QColor(shot.pixel(shot.width() / 2, 12 + 4)), QColor(Qt::yellow)); // above the text
         QCOMPARE(qAlpha(shot.pixel(0, shot.height() - 1)), 0);
-        QTest::mouseClick(sl4, Qt::LeftButton);
+        QTest::mouseClick(stop, Qt::LeftButton);
         QVERIFY(!hint->isVisible());
     }
 
@@ -206,7 +208,7 @@ private slots:
         QTest::addColumn<int>("questionTop");
         QTest::addColumn<int>("questionFont");
         QTest::addColumn<int>("board");
-        QTest::addColumn<QList<QRect>>("answers"); // FaqBtn1..FaqBtn4
+        QTest::addColumn<QList<QRect>>("answers"); // answer buttons 1..4
         const QList<QRect> at1024{{5, 656, 502, 28}, {517, 656, 502, 28}, {5, 688, 502, 28}, {517, 688, 502, 28}};
         // No section: the defaults.
         QTest::newRow("1024x768 defaults") << QSize(1024, 768) << QByteArray()
@@ -245,17 +247,17 @@ private slots:
             QCOMPARE(g.faq(k)->geometry(), answers[k - 1]);
             QCOMPARE(g.faq(k)->font().pointSize(), answerFont);
         }
-        QCOMPARE(g.find<QWidget>(QStringLiteral("Panel3"))->geometry(), ladder);
+        QCOMPARE(g.find<QWidget>(QStringLiteral("ladder"))->geometry(), ladder);
         for (int level = 1; level <= 15; ++level)
             QCOMPARE(g.ladder(level)->x(), ladderIndent);
-        auto *memo = g.find<QTextEdit>(QStringLiteral("Memo1"));
+        auto *memo = g.find<QTextEdit>(QStringLiteral("question"));
         QCOMPARE(memo->geometry(), QRect(0, questionTop, sw, 70));
         QCOMPARE(memo->font().pointSize(), questionFont);
-        auto *tablo = g.find<QWidget>(QStringLiteral("Tablo"));
-        QCOMPARE(tablo->height(), board);
-        QCOMPARE(tablo->width(), sw);
+        auto *prizeBoard = g.find<QWidget>(QStringLiteral("board"));
+        QCOMPARE(prizeBoard->height(), board);
+        QCOMPARE(prizeBoard->width(), sw);
         // The board lies at the bottom of the client area, on top of the status bar.
-        QCOMPARE(tablo->geometry().bottom(), tablo->parentWidget()->height() - 1);
+        QCOMPARE(prizeBoard->geometry().bottom(), prizeBoard->parentWidget()->height() - 1);
     }
 
     // A cue that starts before the window has painted itself waits for that paint, so that the
@@ -272,7 +274,7 @@ private slots:
         const std::unique_ptr<QObject, void (*)(QObject *)> restore(
             device, [](QObject *) { SetSoundBackend(nullptr); });
 
-        TForm1 form(dir.path() + QLatin1Char('/'), QSize(1024, 768));
+        GameWindow form(dir.path() + QLatin1Char('/'), QSize(1024, 768));
         form.show();
         QVERIFY(!form.playCue(dir.filePath(QStringLiteral("missing.wav")), CueMode::Async));
         QVERIFY(form.playCue(begin, CueMode::Async));
@@ -291,31 +293,31 @@ private slots:
     void soundSwitchCommand()
     {
         UiGame g(QuestionRows(1));
-        QAction *sound = g.action("MMZwuk");
+        QAction *sound = g.action("soundItem");
         QVERIFY(!sound->isChecked()); // the fixture stores "Звук вкл." off
-        g.tool(6)->click();
+        g.tool("soundButton")->click();
         QVERIFY(sound->isChecked());
-        QCOMPARE(g.tool(6)->toolTip(), QStringLiteral("Выключить звук!"));
+        QCOMPARE(g.tool("soundButton")->toolTip(), QStringLiteral("Выключить звук!"));
         QCOMPARE(SettingReadFlag(KvizorSection(), QStringLiteral("Звук вкл."), false), true);
         sound->trigger();
         QVERIFY(!sound->isChecked());
-        QCOMPARE(g.tool(6)->toolTip(), QStringLiteral("Включить звук!"));
+        QCOMPARE(g.tool("soundButton")->toolTip(), QStringLiteral("Включить звук!"));
         QCOMPARE(SettingReadFlag(KvizorSection(), QStringLiteral("Звук вкл."), true), false);
     }
 
     void idleExitAndExitCommand()
     {
         UiGame g(QuestionRows(1));
-        QSignalSpy end(g.form.get(), &TForm1::ProgramEnd);
-        auto *timer = g.find<QTimer>(QStringLiteral("Timer2"));
+        QSignalSpy end(g.form.get(), &GameWindow::exitRequested);
+        auto *timer = g.find<QTimer>(QStringLiteral("gameTimer"));
         timer->setInterval(5); // the five minutes, shortened
         QTRY_VERIFY(end.count() >= 1);
         timer->stop();
 
         UiGame h(QuestionRows(1));
-        QSignalSpy end2(h.form.get(), &TForm1::ProgramEnd);
+        QSignalSpy end2(h.form.get(), &GameWindow::exitRequested);
         h.start(QStringLiteral("Иванов"));
-        h.tool(8)->click();
+        h.tool("exitButton")->click();
         QCOMPARE(end2.count(), 1);
         QVERIFY(h.result(QStringLiteral("ИВАНОВ")).isEmpty());
     }
@@ -323,7 +325,7 @@ private slots:
     void statusBarMinimises()
     {
         UiGame g(QuestionRows(1));
-        QTest::mouseClick(g.find<QWidget>(QStringLiteral("StatusPanel")), Qt::LeftButton);
+        QTest::mouseClick(g.find<QWidget>(QStringLiteral("minimizePanel")), Qt::LeftButton);
         QTRY_VERIFY(g.form->windowState() & Qt::WindowMinimized);
     }
 
@@ -362,8 +364,8 @@ private slots:
         UrlCatcher catcher;
         {
             UiGame g(QuestionRows(1));
-            g.action("N18")->trigger();
-            g.action("N19")->trigger();
+            g.action("homePageItem")->trigger();
+            g.action("mailItem")->trigger();
         }
         QCOMPARE(catcher.urls.size(), 2);
         QCOMPARE(catcher.urls[0].scheme(), QStringLiteral("https"));
@@ -374,7 +376,7 @@ private slots:
         QSettings store(QStringLiteral("Tarnel"), QStringLiteral("Kvizor"));
         store.setValue(QStringLiteral("HomePage"), QStringLiteral("https://school.example/kvizor"));
         store.sync();
-        g.action("N18")->trigger();
+        g.action("homePageItem")->trigger();
         QCOMPARE(catcher.urls.last(), QUrl(QStringLiteral("https://school.example/kvizor")));
     }
 
@@ -451,8 +453,8 @@ private slots:
         WriteBytes(folder + QStringLiteral("wav/ring.wav"), "old ring");
         WriteBytes(folder + QStringLiteral("RING.WAV"), "new ring");
         WriteBytes(folder + QStringLiteral("notes.txt"), "stays");
-        TForm1 form(folder, QSize(1024, 768)); // at window creation, before the engine's part
-        form.FormCreate();
+        GameWindow form(folder, QSize(1024, 768)); // at window creation, before the engine's part
+        form.open();
         QCOMPARE(ReadBytes(folder + QStringLiteral("wav/gong.wav")), QByteArray("new gong"));
         QCOMPARE(ReadBytes(folder + QStringLiteral("wav/zal.WAV")), QByteArray("zal"));
         QVERIFY(!QFile::exists(folder + QStringLiteral("gong.wav")));

@@ -1,8 +1,8 @@
 #include "uifixture.h"
 
 #include "gamefixture.h"
-#include "explanation.h"
-#include "gradbtn.h"
+#include "explanationbrowser.h"
+#include "gradientbutton.h"
 #include "messagewindow.h"
 #include "registry.h"
 #include "results.h"
@@ -33,12 +33,12 @@ UiGame::UiGame(const QVector<QuestionRow> &rows, QSize screen, const QByteArray 
     if (!layoutIni.isEmpty())
         WriteBytes(folder + RegistryFileName(), ReadBytes(folder + RegistryFileName()) + layoutIni);
 
-    form = std::make_unique<TForm1>(folder, screen);
+    form = std::make_unique<GameWindow>(folder, screen);
     // The page view plugin as built; the test programs do not run from the program folder.
-    find<TExplanationBrowser>(QStringLiteral("WebBrowser1"))
-        ->SetPluginFile(QStringLiteral(KVIZOR_TEST_EXPLANATION_PLUGIN));
+    find<ExplanationBrowser>(QStringLiteral("explanationBrowser"))
+        ->setPluginFile(QStringLiteral(KVIZOR_TEST_EXPLANATION_PLUGIN));
     engine = std::make_unique<GameEngine>(*form, folder, std::mt19937(seed));
-    form->SetEngine(engine.get());
+    form->setEngine(engine.get());
     form->promptHook = [this](const QString &caption, const QString &label)
         -> std::optional<QString> {
         prompts << caption + QLatin1Char('|') + label;
@@ -50,42 +50,42 @@ UiGame::UiGame(const QVector<QuestionRow> &rows, QSize screen, const QByteArray 
     form->waitHook = [this](int ms) {
         Seen s;
         s.ms = ms;
-        if (TMessageWindow *w = CurrentMessageWindow()) {
-            s.message = w->Text();
-            s.messageBackground = w->Background();
-            s.messageText = w->TextColor();
+        if (MessageWindow *w = CurrentMessageWindow()) {
+            s.message = w->text();
+            s.messageBackground = w->background();
+            s.messageText = w->textColor();
             s.messageCaption = w->windowTitle();
         }
-        s.boardShown = find<QWidget>(QStringLiteral("Tablo"))->isVisible();
-        s.board = find<QLabel>(QStringLiteral("Label1"))->text();
+        s.boardShown = find<QWidget>(QStringLiteral("board"))->isVisible();
+        s.board = find<QLabel>(QStringLiteral("boardText"))->text();
         for (int k = 1; k <= 4; ++k)
-            s.begin[k] = faq(k)->BeginColor();
-        s.hostPicture = find<QWidget>(QStringLiteral("Image1"))->geometry();
+            s.begin[k] = faq(k)->beginColor();
+        s.hostPicture = find<QWidget>(QStringLiteral("hostPicture"))->geometry();
         seen << s;
     };
     form->show();
-    form->FormCreate();
+    form->open();
 }
 
 UiGame::~UiGame()
 {
-    form->SetEngine(nullptr);
+    form->setEngine(nullptr);
 }
 
-TGradBtn *UiGame::faq(int k) const
+GradientButton *UiGame::faq(int k) const
 {
-    return find<TGradBtn>(QStringLiteral("FaqBtn%1").arg(k));
+    return find<GradientButton>(QStringLiteral("answerButton%1").arg(k));
 }
 
 QLineEdit *UiGame::ladder(int level) const
 {
-    return find<QLineEdit>(QStringLiteral("Edit%1").arg(level));
+    return find<QLineEdit>(QStringLiteral("ladderLine%1").arg(level));
 }
 
 bool UiGame::waitForHiddenParts() const
 {
     return QTest::qWaitForWindowExposed(form.get())
-        && QTest::qWaitFor([this] { return find<QWidget>(QStringLiteral("Tablo")) != nullptr; });
+        && QTest::qWaitFor([this] { return find<QWidget>(QStringLiteral("board")) != nullptr; });
 }
 
 QAction *UiGame::action(const char *name) const
@@ -93,15 +93,15 @@ QAction *UiGame::action(const char *name) const
     return find<QAction>(QLatin1String(name));
 }
 
-QAbstractButton *UiGame::tool(int n) const
+QAbstractButton *UiGame::tool(const char *name) const
 {
-    return find<QAbstractButton>(QStringLiteral("SL%1").arg(n));
+    return find<QAbstractButton>(QLatin1String(name));
 }
 
 void UiGame::start(const QString &name)
 {
     answers = {lesson().toLower(), name};
-    action("N2")->trigger();
+    action("newGameItem")->trigger();
 }
 
 int UiGame::correctOnScreen() const

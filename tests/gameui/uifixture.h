@@ -1,11 +1,11 @@
 #pragma once
-// The game window TForm1 over the real engine in a temporary program folder with one lesson
+// The game window over the real engine in a temporary program folder with one lesson
 // (see GameFixture), driven like an examinee drives it: prompts are answered from a queue, error
 // boxes are collected, and every blocking wait takes no time but records what was on screen.
 
 
 #include "gameengine.h"
-#include "main.h"
+#include "gamewindow.h"
 #include "questionfile.h"
 
 #include <QColor>
@@ -19,7 +19,7 @@
 class QAbstractButton;
 class QAction;
 class QLineEdit;
-class TGradBtn;
+class GradientButton;
 
 // What the examinee saw during one blocking wait.
 struct Seen
@@ -30,9 +30,9 @@ struct Seen
     QColor messageText;
     QString messageCaption;
     bool boardShown = false;
-    QString board;             // Label1
-    QColor begin[5];           // begin colours of FaqBtn1..FaqBtn4
-    QRect hostPicture;         // Image1
+    QString board;             // the board's text
+    QColor begin[5];           // begin colours of answer buttons 1..4
+    QRect hostPicture;
 };
 
 // Hands the next modal window to `answer` once it is up, trying for up to five seconds. When none
@@ -52,7 +52,7 @@ public:
 
     QTemporaryDir dir;
     QString folder;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<GameWindow> form;
     std::unique_ptr<GameEngine> engine;
     QStringList answers; // prompt answers, taken from the front; Cancel when empty
     QStringList prompts; // "caption|label" of each prompt shown
@@ -63,10 +63,10 @@ public:
     {
         return form->findChild<T *>(name);
     }
-    TGradBtn *faq(int k) const;
+    GradientButton *faq(int k) const;
     QLineEdit *ladder(int level) const;
     QAction *action(const char *name) const;
-    QAbstractButton *tool(int n) const; // SL<n>
+    QAbstractButton *tool(const char *name) const; // a tool button by its object name
     // Lets the window paint itself for the first time and waits until it has made the parts it
     // keeps hidden until a game (the ladder, the chart, the question, the answers, the board).
     bool waitForHiddenParts() const;

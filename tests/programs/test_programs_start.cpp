@@ -1,7 +1,7 @@
 // The programs start lean: each shows its first window without loading the browser engine, which
 // the game loads with its page view plugin only for an explanation; the plugin lies where the game
 // looks for it.
-#include "explanation.h"
+#include "explanationbrowser.h"
 #include "explanationplugin.h"
 
 #include <QDir>

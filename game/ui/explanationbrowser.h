@@ -1,5 +1,5 @@
 #pragma once
-// WebBrowser1: the explanation browser. Its page view comes from the page view plugin (see
+// The explanation browser. Its page view comes from the page view plugin (see
 // explanationplugin.h), loaded and created only when the first explanation is opened, so that
 // the window opens at once and a game without explanations never loads the browser engine.
 
@@ -13,26 +13,26 @@ class QLabel;
 // Where the game looks for the page view plugin: "plugins/<file>" in `programFolder`.
 QString ExplanationPluginFile(const QString &programFolder);
 
-class TExplanationBrowser : public QWidget
+class ExplanationBrowser : public QWidget
 {
     Q_OBJECT
 public:
     // The plugin is looked for in the folder of the running program (ExplanationPluginFile).
-    explicit TExplanationBrowser(QWidget *parent = nullptr);
+    explicit ExplanationBrowser(QWidget *parent = nullptr);
 
     // Another plugin file; takes effect at the next Open when no page view exists yet.
-    void SetPluginFile(const QString &file) { m_pluginFile = file; }
-    QString PluginFile() const { return m_pluginFile; }
+    void setPluginFile(const QString &file) { m_pluginFile = file; }
+    QString pluginFile() const { return m_pluginFile; }
 
     // Opens the address. The first call loads the plugin and creates the page view; when the
     // plugin is missing or is not a page view plugin, the browser shows a message that names the
     // plugin file in place of the page, and every later call shows it again for its address.
-    void Open(const QUrl &address);
-    QUrl Address() const { return m_address; }
+    void open(const QUrl &address);
+    QUrl address() const { return m_address; }
     // The page view, or nullptr before the first explanation or when the plugin failed.
-    QWidget *View() const { return m_view; }
+    QWidget *view() const { return m_view; }
     // The message shown in place of the page, empty while there is none.
-    QString Message() const;
+    QString message() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -40,9 +40,9 @@ protected:
 private:
     // The page view factory from the plugin, loading it on the first call; nullptr on failure,
     // with m_failure saying why.
-    ExplanationViewFactory *Factory();
-    void ShowFailure(const QUrl &address);
-    void PlaceContent();
+    ExplanationViewFactory *viewFactory();
+    void showFailure(const QUrl &address);
+    void placeContent();
 
     QString m_pluginFile;
     ExplanationViewFactory *m_factory = nullptr;

@@ -1,45 +1,45 @@
-#include "gradbtn.h"
+#include "gradientbutton.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 
-TGradBtn::TGradBtn(QWidget *parent)
+GradientButton::GradientButton(QWidget *parent)
     : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TGradBtn::SetBeginColor(const QColor &c)
+void GradientButton::setBeginColor(const QColor &c)
 {
     m_begin = c;
     update();
 }
 
-void TGradBtn::SetEndColor(const QColor &c)
+void GradientButton::setEndColor(const QColor &c)
 {
     m_end = c;
     update();
 }
 
-void TGradBtn::SetTextColor(const QColor &c)
+void GradientButton::setTextColor(const QColor &c)
 {
     m_text = c;
     update();
 }
 
-void TGradBtn::SetTextAlignment(Qt::Alignment a)
+void GradientButton::setTextAlignment(Qt::Alignment a)
 {
     m_align = a;
     update();
 }
 
-QSize TGradBtn::sizeHint() const
+QSize GradientButton::sizeHint() const
 {
     const QFontMetrics fm(font());
     return {fm.horizontalAdvance(text()) + 20, fm.height() + 10};
 }
 
-void TGradBtn::paintEvent(QPaintEvent *)
+void GradientButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRect r = rect();

@@ -1,6 +1,6 @@
 #pragma once
-// TQnGradient: paints a vertical colour gradient as the background of its owner widget, before
-// the owner's own painting. It is not a widget itself: it watches the owner's paint events.
+// Paints a vertical colour gradient as the background of its owner widget, before the owner's
+// own painting. It is not a widget itself: it watches the owner's paint events.
 
 #include <QColor>
 #include <QObject>
@@ -14,31 +14,31 @@ class QWidget;
 // short of `bottom`.
 QColor GradientRowColor(const QColor &top, const QColor &bottom, int y, int height);
 
-class TQnGradient : public QObject
+class GradientBackground : public QObject
 {
     Q_OBJECT
 public:
     // Installs itself on `owner` (which must outlive it or own it; by default it owns it).
-    explicit TQnGradient(QWidget *owner);
+    explicit GradientBackground(QWidget *owner);
 
-    QColor ColorTop() const { return m_top; }
-    QColor ColorBottom() const { return m_bottom; }
-    bool Enabled() const { return m_enabled; }
+    QColor colorTop() const { return m_top; }
+    QColor colorBottom() const { return m_bottom; }
+    bool enabled() const { return m_enabled; }
     // Changing a property repaints the owner.
-    void SetColorTop(const QColor &c);
-    void SetColorBottom(const QColor &c);
-    void SetEnabled(bool on);
+    void setColorTop(const QColor &c);
+    void setColorBottom(const QColor &c);
+    void setEnabled(bool on);
 
 signals:
-    void OnGradientBegin();
-    void OnGradientEnd();
+    void gradientBegin();
+    void gradientEnd();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Paints the rows of `area` (owner coordinates).
-    void Paint(const QRect &area);
+    void paint(const QRect &area);
 
     QWidget *m_owner;
     QColor m_top{0, 0, 128};

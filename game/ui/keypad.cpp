@@ -1,8 +1,8 @@
-#include "alphapanel.h"
+#include "keypad.h"
 
 #include <QToolButton>
 
-TAlphaPanel::TAlphaPanel(const QStringList &rows, QWidget *parent)
+Keypad::Keypad(const QStringList &rows, QWidget *parent)
     : QWidget(parent), m_rows(rows)
 {
     setAutoFillBackground(true);
@@ -16,14 +16,14 @@ TAlphaPanel::TAlphaPanel(const QStringList &rows, QWidget *parent)
                 "QToolButton { color: white; background: #800000; border: 1px solid #c04040;"
                 " font: bold 9px 'Arial'; padding: 0; }"
                 "QToolButton:pressed { background: #400000; }"));
-            connect(b, &QToolButton::clicked, this, [this, c] { emit ValueChange(c); });
+            connect(b, &QToolButton::clicked, this, [this, c] { emit keyClicked(c); });
             m_keys.append(b);
         }
     }
-    LayOut();
+    layOut();
 }
 
-QAbstractButton *TAlphaPanel::Key(QChar c) const
+QAbstractButton *Keypad::key(QChar c) const
 {
     for (QAbstractButton *b : m_keys)
         if (b->text() == c)
@@ -31,12 +31,12 @@ QAbstractButton *TAlphaPanel::Key(QChar c) const
     return nullptr;
 }
 
-void TAlphaPanel::resizeEvent(QResizeEvent *)
+void Keypad::resizeEvent(QResizeEvent *)
 {
-    LayOut();
+    layOut();
 }
 
-void TAlphaPanel::LayOut()
+void Keypad::layOut()
 {
     const int rows = int(m_rows.size());
     if (rows == 0)

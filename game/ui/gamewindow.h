@@ -1,7 +1,7 @@
 #pragma once
-// TForm1: the game's full-screen main window. It lays out the game's controls for the screen,
-// implements the display operations the engine asks for, and forwards the menu, the tool bar,
-// the answer buttons, the keys and the game timer to the engine.
+// The game's full-screen main window. It lays out the game's controls for the screen, implements
+// the display operations the engine asks for (gamewindowdisplay.cpp), and forwards the menu and
+// the tool bar (gamewindowmenu.cpp), the answer buttons, the keys and the game timer to the engine.
 
 #include "display.h"
 #include "registry.h"
@@ -23,11 +23,11 @@ class QStatusBar;
 class QTextEdit;
 class QTimer;
 class QToolButton;
-class TExplanationBrowser;
-class TGradBtn;
-class TPollPanel;
-class TQnGradient;
-class TTelform;
+class ExplanationBrowser;
+class GradientButton;
+class PollChart;
+class GradientBackground;
+class PhoneDialog;
 
 // Moves the loose "*.wav" files of `folder` into its sound folder (an existing folder named "wav"
 // in any letter case, else a new "WAV"): each is copied over a file of the same name, then the
@@ -35,7 +35,7 @@ class TTelform;
 // copy failed stays. Nothing is reported.
 void MoveLooseCues(const QString &folder);
 
-class TForm1 : public QMainWindow, public GameDisplay
+class GameWindow : public QMainWindow, public GameDisplay
 {
     Q_OBJECT
 public:
@@ -43,21 +43,21 @@ public:
     // folder and the help file; `screenSize` is the screen the window covers (the primary screen
     // when empty). The loose cues of an installed program folder are left where they are: it is
     // never written to.
-    TForm1(const QString &dataFolder, const QString &assetFolder, QSize screenSize = QSize(),
-           QWidget *parent = nullptr);
+    GameWindow(const QString &dataFolder, const QString &assetFolder, QSize screenSize = QSize(),
+               QWidget *parent = nullptr);
     // A portable program folder that is its own data folder.
-    explicit TForm1(const QString &programFolder, QSize screenSize = QSize(),
-                    QWidget *parent = nullptr);
-    ~TForm1() override;
+    explicit GameWindow(const QString &programFolder, QSize screenSize = QSize(),
+                        QWidget *parent = nullptr);
+    ~GameWindow() override;
 
     // The built-in pictures the window shows when it opens (PreloadBuiltInPictures).
-    static QStringList FirstWindowPictures();
+    static QStringList firstWindowPictures();
 
-    // Connects the engine that receives the window's commands. Must be called before FormCreate.
-    void SetEngine(GameEngine *engine);
+    // Connects the engine that receives the window's commands. Must be called before open().
+    void setEngine(GameEngine *engine);
     // Window creation: cursors, layout from "vorbal.ini", the sound folder, then the engine's
     // part (sound switch, "begin", idle timer, idle picture).
-    void FormCreate();
+    void open();
 
     // Test hooks: when set, prompts and error boxes go to them instead of modal dialogs.
     std::function<std::optional<QString>(const QString &caption, const QString &label)> promptHook;
@@ -66,11 +66,11 @@ public:
     // moment is what the examinee sees for the length of the wait).
     std::function<void(int ms)> waitHook;
 
-    QSize ScreenSize() const { return m_screen; }
+    QSize screenSize() const { return m_screen; }
     // The address the explanation browser was last asked to open.
-    QUrl ExplanationUrl() const;
+    QUrl explanationUrl() const;
     // The phone-a-friend dialog, made at the first call for it.
-    TTelform *Telform();
+    PhoneDialog *phoneDialog();
 
     // --- GameDisplay ---
     std::optional<QString> prompt(const QString &caption, const QString &label) override;
@@ -103,68 +103,76 @@ public:
 
 signals:
     // The idle exit asked the program to end.
-    void ProgramEnd();
+    void exitRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateMenu();
-    void CreateSpeedBar();
+    void createMenu();
+    void createToolBar();
+    void placeToolBar();
     // The browser and the host picture, which the first window shows.
-    void CreateControls();
+    void createControls();
     // The ladder, the poll chart, the question, the answer buttons and the board: hidden until
     // a game shows them, so made after the first paint or at their first use, whichever is first.
-    void CreateGameParts();
-    void EnsureGameParts();
+    void createGameParts();
+    void ensureGameParts();
     // Runs once, right after the window's first paint.
-    void AfterFirstPaint();
-    void PlaceControls();
-    void PlaceGameParts();
-    void PlaceBoard();
-    void StatusBar1Click();
-    void SpeedItem1Click();
-    void N10Click();
-    void N18Click();
-    void N19Click();
-    void HelpF1();
+    void afterFirstPaint();
+    void placeControls();
+    void placeGameParts();
+    void placeBoard();
+    void minimize();
+    void exitProgram();
+    void showAbout();
+    void openHomePage();
+    void writeMail();
+    void showHelp();
+    static QString hostPictureName(HostPicture picture);
     // Runs an engine handler unless the engine is already inside one.
-    void Forward(const std::function<void(GameEngine &)> &handler);
+    void forward(const std::function<void(GameEngine &)> &handler);
 
     QString m_folder; // the data folder
     QString m_assets; // the program folder
     QSize m_screen;
     GameEngine *m_engine = nullptr;
-    QCursor m_arrow;              // the built-in "norm", installed by FormCreate
+    QCursor m_arrow;              // the built-in "norm", installed by open()
     bool m_arrowInstalled = false;
 
-    Layout m_layout;       // read by PlaceControls
-    bool m_placed = false; // PlaceControls has run
+    Layout m_layout;       // read by placeControls
+    bool m_placed = false; // placeControls has run
     bool m_painted = false;  // the client area has had its first paint
     QString m_cueAfterPaint; // an asynchronous cue asked for before that paint
 
     QWidget *m_client = nullptr;
-    TQnGradient *m_gradient = nullptr;
-    QWidget *m_speedBar = nullptr;
-    QToolButton *m_sl[9] = {}; // by the number of the button's name (SL1..SL8)
-    TExplanationBrowser *m_browser = nullptr;
-    QLabel *m_image = nullptr;
+    GradientBackground *m_gradient = nullptr;
+    QWidget *m_toolBar = nullptr;
+    QToolButton *m_newGameButton = nullptr;
+    QToolButton *m_exitButton = nullptr;
+    QToolButton *m_soundButton = nullptr;
+    QToolButton *m_stopButton = nullptr;
+    QToolButton *m_fiftyFiftyButton = nullptr;
+    QToolButton *m_phoneButton = nullptr;
+    QToolButton *m_audienceButton = nullptr;
+    ExplanationBrowser *m_browser = nullptr;
+    QLabel *m_hostPicture = nullptr;
     QWidget *m_ladder = nullptr;
-    QLineEdit *m_edits[16] = {}; // Edit1..Edit15 by level
-    TPollPanel *m_poll = nullptr;
-    QTextEdit *m_memo = nullptr;
-    TGradBtn *m_faq[5] = {}; // FaqBtn1..FaqBtn4
-    QWidget *m_tablo = nullptr;
+    QLineEdit *m_ladderLines[16] = {}; // by level, 1..15
+    PollChart *m_pollChart = nullptr;
+    QTextEdit *m_question = nullptr;
+    GradientButton *m_answerButtons[5] = {}; // by button, 1..4
+    QWidget *m_board = nullptr;
     QLabel *m_boardLabel = nullptr;
-    QStatusBar *m_status = nullptr;
-    QTimer *m_timer = nullptr;
-    TTelform *m_telform = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QTimer *m_gameTimer = nullptr;
+    PhoneDialog *m_phoneDialog = nullptr;
 
-    QAction *m_newGame = nullptr;
-    QAction *m_poll3 = nullptr;   // N4
-    QAction *m_phone = nullptr;   // N5
-    QAction *m_fifty = nullptr;   // N50501
-    QAction *m_stop = nullptr;    // N6
-    QAction *m_exit = nullptr;    // SpeedItem1
-    QAction *m_sound = nullptr;   // MMZwuk
+    QAction *m_newGameItem = nullptr;
+    QAction *m_audienceItem = nullptr;
+    QAction *m_phoneItem = nullptr;
+    QAction *m_fiftyFiftyItem = nullptr;
+    QAction *m_stopItem = nullptr;
+    QAction *m_exitItem = nullptr;
+    QAction *m_soundItem = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "globals.h"
+#include "gametexts.h"
 
 #include <array>
 

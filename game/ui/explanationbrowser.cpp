@@ -1,4 +1,4 @@
-#include "explanation.h"
+#include "explanationbrowser.h"
 
 #include "explanationplugin.h"
 #include "programfolder.h"
@@ -42,18 +42,18 @@ QString ExplanationPluginFile(const QString &programFolder)
     return QDir(programFolder).filePath(QStringLiteral("plugins/" KVIZOR_EXPLANATION_PLUGIN));
 }
 
-TExplanationBrowser::TExplanationBrowser(QWidget *parent)
+ExplanationBrowser::ExplanationBrowser(QWidget *parent)
     : QWidget(parent)
     , m_pluginFile(ExplanationPluginFile(ProgramFolder()))
 {
-    setObjectName(QStringLiteral("WebBrowser1"));
+    setObjectName(QStringLiteral("explanationBrowser"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black); // the collapsed one-pixel strip
     setPalette(pal);
 }
 
-ExplanationViewFactory *TExplanationBrowser::Factory()
+ExplanationViewFactory *ExplanationBrowser::viewFactory()
 {
     if (m_factory || !m_failure.isEmpty())
         return m_factory;
@@ -74,23 +74,23 @@ ExplanationViewFactory *TExplanationBrowser::Factory()
     return m_factory;
 }
 
-void TExplanationBrowser::Open(const QUrl &address)
+void ExplanationBrowser::open(const QUrl &address)
 {
     m_address = address;
     if (!m_view) {
-        ExplanationViewFactory *factory = Factory();
+        ExplanationViewFactory *factory = viewFactory();
         if (!factory) {
-            ShowFailure(address);
+            showFailure(address);
             return;
         }
-        m_view = factory->CreateView(this);
-        m_view->setObjectName(QStringLiteral("WebBrowser1View"));
-        PlaceContent();
+        m_view = factory->createView(this);
+        m_view->setObjectName(QStringLiteral("explanationView"));
+        placeContent();
     }
-    m_factory->Load(m_view, address);
+    m_factory->load(m_view, address);
 }
 
-void TExplanationBrowser::ShowFailure(const QUrl &address)
+void ExplanationBrowser::showFailure(const QUrl &address)
 {
     const QString text = QStringLiteral("Пояснение «%1» не показано: не загружен модуль просмотра "
                                         "страниц «%2».\n%3")
@@ -99,22 +99,22 @@ void TExplanationBrowser::ShowFailure(const QUrl &address)
     qWarning("%s", qPrintable(text));
     if (!m_message) {
         m_message = new QLabel(this);
-        m_message->setObjectName(QStringLiteral("WebBrowser1Message"));
+        m_message->setObjectName(QStringLiteral("explanationMessage"));
         m_message->setAlignment(Qt::AlignCenter);
         m_message->setWordWrap(true);
         m_message->setTextFormat(Qt::PlainText);
         m_message->setStyleSheet(QStringLiteral("color: white; background: black; padding: 8px;"));
-        PlaceContent();
+        placeContent();
     }
     m_message->setText(text);
 }
 
-QString TExplanationBrowser::Message() const
+QString ExplanationBrowser::message() const
 {
     return m_message ? m_message->text() : QString();
 }
 
-void TExplanationBrowser::PlaceContent()
+void ExplanationBrowser::placeContent()
 {
     // Collapsed to its one-pixel strip, the browser keeps its page loaded but out of sight.
     for (QWidget *content : {m_view, static_cast<QWidget *>(m_message)}) {
@@ -125,7 +125,7 @@ void TExplanationBrowser::PlaceContent()
     }
 }
 
-void TExplanationBrowser::resizeEvent(QResizeEvent *)
+void ExplanationBrowser::resizeEvent(QResizeEvent *)
 {
-    PlaceContent();
+    placeContent();
 }

@@ -1,4 +1,4 @@
-#include "qngradient.h"
+#include "gradientbackground.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -27,42 +27,42 @@ QColor GradientRowColor(const QColor &top, const QColor &bottom, int y, int heig
                   Channel(top.blue(), bottom.blue(), y, height));
 }
 
-TQnGradient::TQnGradient(QWidget *owner)
+GradientBackground::GradientBackground(QWidget *owner)
     : QObject(owner), m_owner(owner)
 {
     owner->setAttribute(Qt::WA_OpaquePaintEvent);
     owner->installEventFilter(this);
 }
 
-void TQnGradient::SetColorTop(const QColor &c)
+void GradientBackground::setColorTop(const QColor &c)
 {
     m_top = c;
     m_owner->update();
 }
 
-void TQnGradient::SetColorBottom(const QColor &c)
+void GradientBackground::setColorBottom(const QColor &c)
 {
     m_bottom = c;
     m_owner->update();
 }
 
-void TQnGradient::SetEnabled(bool on)
+void GradientBackground::setEnabled(bool on)
 {
     m_enabled = on;
     m_owner->update();
 }
 
-bool TQnGradient::eventFilter(QObject *watched, QEvent *event)
+bool GradientBackground::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_owner && event->type() == QEvent::Paint && m_enabled) {
-        emit OnGradientBegin();
-        Paint(static_cast<QPaintEvent *>(event)->rect());
-        emit OnGradientEnd();
+        emit gradientBegin();
+        paint(static_cast<QPaintEvent *>(event)->rect());
+        emit gradientEnd();
     }
     return false; // the owner's own painting runs after the gradient
 }
 
-void TQnGradient::Paint(const QRect &area)
+void GradientBackground::paint(const QRect &area)
 {
     const int h = m_owner->height();
     if (m_rows.size() != h || m_rowsTop != m_top || m_rowsBottom != m_bottom) {
