@@ -3,7 +3,7 @@
 // manager passes a double-clicked file) is opened once the window is up.
 
 #include "datafolder.h"
-#include "prepod.h"
+#include "editorwindow.h"
 #include "programfolder.h"
 #include "programstart.h"
 #include "firstpaintexit.h"
@@ -23,8 +23,8 @@ int main(int argc, char *argv[])
         return 1;
     const QStringList files = FileArguments(QApplication::arguments(), startFolder);
     const QString file = files.value(0);
-    TFPedro window(DataFolder(), WorkTableFolder());
-    window.OpenAtStart(file);
+    EditorWindow window(DataFolder(), WorkTableFolder());
+    window.openAtStart(file);
     ExitAfterFirstPaintWhenAsked(window);
     window.show();
     return app.exec();

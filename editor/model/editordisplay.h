@@ -1,6 +1,6 @@
 #pragma once
 // The display operations of the editor's question base: everything the model's commands ask of
-// the screen. The main window TFPedro implements them; the tests implement them with a recorder
+// the screen. The editor's main window implements them; the tests implement them with a recorder
 // that answers from a script. All calls come from the window thread and block until answered.
 //
 // Changes after the first version are additive only.
@@ -51,7 +51,7 @@ public:
     // Destroys the wait window if it exists.
     virtual void closeWait() = 0;
 
-    // The save button SpeedButton3 and the import button SpeedButton4 together.
+    // The save button and the import button together.
     virtual void setBaseCommandsEnabled(bool enabled) = 0;
 
     // A report that may run long, such as the summary of an import: `summary` in a few lines

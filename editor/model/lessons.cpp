@@ -67,7 +67,7 @@ QString TopicQuestionFile(const QString &topic, const QString &folder)
     return IniReadText(TopicMapPath(folder), TopicSection(), topic, QString());
 }
 
-bool SaveSpr(QString &text, QStringList &items, const QString &listFile)
+bool SaveReferenceEntry(QString &text, QStringList &items, const QString &listFile)
 {
     if (text.trimmed().isEmpty())
         return false;

@@ -25,14 +25,14 @@ QStringList LoadTopics(const QString &folder = DataFolder());
 // The question file remembered for the topic, empty when the topic is not in the map.
 QString TopicQuestionFile(const QString &topic, const QString &folder = DataFolder());
 
-// Confirms the text of a faculty or discipline box (SaveSpr). A text that is blank after trimming
-// changes nothing. Otherwise `text` is upper-cased in place (blanks at its ends kept); when no
+// Confirms the text of a faculty or discipline box. A text that is blank after trimming changes
+// nothing. Otherwise `text` is upper-cased in place (blanks at its ends kept); when no
 // item of `items` equals it exactly, it is appended to `listFile` (CR LF before it when the file
 // is not empty) and then to `items`. Returns true when it was added.
 // Throws QnError, changing nothing, for a text that cannot stand as one line of the CP1251 list
 // (a line break, a character outside CP1251); throws the file error of AppendText when the list
 // cannot be written, with `text` upper-cased and `items` unchanged.
-bool SaveSpr(QString &text, QStringList &items, const QString &listFile);
+bool SaveReferenceEntry(QString &text, QStringList &items, const QString &listFile);
 
 // Saves the lesson as the page does: the six registry keys under `code`, then the topic's
 // question file into the map. A topic that is blank after trimming is not put into the map (an

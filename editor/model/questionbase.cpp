@@ -4,7 +4,7 @@
 #include "bankdetect.h"
 #include "bankimport.h"
 #include "cp1251.h"
-#include "param.h"
+#include "fieldsplit.h"
 #include "filetools.h"
 #include "qnerror.h"
 #include "tablefolder.h"
@@ -24,14 +24,14 @@ namespace {
 const QString NewBaseName = QStringLiteral("noname.faq");
 
 // The wait window for the length of a scope, so that it closes on errors too.
-class WaitWindow
+class WaitWindowShown
 {
 public:
-    WaitWindow(EditorDisplay &display, const QString &caption) : m_display(display)
+    WaitWindowShown(EditorDisplay &display, const QString &caption) : m_display(display)
     {
         m_display.showWait(caption);
     }
-    ~WaitWindow() { close(); }
+    ~WaitWindowShown() { close(); }
     void close()
     {
         if (m_open)
@@ -90,11 +90,11 @@ QuestionRow ParseImportLine(const QString &line)
         throw QnError(QStringLiteral("'%1' is not a valid integer value").arg(levelText));
     WorkTable::RequireLevelFits(row.level);
     QString workLine = line.mid(bar + 1);
-    row.QQ = Param(workLine);
-    row.A1 = Param(workLine);
-    row.A2 = Param(workLine);
-    row.A3 = Param(workLine);
-    row.A4 = Param(workLine);
+    row.QQ = SplitOffField(workLine);
+    row.A1 = SplitOffField(workLine);
+    row.A2 = SplitOffField(workLine);
+    row.A3 = SplitOffField(workLine);
+    row.A4 = SplitOffField(workLine);
     row.A5 = workLine;
     return row;
 }
@@ -203,9 +203,9 @@ void QuestionBase::createTable()
                       .arg(DisplayPath(m_tempFolder + QStringLiteral("Qz*.dbf"))));
 }
 
-Outcome QuestionBase::Open()
+Outcome QuestionBase::open()
 {
-    if (m_baseChanged && SaveFile() == Outcome::Cancelled)
+    if (m_baseChanged && offerSave() == Outcome::Cancelled)
         return Outcome::Cancelled;
     m_table.close();
     const std::optional<QString> chosen = m_display.chooseOpenFile(openDialog());
@@ -215,9 +215,9 @@ Outcome QuestionBase::Open()
     return Outcome::Done;
 }
 
-Outcome QuestionBase::OpenFile(const QString &path)
+Outcome QuestionBase::openFile(const QString &path)
 {
-    if (m_baseChanged && SaveFile() == Outcome::Cancelled)
+    if (m_baseChanged && offerSave() == Outcome::Cancelled)
         return Outcome::Cancelled;
     m_table.close();
     load(path);
@@ -226,7 +226,7 @@ Outcome QuestionBase::OpenFile(const QString &path)
 
 void QuestionBase::load(const QString &path)
 {
-    WaitWindow wait(m_display, QStringLiteral("Ждите, идет загрузка базы вопросов"));
+    WaitWindowShown wait(m_display, QStringLiteral("Ждите, идет загрузка базы вопросов"));
     createTable();
     m_questionFileName = path;
     QVector<QuestionRow> rows;
@@ -245,9 +245,9 @@ void QuestionBase::load(const QString &path)
     m_display.setBaseCommandsEnabled(true);
 }
 
-Outcome QuestionBase::New()
+Outcome QuestionBase::newBase()
 {
-    if (m_baseChanged && SaveFile() == Outcome::Cancelled)
+    if (m_baseChanged && offerSave() == Outcome::Cancelled)
         return Outcome::Cancelled;
     createTable();
     m_display.setBaseCommandsEnabled(true);
@@ -256,7 +256,7 @@ Outcome QuestionBase::New()
     return Outcome::Done;
 }
 
-Outcome QuestionBase::Save()
+Outcome QuestionBase::save()
 {
     const std::optional<QString> chosen = m_display.chooseSaveFile(saveDialog());
     if (!chosen)
@@ -267,7 +267,7 @@ Outcome QuestionBase::Save()
     const int row = m_table.currentRow();
     if (!m_table.first())
         return Outcome::Cancelled;
-    WaitWindow wait(m_display, QStringLiteral("Ждите, идет выгрузка базы вопросов"));
+    WaitWindowShown wait(m_display, QStringLiteral("Ждите, идет выгрузка базы вопросов"));
     try {
         WriteQuestionFile(*chosen, m_table.rows());
     } catch (const QnError &) {
@@ -283,16 +283,16 @@ Outcome QuestionBase::Save()
     return Outcome::Done;
 }
 
-Outcome QuestionBase::SaveFile()
+Outcome QuestionBase::offerSave()
 {
     if (!m_display.askYesNo(QStringLiteral("Файл был изменен!\rСохранить файл вопросов?")))
         return Outcome::Done;
-    return Save();
+    return save();
 }
 
-bool QuestionBase::FormClose()
+bool QuestionBase::close()
 {
-    if (m_baseChanged && SaveFile() == Outcome::Cancelled)
+    if (m_baseChanged && offerSave() == Outcome::Cancelled)
         return false;
     m_table.close();
     m_locks.clear();
@@ -320,7 +320,7 @@ void QuestionBase::cleanUpTables()
     }
 }
 
-bool QuestionBase::RecoverLeftOver()
+bool QuestionBase::recoverLeftOver()
 {
     // A folder others may write into may hold a table that no editor of this user left there.
     if (m_table.isActive() || !PrivateFolderProblem(m_tempFolder).isEmpty())
@@ -353,7 +353,7 @@ bool QuestionBase::RecoverLeftOver()
     return false;
 }
 
-Outcome QuestionBase::Import(int chosenLevel)
+Outcome QuestionBase::importFile(int chosenLevel)
 {
     const std::optional<QString> chosen = m_display.chooseOpenFile(importDialog());
     if (!chosen)
@@ -426,7 +426,7 @@ Outcome QuestionBase::importBank(const QString &fileName, const QByteArray &byte
 {
     if (!m_table.isActive())
         throw QnError(QStringLiteral("Таблица не активна"));
-    WaitWindow wait(m_display, QStringLiteral("Ждите, идет импорт вопросов"));
+    WaitWindowShown wait(m_display, QStringLiteral("Ждите, идет импорт вопросов"));
     BankRead read;
     try {
         read = ReadBank(format, bytes);
@@ -450,7 +450,7 @@ Outcome QuestionBase::importBank(const QString &fileName, const QByteArray &byte
     return Outcome::Done;
 }
 
-Outcome QuestionBase::Export()
+Outcome QuestionBase::exportBase()
 {
     if (!m_table.isActive())
         throw QnError(QStringLiteral("Таблица не активна"));
@@ -463,7 +463,7 @@ Outcome QuestionBase::Export()
         return Outcome::Cancelled;
     RefuseInstalledFolderTarget(*chosen, m_installedFolder, m_dataFolder);
     const BankFormat format = BankExportFormat(*chosen);
-    WaitWindow wait(m_display, QStringLiteral("Ждите, идет выгрузка базы вопросов"));
+    WaitWindowShown wait(m_display, QStringLiteral("Ждите, идет выгрузка базы вопросов"));
     QByteArray bytes;
     try {
         bytes = BankExportBytes(format, m_table.rows(), BankBaseName(m_questionFileName));
@@ -474,7 +474,7 @@ Outcome QuestionBase::Export()
     return Outcome::Done;
 }
 
-std::optional<QVector<QuestionRow>> QuestionBase::SettledRows()
+std::optional<QVector<QuestionRow>> QuestionBase::settledRows()
 {
     if (!m_table.isActive())
         throw QnError(QStringLiteral("Таблица не активна"));
@@ -483,7 +483,7 @@ std::optional<QVector<QuestionRow>> QuestionBase::SettledRows()
     return m_table.rows();
 }
 
-Outcome QuestionBase::Attach()
+Outcome QuestionBase::attachExplanation()
 {
     const std::optional<QString> chosen = m_display.chooseOpenFile(attachDialog());
     if (!chosen)

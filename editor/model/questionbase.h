@@ -34,8 +34,8 @@ enum class Outcome { Done, Cancelled };
 
 // One line of a text import: "level|question|correct|wrong|wrong|wrong|explanation". The level
 // is a decimal whole number with optional blanks and sign before it; the texts are split with
-// Param (first letters upper-cased, the explanation is the rest of the line unchanged). Throws
-// QnError("'%s' is not a valid integer value") for a level that is no whole number (an empty
+// SplitOffField (first letters upper-cased, the explanation is the rest of the line unchanged).
+// Throws QnError("'%s' is not a valid integer value") for a level that is no whole number (an empty
 // line too) and the table's refusal for a level that does not fit two positions. Pure: no state.
 QuestionRow ParseImportLine(const QString &line);
 
@@ -58,7 +58,7 @@ public:
     QuestionBase(EditorDisplay &display, const QString &dataFolder, const QString &tempFolder,
                  const QString &installedFolder = InstalledProgramFolder(),
                  QObject *parent = nullptr);
-    // Releases the locks of this editor's tables without deleting anything (FormClose cleans up).
+    // Releases the locks of this editor's tables without deleting anything (close() cleans up).
     ~QuestionBase() override;
 
     WorkTable &table() { return m_table; }
@@ -71,22 +71,22 @@ public:
     QString questionFileName() const { return m_questionFileName; }
     // Full path of the current working table, empty before the first open or new.
     QString workTablePath() const { return m_workTablePath; }
-    // The record line being split by Param.
+    // The record line being split by SplitOffField.
     QString workLine() const { return m_workLine; }
 
-    // Open a question file (SpeedButton1Click): asks to save a changed base (SaveFile), closes
+    // Opens a question file: asks to save a changed base (offerSave), closes
     // the table, shows the dialog "Kvizor" / "Вопросник (*.faq)"; then under the wait window
     // "Ждите, идет загрузка базы вопросов" loads the file into a fresh table. A cancelled dialog
     // leaves the table closed. Errors: "Cannot open file %s" (the fresh table stays open and
     // empty), "'%s' is not a valid integer value" (the rows before the bad line stay).
-    Outcome Open();
-    // Open with the file already chosen (a file named on the editor's command line): as Open,
+    Outcome open();
+    // Open with the file already chosen (a file named on the editor's command line): as open(),
     // without the dialog.
-    Outcome OpenFile(const QString &path);
-    // New base (SpeedButton2Click): asks to save a changed base, then a fresh empty table and
+    Outcome openFile(const QString &path);
+    // A new base: asks to save a changed base, then a fresh empty table and
     // questionFileName "noname.faq".
-    Outcome New();
-    // Save (SpeedButton3Click): the dialog "Kvizor" / "Вопросы (*.faq)" preset to
+    Outcome newBase();
+    // Save: the dialog "Kvizor" / "Вопросы (*.faq)" preset to
     // questionFileName (its name alone, in the data folder, for a base opened from the installed
     // program's folder); a file chosen there is refused (RefuseInstalledFolderTarget). Then the
     // table settles its record being edited: Cancel on "Сохранить сделанные изменения?" stops the
@@ -95,15 +95,15 @@ public:
     // file. On a closed table: "Таблица не активна" and no file.
     // A failed write ("Unable to write to %s", or a record the writer refuses, named) leaves the
     // table open with its records, its file and its lock, and baseChanged as it was.
-    Outcome Save();
-    // "Файл был изменен!\rСохранить файл вопросов?" (Yes/No): Yes runs Save. Cancelled when the
+    Outcome save();
+    // "Файл был изменен!\rСохранить файл вопросов?" (Yes/No): Yes runs save(). Cancelled when the
     // save was cancelled, so that the caller stops too.
-    Outcome SaveFile();
+    Outcome offerSave();
     // The close of the window (and the exit button): asks to save a changed base, closes the
     // table and cleans up the working tables. Returns whether the window may close (false when
     // the save was cancelled).
-    bool FormClose();
-    // Import (SpeedButton4Click): dialog "Импорт вопросов!" with the bank formats' filters; the
+    bool close();
+    // Import: dialog "Импорт вопросов!" with the bank formats' filters; the
     // format by the file's extension and content (DetectBankFormat).
     // The editor's own bar-separated text appends one record per line. A line that stops the
     // import is named: "Строка 3: '' is not a valid integer value"; the rows before it stay.
@@ -116,16 +116,16 @@ public:
     // says, or that its reader refuses, stops with a message naming it, and nothing is added.
     // Either way, Cancel on "Сохранить сделанные изменения?" adds nothing, says so in an
     // information box and leaves baseChanged as it was (Cancelled).
-    Outcome Import(int chosenLevel = -1);
+    Outcome importFile(int chosenLevel = -1);
     // Export: settles the record being edited as Save does (Cancel stops: Cancelled), then the
     // dialog "Выгрузка базы вопросов" (a file in the installed program's folder is refused);
     // writes every stored row in level order as .xlsx, .csv or GIFT (.gift, .txt) by the
     // extension chosen, replacing the file atomically. The sheet and the GIFT categories are
     // named after questionFileName without ".faq". baseChanged stays. An error names the file; "Таблица не активна" on a closed table.
-    Outcome Export();
+    Outcome exportBase();
     // The rows for the printed base: settles the record being edited as Export does (nullopt on
     // Cancel) and gives every stored row in level order.
-    std::optional<QVector<QuestionRow>> SettledRows();
+    std::optional<QVector<QuestionRow>> settledRows();
     // At editor start, before any open or new: offers, newest first, each working table in the
     // temporary folder that holds questions and that no running editor holds (left by an editor
     // that was killed or lost its power), asking RecoverText. "Восстановить" makes it the current
@@ -133,11 +133,11 @@ public:
     // baseChanged true, save and import enabled; true then, and no further table is offered. "Нет"
     // leaves the table to the clean-up at close. Tables that cannot be read are passed over.
     // Does nothing (false) while a table is open.
-    bool RecoverLeftOver();
-    // Attach an explanation (SpeedButton6Click): dialog "Пояснение к вопросу" preset to the current
+    bool recoverLeftOver();
+    // Attach an explanation: dialog "Пояснение к вопросу" preset to the current
     // A5; puts the current record into editing (appends one on an empty table) and sets A5 to the
     // chosen path. A path longer than 200 characters is refused with a message, nothing stored.
-    Outcome Attach();
+    Outcome attachExplanation();
 
     // The dialog setups (exact titles and filters), also for the windows' tests.
     FileDialogSetup openDialog() const;

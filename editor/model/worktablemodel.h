@@ -1,5 +1,5 @@
 #pragma once
-// The grid HDBGrid1 over the working table: seven columns (level, question, correct answer,
+// The question grid over the working table: seven columns (level, question, correct answer,
 // three wrong answers, explanation file), one row per visible record in level order. Editing a
 // cell goes through the table: it moves to the cell's row (which may ask "Сохранить сделанные
 // изменения?"), puts the record into editing and sets the field; posting is left to the

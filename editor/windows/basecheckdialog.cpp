@@ -46,7 +46,7 @@ QString LineText(const BaseFinding &f)
 } // namespace
 
 BaseCheckDialog::BaseCheckDialog(const QVector<BaseFinding> &findings, QWidget *parent)
-    : QDialog(parent), m_findings(findings), m_list(new FindingList([this](int line) { Choose(line); }, this))
+    : QDialog(parent), m_findings(findings), m_list(new FindingList([this](int line) { choose(line); }, this))
 {
     setObjectName(QStringLiteral("BaseCheckDialog"));
     setWindowTitle(QStringLiteral("Проверка базы вопросов"));
@@ -71,7 +71,7 @@ BaseCheckDialog::BaseCheckDialog(const QVector<BaseFinding> &findings, QWidget *
     }
     m_list->setAccessibleName(QStringLiteral("Замечания проверки"));
     connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { Choose(m_list->row(item)); });
+            [this](QListWidgetItem *item) { choose(m_list->row(item)); });
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
@@ -84,9 +84,9 @@ BaseCheckDialog::BaseCheckDialog(const QVector<BaseFinding> &findings, QWidget *
     layout->addWidget(buttons);
 }
 
-void BaseCheckDialog::Choose(int line)
+void BaseCheckDialog::choose(int line)
 {
     if (line < 0 || line >= m_findings.size() || m_findings.at(line).row < 0)
         return;
-    emit RecordChosen(m_findings.at(line).row);
+    emit recordChosen(m_findings.at(line).row);
 }

@@ -16,14 +16,14 @@ class BaseCheckDialog : public QDialog
 public:
     explicit BaseCheckDialog(const QVector<BaseFinding> &findings, QWidget *parent = nullptr);
 
-    QListWidget *List() const { return m_list; }
+    QListWidget *list() const { return m_list; }
 
 signals:
     // The row (in level order) of the record the chosen line is about.
-    void RecordChosen(int row);
+    void recordChosen(int row);
 
 private:
-    void Choose(int line);
+    void choose(int line);
 
     QVector<BaseFinding> m_findings;
     QListWidget *m_list;

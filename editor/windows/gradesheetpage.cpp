@@ -103,10 +103,10 @@ GradeSheetPage::GradeSheetPage(const QString &folder, QWidget *parent)
 {
     setObjectName(QStringLiteral("GradeSheetPage"));
     m_bar = MakeToolBar(this, QStringLiteral("SheetToolBar"));
-    m_build = AddToolButton(m_bar, QStringLiteral("SpeedButton8"),
+    m_build = AddToolButton(m_bar, QStringLiteral("BuildSheetButton"),
                             QStringLiteral("Сформировать ведомость оценок"),
                             QStringLiteral(":/pictures/editor/sheet.png"));
-    m_print = AddToolButton(m_bar, QStringLiteral("SpeedButton10"),
+    m_print = AddToolButton(m_bar, QStringLiteral("PrintSheetButton"),
                             QStringLiteral("Напечатать ведомость"),
                             QStringLiteral(":/pictures/editor/print.png"));
     m_preview = AddToolButton(m_bar, QStringLiteral("PreviewButton"),
@@ -115,18 +115,18 @@ GradeSheetPage::GradeSheetPage(const QString &folder, QWidget *parent)
     m_export = AddToolButton(m_bar, QStringLiteral("CsvButton"),
                              QStringLiteral("Сохранить ведомость как таблицу (CSV)"),
                              QStringLiteral(":/pictures/editor/csv.png"));
-    m_clear = AddToolButton(m_bar, QStringLiteral("SpeedButton16"),
+    m_clear = AddToolButton(m_bar, QStringLiteral("ClearResultsButton"),
                             QStringLiteral("Очистить файл результатов"),
                             QStringLiteral(":/pictures/editor/clear.png"));
-    m_help = AddToolButton(m_bar, QStringLiteral("SpeedButton9"),
+    m_help = AddToolButton(m_bar, QStringLiteral("SheetHelpButton"),
                            QStringLiteral("Подсказка"),
                            QStringLiteral(":/pictures/editor/hint.png"));
     m_export->setEnabled(false);
-    connect(m_build, &QToolButton::clicked, this, &GradeSheetPage::BallButton1Click);
-    connect(m_print, &QToolButton::clicked, this, &GradeSheetPage::PrintClick);
-    connect(m_preview, &QToolButton::clicked, this, &GradeSheetPage::PreviewClick);
-    connect(m_export, &QToolButton::clicked, this, &GradeSheetPage::ExportClick);
-    connect(m_clear, &QToolButton::clicked, this, &GradeSheetPage::SpeedButton16Click);
+    connect(m_build, &QToolButton::clicked, this, &GradeSheetPage::buildSheet);
+    connect(m_print, &QToolButton::clicked, this, &GradeSheetPage::printSheet);
+    connect(m_preview, &QToolButton::clicked, this, &GradeSheetPage::previewSheet);
+    connect(m_export, &QToolButton::clicked, this, &GradeSheetPage::exportCsv);
+    connect(m_clear, &QToolButton::clicked, this, &GradeSheetPage::clearResults);
     connect(m_help, &QToolButton::clicked, this, &GradeSheetPage::helpRequested);
 
     m_view = new QTextEdit(this);
@@ -155,7 +155,7 @@ GradeSheetPage::GradeSheetPage(const QString &folder, QWidget *parent)
     layout->addWidget(m_split, 1);
 }
 
-QString GradeSheetPage::PromptCode()
+QString GradeSheetPage::promptCode()
 {
     const QString caption = QStringLiteral("Тест-игра");
     const QString label = QStringLiteral("Введите код занятия:");
@@ -177,12 +177,12 @@ QString GradeSheetPage::PromptCode()
     return answer ? UpperCp1251(answer->trimmed()) : QString();
 }
 
-bool GradeSheetPage::Ask(const QString &text)
+bool GradeSheetPage::ask(const QString &text)
 {
     return askYesNoHook ? askYesNoHook(text) : AskYesNo(text, this);
 }
 
-void GradeSheetPage::Inform(const QString &text)
+void GradeSheetPage::inform(const QString &text)
 {
     if (informHook)
         informHook(text);
@@ -190,26 +190,26 @@ void GradeSheetPage::Inform(const QString &text)
         InfoBox(text, this);
 }
 
-void GradeSheetPage::BallButton1Click()
+void GradeSheetPage::buildSheet()
 {
-    const QString code = PromptCode();
+    const QString code = promptCode();
     try {
-        ShowSheet(ReadGradeSheet(code, todayHook ? todayHook() : QDate::currentDate(), m_folder));
+        showSheet(ReadGradeSheet(code, todayHook ? todayHook() : QDate::currentDate(), m_folder));
     } catch (const QnError &e) {
         ShowPageError(errorHook, e.message(), this);
     }
 }
 
-void GradeSheetPage::ShowSheet(const GradeSheet &sheet)
+void GradeSheetPage::showSheet(const GradeSheet &sheet)
 {
     FillSheetDocument(m_view->document(), SheetLines(sheet));
     m_sheet = sheet;
-    m_chart->SetCounts(CountSheet(sheet));
+    m_chart->setCounts(CountSheet(sheet));
     m_chart->show();
     m_export->setEnabled(true);
 }
 
-void GradeSheetPage::PrintTo(QPrinter *printer) const
+void GradeSheetPage::printTo(QPrinter *printer) const
 {
     const std::unique_ptr<QTextDocument> document(m_view->document()->clone());
     // The base size is given in screen pixels, which a printer takes as its own much smaller
@@ -223,7 +223,7 @@ void GradeSheetPage::PrintTo(QPrinter *printer) const
         // The chart on a page of its own after the sheet, under a heading naming the lesson.
         const QSize picture(1860, 1080);
         const QUrl name(QStringLiteral("kvizor://chart"));
-        document->addResource(QTextDocument::ImageResource, name, m_chart->Render(picture));
+        document->addResource(QTextDocument::ImageResource, name, m_chart->toImage(picture));
         QTextCursor cursor(document.get());
         cursor.movePosition(QTextCursor::End);
         QTextBlockFormat block;
@@ -247,7 +247,7 @@ void GradeSheetPage::PrintTo(QPrinter *printer) const
     document->print(printer);
 }
 
-void GradeSheetPage::PrintClick()
+void GradeSheetPage::printSheet()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(DocName());
@@ -268,10 +268,10 @@ void GradeSheetPage::PrintClick()
         ShowPageError(errorHook, e.message(), this);
         return;
     }
-    PrintTo(&printer);
+    printTo(&printer);
 }
 
-void GradeSheetPage::PreviewClick()
+void GradeSheetPage::previewSheet()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(DocName());
@@ -279,12 +279,12 @@ void GradeSheetPage::PreviewClick()
     preview.setObjectName(QStringLiteral("PrintPreview"));
     preview.setWindowTitle(QStringLiteral("Предварительный просмотр: ") + DocName());
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter *target) { PrintTo(target); });
+            [this](QPrinter *target) { printTo(target); });
     preview.resize(800, 700);
     preview.exec();
 }
 
-void GradeSheetPage::ExportClick()
+void GradeSheetPage::exportCsv()
 {
     if (!m_sheet)
         return;
@@ -318,17 +318,17 @@ void GradeSheetPage::ExportClick()
     }
 }
 
-void GradeSheetPage::SpeedButton16Click()
+void GradeSheetPage::clearResults()
 {
-    const QString code = PromptCode();
+    const QString code = promptCode();
     try {
         CheckLessonHasResults(code, m_folder);
-        if (!Ask(QStringLiteral("Очистить файл результатов?")))
+        if (!ask(QStringLiteral("Очистить файл результатов?")))
             return;
         const RegisterCopy copy = ClearLessonResults(code, m_folder);
         // The trash is where a copy is looked for; one kept anywhere else is named.
         if (!copy.inTrash && !copy.path.isEmpty())
-            Inform(QStringLiteral("Корзина недоступна. Копия файла результатов до очистки "
+            inform(QStringLiteral("Корзина недоступна. Копия файла результатов до очистки "
                                   "сохранена в файле\r%1").arg(QDir::toNativeSeparators(copy.path)));
     } catch (const QnError &e) {
         ShowPageError(errorHook, e.message(), this);

@@ -36,22 +36,25 @@ public:
     // `folder` (with a trailing separator) holds "vorbal.rez" and "vorbal.ini".
     explicit GradeSheetPage(const QString &folder = DataFolder(), QWidget *parent = nullptr);
 
-    // Handlers.
-    void BallButton1Click();   // SpeedButton8: prompt for the code, build the sheet
-    void PrintClick();         // SpeedButton10: print dialog, then one job "Ведомость"
-    void PreviewClick();       // the print preview
-    void ExportClick();        // the CSV export
-    void SpeedButton16Click(); // clear a lesson's results
+    // Prompts for the code and builds the sheet.
+    void buildSheet();
+    // The print dialog, then one job "Ведомость".
+    void printSheet();
+    void previewSheet();
+    // Saves the sheet as a CSV table.
+    void exportCsv();
+    // Clears a lesson's results.
+    void clearResults();
 
     // Prints the view's content, and the chart on a page of its own when a sheet is built.
-    void PrintTo(QPrinter *printer) const;
+    void printTo(QPrinter *printer) const;
 
-    QTextEdit *View() const { return m_view; }
-    SheetChart *Chart() const { return m_chart; }
+    QTextEdit *view() const { return m_view; }
+    SheetChart *chart() const { return m_chart; }
     // The sheet in the view, if one was built.
-    const std::optional<GradeSheet> &Sheet() const { return m_sheet; }
-    // The help button SpeedButton9; the main window connects it to the page help.
-    QToolButton *HelpButton() const { return m_help; }
+    const std::optional<GradeSheet> &sheet() const { return m_sheet; }
+    // The page's help button; the main window connects it to the page help.
+    QToolButton *helpButton() const { return m_help; }
 
     // Test hooks: when set, they replace the dialogs and today's date.
     std::function<std::optional<QString>(const QString &caption, const QString &label)> promptHook;
@@ -68,10 +71,10 @@ signals:
 private:
     // The code typed at the prompt "Тест-игра", without blanks at its ends, upper-cased; the
     // empty text on Cancel.
-    QString PromptCode();
-    bool Ask(const QString &text);
-    void Inform(const QString &text);
-    void ShowSheet(const GradeSheet &sheet);
+    QString promptCode();
+    bool ask(const QString &text);
+    void inform(const QString &text);
+    void showSheet(const GradeSheet &sheet);
 
     QString m_folder;
     QWidget *m_bar; // the page tool bar

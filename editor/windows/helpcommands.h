@@ -17,14 +17,14 @@ constexpr int kEditorHelpContext = 10;
 int PageHelpContext(int pageIndex);
 
 // The help file is "vorbal.hlp" of `folder` (with a trailing separator).
-// SpeedButton7Click: the help window at the topic of `context`.
+// The help window at the topic of `context`.
 void ShowPageHelp(int context, QWidget *parent = nullptr, const QString &folder = ProgramFolder());
-// SpeedButton11Click: the help contents, then the help search ("Search()").
+// The help contents, then the help search ("Search()").
 void ShowHelpContentsAndSearch(QWidget *parent = nullptr,
                                const QString &folder = ProgramFolder());
-// SpeedButton13Click: the about window, modal until OK.
+// The about window, modal until OK.
 void ShowEditorAbout(QWidget *parent = nullptr);
-// SpeedButton14Click: the page "vorbal.html" of the author's web site, in the web browser.
+// The page "vorbal.html" of the author's web site, in the web browser.
 void OpenProgramWebPage(QWidget *parent = nullptr);
-// SpeedButton15Click: a new mail to the author, subject "Kvizor", in the mail program.
+// A new mail to the author, subject "Kvizor", in the mail program.
 void OpenMailToAuthor(QWidget *parent = nullptr);

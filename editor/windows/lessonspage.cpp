@@ -55,13 +55,13 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
 {
     setObjectName(QStringLiteral("LessonsPage"));
     m_bar = MakeToolBar(this, QStringLiteral("LessonsToolBar"));
-    m_save = AddToolButton(m_bar, QStringLiteral("TemaButton11"),
+    m_save = AddToolButton(m_bar, QStringLiteral("SaveLessonButton"),
                            QStringLiteral("Сохранить тему!"),
                            QStringLiteral(":/pictures/editor/save.png"));
-    m_help = AddToolButton(m_bar, QStringLiteral("SpeedButton12"),
+    m_help = AddToolButton(m_bar, QStringLiteral("LessonsHelpButton"),
                            QStringLiteral("Подсказка"),
                            QStringLiteral(":/pictures/editor/hint.png"));
-    connect(m_save, &QToolButton::clicked, this, &LessonsPage::TemaButton2Click);
+    connect(m_save, &QToolButton::clicked, this, &LessonsPage::saveLesson);
     connect(m_help, &QToolButton::clicked, this, &LessonsPage::helpRequested);
 
     // The fields stand at fixed places on the area under the tool bar.
@@ -106,29 +106,29 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
 
     m_code = new QLineEdit(area);
     m_code->setValidator(new UpperCaseValidator(m_code));
-    place(m_code, QStringLiteral("Edit3"), QStringLiteral("Шифр занятия:"),
+    place(m_code, QStringLiteral("LessonCodeField"), QStringLiteral("Шифр занятия:"),
           QStringLiteral("Введите код для создания нового занятия,\nили редактирования существующего!"));
     m_faculty = combo();
-    place(m_faculty, QStringLiteral("ComboBox1"), QStringLiteral("Факультет:"),
+    place(m_faculty, QStringLiteral("FacultyBox"), QStringLiteral("Факультет:"),
           QStringLiteral("Введите, или выберите из списка,\nнаименование факультета!"));
     m_course = new QLineEdit(area);
-    place(m_course, QStringLiteral("Edit1"), QStringLiteral("Курс :"), QString());
+    place(m_course, QStringLiteral("CourseField"), QStringLiteral("Курс :"), QString());
     m_group = new QLineEdit(area);
-    place(m_group, QStringLiteral("Edit2"), QStringLiteral("Группа :"), QString());
+    place(m_group, QStringLiteral("GroupField"), QStringLiteral("Группа :"), QString());
     m_discipline = combo();
-    place(m_discipline, QStringLiteral("ComboBox2"), QStringLiteral("Дисциплина :"),
+    place(m_discipline, QStringLiteral("DisciplineBox"), QStringLiteral("Дисциплина :"),
           QStringLiteral("Введите, или выберите из списка,\nнаименование дисциплины!"));
     m_topic = combo();
-    place(m_topic, QStringLiteral("ComboBox3"), QStringLiteral("Тема :"),
+    place(m_topic, QStringLiteral("TopicBox"), QStringLiteral("Тема :"),
           QStringLiteral("Введите, или выберите из списка,\nтему занятия!"));
     m_file = new QLineEdit(area);
-    place(m_file, QStringLiteral("FilenameEdit1"), QStringLiteral("Вопросы :"),
+    place(m_file, QStringLiteral("QuestionFileField"), QStringLiteral("Вопросы :"),
           QStringLiteral("Выберите файл с вопросами!"));
     m_browse = m_file->addAction(QIcon(QStringLiteral(":/pictures/editor/open.png")),
                                  QLineEdit::TrailingPosition);
-    m_browse->setObjectName(QStringLiteral("FilenameEdit1Browse"));
+    m_browse->setObjectName(QStringLiteral("QuestionFileBrowse"));
     m_browse->setToolTip(QStringLiteral("Подклеить файл!"));
-    connect(m_browse, &QAction::triggered, this, &LessonsPage::BrowseQuestionFile);
+    connect(m_browse, &QAction::triggered, this, &LessonsPage::browseQuestionFile);
 
     setTabOrder(m_code, m_faculty);
     setTabOrder(m_faculty, m_course);
@@ -140,13 +140,13 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_faculty),
                        static_cast<QWidget *>(m_discipline)})
         w->installEventFilter(this);
-    connect(m_topic, &QComboBox::editTextChanged, this, &LessonsPage::ComboBox3Change);
+    connect(m_topic, &QComboBox::editTextChanged, this, &LessonsPage::showTopicFile);
 
     area->setMinimumSize(FieldLeft + FieldWidth + 20, FirstRowTop + row * RowStep + 10);
-    LoadLists();
+    loadLists();
 }
 
-void LessonsPage::LoadLists()
+void LessonsPage::loadLists()
 {
     // The boxes keep their texts; a list never puts its first item into the box by itself.
     const auto fill = [](QComboBox *box, const QStringList &items) {
@@ -174,17 +174,17 @@ bool LessonsPage::eventFilter(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             if (watched == m_code)
-                Edit3Exit();
+                loadLesson();
             else if (watched == m_faculty)
-                ComboBox1Exit();
+                confirmFaculty();
             else if (watched == m_discipline)
-                ComboBox2Exit();
+                confirmDiscipline();
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void LessonsPage::ConfirmEntry(QComboBox *box, const QString &listFile)
+void LessonsPage::confirmEntry(QComboBox *box, const QString &listFile)
 {
     QString text = box->currentText();
     QStringList items;
@@ -192,7 +192,7 @@ void LessonsPage::ConfirmEntry(QComboBox *box, const QString &listFile)
         items << box->itemText(i);
     const int before = items.size();
     try {
-        SaveSpr(text, items, listFile);
+        SaveReferenceEntry(text, items, listFile);
     } catch (const QnError &e) {
         box->setEditText(text);
         ShowPageError(errorHook, e.message(), this);
@@ -203,22 +203,22 @@ void LessonsPage::ConfirmEntry(QComboBox *box, const QString &listFile)
         box->addItem(items.constLast());
 }
 
-void LessonsPage::ComboBox1Exit()
+void LessonsPage::confirmFaculty()
 {
-    ConfirmEntry(m_faculty, FacultyListName());
+    confirmEntry(m_faculty, FacultyListName());
 }
 
-void LessonsPage::ComboBox2Exit()
+void LessonsPage::confirmDiscipline()
 {
-    ConfirmEntry(m_discipline, DisciplineListName());
+    confirmEntry(m_discipline, DisciplineListName());
 }
 
-void LessonsPage::ComboBox3Change(const QString &topic)
+void LessonsPage::showTopicFile(const QString &topic)
 {
     m_file->setText(TopicQuestionFile(topic, m_folder));
 }
 
-void LessonsPage::Edit3Exit()
+void LessonsPage::loadLesson()
 {
     const Lesson current{m_faculty->currentText(), m_course->text(), m_group->text(),
                          m_discipline->currentText(), m_topic->currentText(), m_file->text()};
@@ -231,7 +231,7 @@ void LessonsPage::Edit3Exit()
     m_file->setText(read.questionFile);
 }
 
-void LessonsPage::TemaButton2Click()
+void LessonsPage::saveLesson()
 {
     const Lesson lesson{m_faculty->currentText(), m_course->text(), m_group->text(),
                         m_discipline->currentText(), m_topic->currentText(), m_file->text()};
@@ -250,7 +250,7 @@ void LessonsPage::TemaButton2Click()
     m_file->clear();
 }
 
-void LessonsPage::BrowseQuestionFile()
+void LessonsPage::browseQuestionFile()
 {
     const QString current = Unquoted(m_file->text());
     const QFileInfo info(current);
@@ -260,7 +260,7 @@ void LessonsPage::BrowseQuestionFile()
     setup.defaultSuffix = QStringLiteral("faq");
     setup.folder = !current.isEmpty() && info.dir().exists() ? info.absolutePath() : m_lastFolder;
     setup.fileName = current.isEmpty() ? QString() : info.fileName();
-    const std::optional<QString> chosen = ChooseFile(setup);
+    const std::optional<QString> chosen = chooseFile(setup);
     if (!chosen || chosen->isEmpty())
         return;
     const QString path = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
@@ -269,9 +269,9 @@ void LessonsPage::BrowseQuestionFile()
                                                     : path);
 }
 
-std::optional<QString> LessonsPage::ChooseFile(const FileDialogSetup &setup)
+std::optional<QString> LessonsPage::chooseFile(const FileDialogSetup &setup)
 {
     if (chooseFileHook)
         return chooseFileHook(setup);
-    return RunFileDialog(this, setup, false, QStringLiteral("FilenameEdit1Dialog"));
+    return RunFileDialog(this, setup, false, QStringLiteral("QuestionFileDialog"));
 }

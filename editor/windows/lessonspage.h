@@ -31,18 +31,23 @@ public:
 
     // Fills the faculty and discipline lists from the reference lists and the topic list from
     // the topic map; the question file dialog starts in the program folder again.
-    void LoadLists();
+    void loadLists();
 
-    // Handlers.
-    void ComboBox1Exit(); // confirm the faculty (SaveSpr with "VORB1.SPR")
-    void ComboBox2Exit(); // confirm the discipline (SaveSpr with "VORB2.SPR")
-    void ComboBox3Change(const QString &topic); // the topic's question file into the file field
-    void Edit3Exit();      // load the lesson of the code, the fields as defaults
-    void TemaButton2Click(); // save the lesson and empty the fields
-    void BrowseQuestionFile(); // the file field's browse button
+    // What leaving the faculty or the discipline box does: its text goes into the reference list
+    // (SaveReferenceEntry with "VORB1.SPR" or "VORB2.SPR").
+    void confirmFaculty();
+    void confirmDiscipline();
+    // The topic's question file into the file field.
+    void showTopicFile(const QString &topic);
+    // What leaving the code field does: loads the lesson of the code, the fields as defaults.
+    void loadLesson();
+    // Saves the lesson and empties the fields.
+    void saveLesson();
+    // The file field's browse button.
+    void browseQuestionFile();
 
-    // The help button SpeedButton12; the main window connects it to the page help.
-    QToolButton *HelpButton() const { return m_help; }
+    // The page's help button; the main window connects it to the page help.
+    QToolButton *helpButton() const { return m_help; }
 
     // Test hooks: when set, they replace the error box and the question file dialog.
     std::function<void(const QString &text)> errorHook;
@@ -55,20 +60,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ConfirmEntry(QComboBox *box, const QString &listFile);
-    std::optional<QString> ChooseFile(const FileDialogSetup &setup);
+    void confirmEntry(QComboBox *box, const QString &listFile);
+    std::optional<QString> chooseFile(const FileDialogSetup &setup);
 
     QString m_folder;
     QString m_lastFolder; // folder of the last chosen question file
     QWidget *m_bar; // the page tool bar
     QToolButton *m_save;
     QToolButton *m_help;
-    QLineEdit *m_code;        // Edit3
-    QComboBox *m_faculty;     // ComboBox1
-    QLineEdit *m_course;      // Edit1
-    QLineEdit *m_group;       // Edit2
-    QComboBox *m_discipline;  // ComboBox2
-    QComboBox *m_topic;       // ComboBox3
-    QLineEdit *m_file;        // FilenameEdit1
+    QLineEdit *m_code;
+    QComboBox *m_faculty;
+    QLineEdit *m_course;
+    QLineEdit *m_group;
+    QComboBox *m_discipline;
+    QComboBox *m_topic;
+    QLineEdit *m_file; // the lesson's question file
     QAction *m_browse;
 };

@@ -69,7 +69,7 @@ QuestionGrid::QuestionGrid(QWidget *parent)
     : QTableView(parent)
     , m_indicator(new RecordIndicator(this))
 {
-    setObjectName(QStringLiteral("HDBGrid1"));
+    setObjectName(QStringLiteral("QuestionGrid"));
     setVerticalHeader(m_indicator);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);

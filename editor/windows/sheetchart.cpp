@@ -97,10 +97,10 @@ SheetChart::SheetChart(QWidget *parent)
     layout->setSpacing(2);
     layout->addWidget(m_levels, 3);
     layout->addWidget(m_grades, 2);
-    SetCounts(SheetCounts());
+    setCounts(SheetCounts());
 }
 
-void SheetChart::SetCounts(const SheetCounts &counts)
+void SheetChart::setCounts(const SheetCounts &counts)
 {
     m_counts = counts;
     QStringList levels;
@@ -125,7 +125,7 @@ void SheetChart::SetCounts(const SheetCounts &counts)
     delete old;
 }
 
-QImage SheetChart::Render(const QSize &size, qreal scale) const
+QImage SheetChart::toImage(const QSize &size, qreal scale) const
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::white);

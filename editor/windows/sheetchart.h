@@ -16,12 +16,12 @@ public:
     explicit SheetChart(QWidget *parent = nullptr);
 
     // Shows the counts of a sheet.
-    void SetCounts(const SheetCounts &counts);
-    const SheetCounts &Counts() const { return m_counts; }
+    void setCounts(const SheetCounts &counts);
+    const SheetCounts &counts() const { return m_counts; }
 
     // The two charts side by side in an image of the given size (for printing): laid out as on a
     // screen of size / scale and drawn `scale` times larger.
-    QImage Render(const QSize &size, qreal scale = 3) const;
+    QImage toImage(const QSize &size, qreal scale = 3) const;
 
 private:
     SheetCounts m_counts;

@@ -54,6 +54,22 @@ QToolButton *AddToolButton(QWidget *toolBar, const QString &objectName, const QS
     return b;
 }
 
+QString EditorPicture(const char *name)
+{
+    return QStringLiteral(":/pictures/editor/%1.png").arg(QLatin1String(name));
+}
+
+void AddToolButtons(QWidget *toolBar, QObject *context,
+                    std::initializer_list<ToolCommand> commands)
+{
+    for (const ToolCommand &c : commands) {
+        QToolButton *button = AddToolButton(toolBar, QLatin1String(c.name),
+                                            QString::fromUtf8(c.hint), EditorPicture(c.icon));
+        QObject::connect(button, &QToolButton::clicked, context,
+                         [command = c.command] { command(); });
+    }
+}
+
 QLabel *MakeShadowLabel(QWidget *parent, const QString &objectName, const QString &text,
                         int left, int top)
 {

@@ -6,9 +6,12 @@
 
 #include <QString>
 
+#include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QLabel;
+class QObject;
 class QToolButton;
 class QWidget;
 
@@ -24,6 +27,24 @@ QWidget *MakeToolBar(QWidget *parent, const QString &objectName);
 // such as ":/pictures/editor/open.png"; a button whose picture is missing shows its hint.
 QToolButton *AddToolButton(QWidget *toolBar, const QString &objectName, const QString &hint,
                            const QString &icon);
+
+// The resource path of a picture of resources/pictures/editor, such as ":/pictures/editor/open.png"
+// for "open".
+QString EditorPicture(const char *name);
+
+// A tool button with its command: objectName, hint, picture (a name for EditorPicture) and what
+// a click does.
+struct ToolCommand
+{
+    const char *name;
+    const char *hint;
+    const char *icon;
+    std::function<void()> command;
+};
+// Appends a button per command to a tool bar made by MakeToolBar, in the order given; a click
+// runs the command while `context` lives.
+void AddToolButtons(QWidget *toolBar, QObject *context,
+                    std::initializer_list<ToolCommand> commands);
 
 // A label of the questions page: navy, bold, 13 pixels, with an aqua shadow.
 QLabel *MakeShadowLabel(QWidget *parent, const QString &objectName, const QString &text,

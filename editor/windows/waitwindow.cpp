@@ -11,7 +11,7 @@
 
 namespace {
 
-QPointer<TWaitWindow> g_waitWindow;
+QPointer<WaitWindow> g_waitWindow;
 
 QPixmap ApplicationIcon()
 {
@@ -28,8 +28,8 @@ bool Present(const std::optional<QString> &field)
 
 } // namespace
 
-TWaitWindow::TWaitWindow(const QString &caption, const SystemFacts &facts,
-                         const std::optional<VersionInfo> &version, QWidget *parent)
+WaitWindow::WaitWindow(const QString &caption, const SystemFacts &facts,
+                       const std::optional<VersionInfo> &version, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowStaysOnTopHint)
 {
@@ -38,7 +38,7 @@ TWaitWindow::TWaitWindow(const QString &caption, const SystemFacts &facts,
     setWindowTitle(caption);
     setFixedSize(349, 279);
     setCursor(Qt::WaitCursor);
-    Draw(facts, version);
+    draw(facts, version);
 
     if (const QScreen *s = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();
@@ -49,7 +49,7 @@ TWaitWindow::TWaitWindow(const QString &caption, const SystemFacts &facts,
 // The content in the order it was always drawn: icon, rule, owner lines, system version,
 // memory, then the version fields. The window's font is bold 11-pixel "MS Sans Serif" until the
 // description has been drawn.
-void TWaitWindow::Draw(const SystemFacts &facts, const std::optional<VersionInfo> &version)
+void WaitWindow::draw(const SystemFacts &facts, const std::optional<VersionInfo> &version)
 {
     m_content = QPixmap(size());
     m_content.fill(palette().color(QPalette::Window));
@@ -120,7 +120,7 @@ void TWaitWindow::Draw(const SystemFacts &facts, const std::optional<VersionInfo
     }
 }
 
-void TWaitWindow::paintEvent(QPaintEvent *)
+void WaitWindow::paintEvent(QPaintEvent *)
 {
     QPainter(this).drawPixmap(0, 0, m_content);
 }
@@ -128,7 +128,7 @@ void TWaitWindow::paintEvent(QPaintEvent *)
 void ShowWaitWindow(const QString &caption, QWidget *parent)
 {
     CloseWaitWindow();
-    g_waitWindow = new TWaitWindow(caption, ReadSystemFacts(), EditorVersionInfo(), parent);
+    g_waitWindow = new WaitWindow(caption, ReadSystemFacts(), EditorVersionInfo(), parent);
     g_waitWindow->show();
     // The command that follows blocks the window thread: the window must be on screen and
     // painted before this returns. The window system reports it shown a little later; half a
@@ -149,7 +149,7 @@ void CloseWaitWindow()
     g_waitWindow = nullptr;
 }
 
-TWaitWindow *CurrentWaitWindow()
+WaitWindow *CurrentWaitWindow()
 {
     return g_waitWindow.data();
 }

@@ -12,24 +12,24 @@
 
 // 349 x 279, not modal, centred on the screen, on top, no title-bar buttons, hourglass cursor.
 // Its content is painted once into a picture when it is made; repaints show that picture.
-class TWaitWindow : public QWidget
+class WaitWindow : public QWidget
 {
     Q_OBJECT
 public:
     // `version` nullopt: no version fields, only the icon and the system facts.
-    TWaitWindow(const QString &caption, const SystemFacts &facts,
-                const std::optional<VersionInfo> &version, QWidget *parent = nullptr);
+    WaitWindow(const QString &caption, const SystemFacts &facts,
+               const std::optional<VersionInfo> &version, QWidget *parent = nullptr);
 
     // The drawn content, 349 x 279 less the frame.
-    const QPixmap &Content() const { return m_content; }
+    const QPixmap &content() const { return m_content; }
     // The line step: the integer part of 3/2 of the base font's pixel height.
-    int LineStep() const { return m_step; }
+    int lineStep() const { return m_step; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void Draw(const SystemFacts &facts, const std::optional<VersionInfo> &version);
+    void draw(const SystemFacts &facts, const std::optional<VersionInfo> &version);
 
     QPixmap m_content;
     int m_step = 0;
@@ -42,4 +42,4 @@ void ShowWaitWindow(const QString &caption, QWidget *parent = nullptr);
 // Destroys the wait window; nothing when there is none.
 void CloseWaitWindow();
 // The wait window that is shown, else nullptr.
-TWaitWindow *CurrentWaitWindow();
+WaitWindow *CurrentWaitWindow();

@@ -95,8 +95,8 @@ int main(int argc, char **argv)
         RecordingEditorDisplay display;
         display.files = {source, program + QStringLiteral("saved.faq")};
         QuestionBase base(display, program, temp);
-        if (base.Open() != Outcome::Done || base.table().rowCount() != Records
-            || base.Save() != Outcome::Done)
+        if (base.open() != Outcome::Done || base.table().rowCount() != Records
+            || base.save() != Outcome::Done)
             std::fprintf(stderr, "open and save did not run through\n");
     });
     const qint64 direct = BestOf([&] { WriteWithShapelib(temp + QStringLiteral("direct.dbf"), rows); });
@@ -111,7 +111,7 @@ int main(int argc, char **argv)
         RecordingEditorDisplay display;
         display.files = {big};
         QuestionBase base(display, program, folder);
-        if (base.Open() != Outcome::Done || base.table().rowCount() != OpenRecords)
+        if (base.open() != Outcome::Done || base.table().rowCount() != OpenRecords)
             std::fprintf(stderr, "open did not run through\n");
     });
     const qint64 directFew = BestOf(

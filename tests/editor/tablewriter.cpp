@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     const QString folder = app.arguments().at(1);
     RecordingEditorDisplay display;
     QuestionBase base(display, folder, folder);
-    if (base.New() != Outcome::Done)
+    if (base.newBase() != Outcome::Done)
         return 1;
     WorkTable &table = base.table();
     for (int n = 1; n <= 100000; ++n) {

@@ -107,7 +107,7 @@ void TestEditorBankImport::newBase(const QVector<QuestionRow> &rows)
 {
     WriteQuestionFile(file(QStringLiteral("base.faq")), rows);
     m_display.files << file(QStringLiteral("base.faq"));
-    QCOMPARE(m_base->Open(), Outcome::Done);
+    QCOMPARE(m_base->open(), Outcome::Done);
     QVERIFY(!m_base->baseChanged());
 }
 
@@ -116,7 +116,7 @@ Outcome TestEditorBankImport::importFile(const QString &name, const QByteArray &
 {
     WriteBytes(file(name), bytes);
     m_display.files << file(name);
-    return m_base->Import(chosenLevel);
+    return m_base->importFile(chosenLevel);
 }
 
 void TestEditorBankImport::planGivesChosenLevelToItemsWithoutOne_data()
@@ -356,7 +356,7 @@ void TestEditorBankImport::fileNotWhatItsNameSaysChangesNothing()
     if (grownTo > 0)
         QVERIFY(QFile::resize(file(name), grownTo)); // a hole: no disk space taken
     m_display.files << file(name);
-    const QString error = QnErrorText([&] { m_base->Import(5); });
+    const QString error = QnErrorText([&] { m_base->importFile(5); });
     QVERIFY2(error.startsWith(QStringLiteral("Файл %1 ").arg(QDir::toNativeSeparators(file(name)))),
              qPrintable(error));
     QVERIFY2(error.contains(said), qPrintable(error));
@@ -427,19 +427,19 @@ void TestEditorBankImport::exportedBaseImportsAsTheSameRecords()
         {1, QStringLiteral("second // not a comment"), QStringLiteral("@home"),
          QStringLiteral("\\back"), QStringLiteral("[html] tag"), QStringLiteral("x"), QString()},
     };
-    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_base->newBase(), Outcome::Done);
     QVERIFY(m_base->table().appendRows(rows));
     const bool changed = m_base->baseChanged();
     m_display.files << file(name);
-    QCOMPARE(m_base->Export(), Outcome::Done);
+    QCOMPARE(m_base->exportBase(), Outcome::Done);
     QCOMPARE(m_base->baseChanged(), changed);
     QCOMPARE(m_display.dialogs.last().title, QStringLiteral("Выгрузка базы вопросов"));
     QCOMPARE(m_display.dialogs.last().fileName, QStringLiteral("noname.xlsx"));
 
     m_display.yesNo << false; // "Файл был изменен!": No
-    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_base->newBase(), Outcome::Done);
     m_display.files << file(name);
-    QCOMPARE(m_base->Import(), Outcome::Done);
+    QCOMPARE(m_base->importFile(), Outcome::Done);
     // In level order, as exported.
     QVector<QuestionRow> expected = rows;
     std::stable_sort(expected.begin(), expected.end(),
@@ -458,14 +458,14 @@ void TestEditorBankImport::exportSettlesTheEditedRecordFirst()
 
     // Cancel: no dialog, no file, the text still being edited.
     m_display.yesNoCancel << YesNoCancel::Cancel;
-    QCOMPARE(m_base->Export(), Outcome::Cancelled);
+    QCOMPARE(m_base->exportBase(), Outcome::Cancelled);
     QVERIFY(m_display.only({QStringLiteral("save ")}).isEmpty());
     QCOMPARE(m_base->table().state(), WorkTable::State::Editing);
 
     // Yes: the record is stored and given out with its new text.
     m_display.yesNoCancel << YesNoCancel::Yes;
     m_display.files << file(QStringLiteral("out.csv"));
-    QCOMPARE(m_base->Export(), Outcome::Done);
+    QCOMPARE(m_base->exportBase(), Outcome::Done);
     QVERIFY(QString::fromUtf8(ReadBytes(file(QStringLiteral("out.csv"))))
                 .contains(QStringLiteral("Исправленный?")));
     QCOMPARE(m_base->table().current().QQ, QStringLiteral("Исправленный?"));
@@ -476,7 +476,7 @@ void TestEditorBankImport::exportRefusesUnknownExtensionNamingTheFile()
 {
     newBase({Q(1, QStringLiteral("Первый?"))});
     m_display.files << file(QStringLiteral("out.doc"));
-    const QString error = QnErrorText([&] { m_base->Export(); });
+    const QString error = QnErrorText([&] { m_base->exportBase(); });
     QVERIFY2(error.startsWith(QStringLiteral("Файл %1: ")
                                   .arg(QDir::toNativeSeparators(file(QStringLiteral("out.doc"))))),
              qPrintable(error));
@@ -485,7 +485,7 @@ void TestEditorBankImport::exportRefusesUnknownExtensionNamingTheFile()
 
     // A closed table gives nothing out.
     m_base->table().close();
-    QCOMPARE(QnErrorText([&] { m_base->Export(); }), QStringLiteral("Таблица не активна"));
+    QCOMPARE(QnErrorText([&] { m_base->exportBase(); }), QStringLiteral("Таблица не активна"));
 }
 
 QTEST_GUILESS_MAIN(TestEditorBankImport)

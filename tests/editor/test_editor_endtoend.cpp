@@ -45,10 +45,10 @@ void TestEditorEndToEnd::baseMadeInEditorIsPlayed()
 
     RecordingEditorDisplay display;
     QuestionBase base(display, game.folder, temp);
-    QCOMPARE(base.New(), Outcome::Done);
+    QCOMPARE(base.newBase(), Outcome::Done);
     display.files = {game.folder + QStringLiteral("lesson.txt"), game.questionFile};
-    QCOMPARE(base.Import(), Outcome::Done);
-    QCOMPARE(base.Save(), Outcome::Done);
+    QCOMPARE(base.importFile(), Outcome::Done);
+    QCOMPARE(base.save(), Outcome::Done);
     QVERIFY(display.allScripted());
 
     playsEveryLevel(game, [](int level) { return QStringLiteral("Вопрос редактора %1?").arg(level); });
@@ -76,14 +76,14 @@ void TestEditorEndToEnd::spreadsheetImportedInEditorIsPlayed()
 
     RecordingEditorDisplay display;
     QuestionBase base(display, game.folder, game.folder + QStringLiteral("tmp/"));
-    QCOMPARE(base.New(), Outcome::Done);
+    QCOMPARE(base.newBase(), Outcome::Done);
     display.files = {xlsx, game.questionFile};
-    QCOMPARE(base.Import(), Outcome::Done);
+    QCOMPARE(base.importFile(), Outcome::Done);
     QCOMPARE(display.reports.size(), 1);
     QVERIFY2(display.reports.front().summary.startsWith(
                  QStringLiteral("Из файла bank.xlsx добавлено вопросов: 15.")),
              qPrintable(display.reports.front().summary));
-    QCOMPARE(base.Save(), Outcome::Done);
+    QCOMPARE(base.save(), Outcome::Done);
     QVERIFY(display.allScripted());
 
     playsEveryLevel(game, [](int level) { return QStringLiteral("Вопрос из таблицы %1?").arg(level); });

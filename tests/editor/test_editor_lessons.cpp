@@ -81,7 +81,7 @@ void TestEditorLessons::confirmReferenceEntry()
         WriteBytes(list(), file);
     QString box = typed;
     QStringList boxItems = items;
-    QCOMPARE(SaveSpr(box, boxItems, list()), added);
+    QCOMPARE(SaveReferenceEntry(box, boxItems, list()), added);
     QCOMPARE(box, text);
     QCOMPARE(boxItems, added ? items + QStringList{text} : items);
     QCOMPARE(QFile::exists(list()), !fileAfter.isNull());
@@ -102,7 +102,7 @@ void TestEditorLessons::referenceEntryThatCannotBeOneLineIsRefused()
     QFETCH(QString, reason);
     QString box = typed;
     QStringList items{QStringLiteral("ХИМФАК")};
-    const QString message = QnErrorText([&] { SaveSpr(box, items, list()); });
+    const QString message = QnErrorText([&] { SaveReferenceEntry(box, items, list()); });
     QVERIFY2(message.contains(reason), qPrintable(message));
     QCOMPARE(box, typed);
     QCOMPARE(items, QStringList{QStringLiteral("ХИМФАК")});
@@ -114,7 +114,7 @@ void TestEditorLessons::unwritableListKeepsTheCapitalsAndAddsNothing()
     const QString missing = m_folder + QStringLiteral("нет/") + FacultyListName();
     QString box = QStringLiteral("физмат");
     QStringList items;
-    const QString message = QnErrorText([&] { SaveSpr(box, items, missing); });
+    const QString message = QnErrorText([&] { SaveReferenceEntry(box, items, missing); });
     QVERIFY2(message.startsWith(QStringLiteral("Cannot create file")), qPrintable(message));
     QCOMPARE(box, QStringLiteral("ФИЗМАТ"));
     QCOMPARE(items, QStringList{});

@@ -168,15 +168,15 @@ void TestEditorQuestionBase::cleanup()
 void TestEditorQuestionBase::newBaseWith(QuestionBase &base, RecordingEditorDisplay &display,
                                          const QStringList &importLines)
 {
-    QCOMPARE(base.New(), Outcome::Done);
+    QCOMPARE(base.newBase(), Outcome::Done);
     WriteBytes(file(QStringLiteral("in.txt")), Lines(importLines));
     display.files << file(QStringLiteral("in.txt"));
-    QCOMPARE(base.Import(), Outcome::Done);
+    QCOMPARE(base.importFile(), Outcome::Done);
 }
 
 void TestEditorQuestionBase::typedBaseRoundTripsThroughGameReader()
 {
-    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_base->newBase(), Outcome::Done);
     QCOMPARE(m_base->questionFileName(), QStringLiteral("noname.faq"));
     WorkTableModel model(m_base->table());
     const QVector<QStringList> typed = {
@@ -197,7 +197,7 @@ void TestEditorQuestionBase::typedBaseRoundTripsThroughGameReader()
     QCOMPARE(model.rowCount(), 5);
 
     m_display.files << file(QStringLiteral("base.faq"));
-    QCOMPARE(m_base->Save(), Outcome::Done);
+    QCOMPARE(m_base->save(), Outcome::Done);
     QVERIFY(m_display.allScripted());
 
     const QString saved = file(QStringLiteral("base.faq"));
@@ -217,7 +217,7 @@ void TestEditorQuestionBase::typedBaseRoundTripsThroughGameReader()
     QCOMPARE(questions.recordCount(0), 1);
 
     m_display.files << file(QStringLiteral("base.faq"));
-    QCOMPARE(m_base->Open(), Outcome::Done);
+    QCOMPARE(m_base->open(), Outcome::Done);
     const QVector<QuestionRow> expected = {
         Row(0, "Без уровня", "А", "Б", "В", "Г"),
         Row(1, "Кто?", "Я", "Ты", "Он"),
@@ -275,9 +275,9 @@ void TestEditorQuestionBase::everyCharacterOfAFileSurvivesOpenAndSave()
     WriteBytes(source, fixture);
 
     m_display.files << source << file(QStringLiteral("saved.faq"));
-    QCOMPARE(m_base->Open(), Outcome::Done);
+    QCOMPARE(m_base->open(), Outcome::Done);
     QCOMPARE(m_base->table().rowCount(), 5);
-    QCOMPARE(m_base->Save(), Outcome::Done);
+    QCOMPARE(m_base->save(), Outcome::Done);
     QVERIFY(m_display.allScripted());
     QCOMPARE(ReadBytes(file(QStringLiteral("saved.faq"))), fixture);
 
@@ -299,10 +299,10 @@ void TestEditorQuestionBase::importedAndAttachedTextsKeepEveryCharacter()
     newBaseWith(*m_base, m_display,
                 {QStringLiteral("3|%1|‘Да’|–1|І|ґ|").arg(question)});
     m_display.files << path;
-    QCOMPARE(m_base->Attach(), Outcome::Done);
+    QCOMPARE(m_base->attachExplanation(), Outcome::Done);
     m_base->table().post();
     m_display.files << file(QStringLiteral("typed.faq"));
-    QCOMPARE(m_base->Save(), Outcome::Done);
+    QCOMPARE(m_base->save(), Outcome::Done);
     QVERIFY(m_display.allScripted());
 
     const GameQuestionFile questions = ReadGameQuestions(file(QStringLiteral("typed.faq")));
@@ -342,7 +342,7 @@ void TestEditorQuestionBase::openReadsFileSideCases()
     QFETCH(QVector<QuestionRow>, rows);
     WriteBytes(file(QStringLiteral("x.faq")), Lines(lines));
     m_display.files << file(QStringLiteral("x.faq"));
-    QCOMPARE(m_base->Open(), Outcome::Done);
+    QCOMPARE(m_base->open(), Outcome::Done);
     QCOMPARE(m_base->table().rows(), rows);
 }
 
@@ -370,7 +370,7 @@ void TestEditorQuestionBase::openFailuresLeaveTheTable()
         WriteBytes(file(QStringLiteral("bad.faq")), bytes);
     m_display.yesNo = {false}; // do not save the changed base
     m_display.files << file(QStringLiteral("bad.faq"));
-    const QString got = QnErrorText([&] { m_base->Open(); });
+    const QString got = QnErrorText([&] { m_base->open(); });
     QVERIFY2(got.startsWith(error), qPrintable(got));
     QVERIFY(!m_display.waitShown);
     QVERIFY(m_base->table().isActive());
@@ -382,10 +382,10 @@ void TestEditorQuestionBase::cancelledOpenDialogLeavesTableClosed()
 {
     newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
     m_display.yesNo = {false};
-    QCOMPARE(m_base->Open(), Outcome::Cancelled); // no file answered: the dialog is cancelled
+    QCOMPARE(m_base->open(), Outcome::Cancelled); // no file answered: the dialog is cancelled
     QVERIFY(!m_base->table().isActive());
     m_display.files << file(QStringLiteral("after.faq"));
-    QCOMPARE(QnErrorText([&] { m_base->Save(); }), QStringLiteral("Таблица не активна"));
+    QCOMPARE(QnErrorText([&] { m_base->save(); }), QStringLiteral("Таблица не активна"));
     QVERIFY(!QFile::exists(file(QStringLiteral("after.faq"))));
 }
 
@@ -397,7 +397,7 @@ void TestEditorQuestionBase::saveClosesTableAndDeletesItsFile()
     QVERIFY(QFile::exists(table + ".lock"));
     m_display.calls.clear();
     m_display.files << file(QStringLiteral("s.faq"));
-    QCOMPARE(m_base->Save(), Outcome::Done);
+    QCOMPARE(m_base->save(), Outcome::Done);
     QCOMPARE(m_display.calls,
              QStringList({"save Kvizor", "wait Ждите, идет выгрузка базы вопросов", "closeWait"}));
     const FileDialogSetup dialog = m_display.dialogs.last();
@@ -413,16 +413,16 @@ void TestEditorQuestionBase::saveClosesTableAndDeletesItsFile()
 
     // A second save finds the table closed and writes nothing.
     m_display.files << file(QStringLiteral("second.faq"));
-    QCOMPARE(QnErrorText([&] { m_base->Save(); }), QStringLiteral("Таблица не активна"));
+    QCOMPARE(QnErrorText([&] { m_base->save(); }), QStringLiteral("Таблица не активна"));
     QVERIFY(!QFile::exists(file(QStringLiteral("second.faq"))));
 }
 
 void TestEditorQuestionBase::saveOfEmptyBaseWritesEndOnly()
 {
-    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_base->newBase(), Outcome::Done);
     QCOMPARE(m_display.calls, QStringList({"baseCommands on"}));
     m_display.files << file(QStringLiteral("empty.faq"));
-    QCOMPARE(m_base->Save(), Outcome::Done);
+    QCOMPARE(m_base->save(), Outcome::Done);
     QCOMPARE(ReadBytes(file(QStringLiteral("empty.faq"))), QByteArray("[End]\r\n"));
 }
 
@@ -433,7 +433,7 @@ void TestEditorQuestionBase::levelsOutsideTheGameKeepTheirSections()
     newBaseWith(*m_base, m_display, {"16|Шестнадцатый|a|b|c|d|", "0|Нулевой|a|b|c|d|",
                                      "-3|Минус третий|a|b|c|d|", "99|Последний|a|b|c|d|"});
     m_display.files << file(QStringLiteral("l.faq"));
-    QCOMPARE(m_base->Save(), Outcome::Done);
+    QCOMPARE(m_base->save(), Outcome::Done);
     const QStringList lines = SplitFileLines(ReadBytes(file(QStringLiteral("l.faq"))));
     QStringList sections;
     for (const QString &line : lines) {
@@ -447,7 +447,7 @@ void TestEditorQuestionBase::levelsOutsideTheGameKeepTheirSections()
         QCOMPARE(game.recordCount(level), level == 0 ? 1 : 0);
 
     m_display.files << file(QStringLiteral("l.faq"));
-    QCOMPARE(m_base->Open(), Outcome::Done);
+    QCOMPARE(m_base->open(), Outcome::Done);
     QVector<int> levels;
     for (const QuestionRow &row : m_base->table().rows())
         levels << row.level;
@@ -474,7 +474,7 @@ void TestEditorQuestionBase::saveSettlesRecordBeingEdited()
     m_base->table().setText(WorkTable::QQ, QStringLiteral("Новый"));
     m_display.files << file(QStringLiteral("e.faq"));
     m_display.yesNoCancel = {answer};
-    QCOMPARE(m_base->Save(), written ? Outcome::Done : Outcome::Cancelled);
+    QCOMPARE(m_base->save(), written ? Outcome::Done : Outcome::Cancelled);
     QCOMPARE(QFile::exists(file(QStringLiteral("e.faq"))), written);
     if (written) {
         QVector<QuestionRow> rows;
@@ -543,7 +543,7 @@ void TestEditorQuestionBase::failedSaveKeepsTheBase()
     QVERIFY(m_base->baseChanged());
 
     m_display.files << target;
-    QCOMPARE(QnErrorText([&] { m_base->Save(); }), error);
+    QCOMPARE(QnErrorText([&] { m_base->save(); }), error);
     QCOMPARE(FolderContents(out), folderBefore);
     QVERIFY(!m_display.waitShown);
     QVERIFY(m_base->table().isActive());
@@ -562,7 +562,7 @@ void TestEditorQuestionBase::failedSaveKeepsTheBase()
     const QVector<QuestionRow> kept = m_base->table().rows();
     QCOMPARE(kept.size(), 2);
     m_display.files << file(QStringLiteral("elsewhere.faq"));
-    QCOMPARE(m_base->Save(), Outcome::Done);
+    QCOMPARE(m_base->save(), Outcome::Done);
     QVector<QuestionRow> saved;
     ReadQuestionFile(file(QStringLiteral("elsewhere.faq")), saved);
     QCOMPARE(saved, kept);
@@ -582,7 +582,7 @@ void TestEditorQuestionBase::installedProgramFolderIsNeverWritten()
                       {Row(1, QStringLiteral("Первый"), "A", "B", "C", "D")});
     const QMap<QString, QByteArray> before = FolderContents(installed);
     QuestionBase base(m_display, m_program, m_temp, installed);
-    QCOMPARE(base.OpenFile(installed + QStringLiteral("demo.faq")), Outcome::Done);
+    QCOMPARE(base.openFile(installed + QStringLiteral("demo.faq")), Outcome::Done);
     QCOMPARE(base.saveDialog().folder, m_program);
     QCOMPARE(base.saveDialog().fileName, QStringLiteral("demo.faq"));
 
@@ -592,18 +592,18 @@ void TestEditorQuestionBase::installedProgramFolderIsNeverWritten()
                                   link + QStringLiteral("/new.faq"),
                                   installed + QStringLiteral("new/base.faq")}) {
         m_display.files << target;
-        QCOMPARE(QnErrorText([&] { base.Save(); }),
+        QCOMPARE(QnErrorText([&] { base.save(); }),
                  refused.arg(DisplayPath(target), DisplayPath(installed), DisplayPath(m_program)));
     }
     m_display.files << installed + QStringLiteral("demo.xlsx");
-    QCOMPARE(QnErrorText([&] { base.Export(); }),
+    QCOMPARE(QnErrorText([&] { base.exportBase(); }),
              refused.arg(DisplayPath(installed + QStringLiteral("demo.xlsx")), DisplayPath(installed),
                          DisplayPath(m_program)));
     QCOMPARE(FolderContents(installed), before);
     QVERIFY(base.table().isActive());
 
     m_display.files << m_program + QStringLiteral("demo.faq");
-    QCOMPARE(base.Save(), Outcome::Done);
+    QCOMPARE(base.save(), Outcome::Done);
     QCOMPARE(ReadBytes(m_program + QStringLiteral("demo.faq")),
              before.value(QStringLiteral("demo.faq")));
 }
@@ -627,7 +627,7 @@ void TestEditorQuestionBase::everyChangeMarksBase_data()
         [](QuestionBase &b, RecordingEditorDisplay &) { b.table().deleteCurrent(); });
     QTest::newRow("explanation attached") << Change([](QuestionBase &b, RecordingEditorDisplay &d) {
         d.files << QStringLiteral("/doc/x.htm");
-        QCOMPARE(b.Attach(), Outcome::Done);
+        QCOMPARE(b.attachExplanation(), Outcome::Done);
     });
 }
 
@@ -636,7 +636,7 @@ void TestEditorQuestionBase::everyChangeMarksBase()
     QFETCH(BaseChange, change);
     WriteBytes(file(QStringLiteral("b.faq")), Lines({"[1]", ScrambleLine("q|a|b|c|d|")}));
     m_display.files << file(QStringLiteral("b.faq"));
-    QCOMPARE(m_base->Open(), Outcome::Done);
+    QCOMPARE(m_base->open(), Outcome::Done);
     QVERIFY(!m_base->baseChanged());
     change(*m_base, m_display);
     QVERIFY(m_base->baseChanged());
@@ -644,7 +644,7 @@ void TestEditorQuestionBase::everyChangeMarksBase()
     m_display.calls.clear();
     m_display.yesNo = {false};
     m_display.yesNo << false; // a record still in editing is dropped when the table closes
-    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_base->newBase(), Outcome::Done);
     QCOMPARE(m_display.calls.value(0), AskSave);
 }
 
@@ -665,9 +665,9 @@ void TestEditorQuestionBase::cancelledSaveDialogCancelsCommand()
     m_display.yesNo = {true};           // save the changed base...
     m_display.files = {std::nullopt};   // ...but cancel the save dialog
     switch (command) {
-    case 0: QCOMPARE(m_base->Open(), Outcome::Cancelled); break;
-    case 1: QCOMPARE(m_base->New(), Outcome::Cancelled); break;
-    default: QCOMPARE(m_base->FormClose(), false); break;
+    case 0: QCOMPARE(m_base->open(), Outcome::Cancelled); break;
+    case 1: QCOMPARE(m_base->newBase(), Outcome::Cancelled); break;
+    default: QCOMPARE(m_base->close(), false); break;
     }
     QCOMPARE(m_display.calls, QStringList({AskSave, "save Kvizor"}));
     QVERIFY(m_base->table().isActive());
@@ -684,14 +684,14 @@ void TestEditorQuestionBase::closeWithChangedBaseAsksAndCleansUp()
     newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
     const QString replaced = m_base->workTablePath();
     m_display.yesNo = {false};
-    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_base->newBase(), Outcome::Done);
     newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
     QVERIFY(tables().size() >= 2);
 
     m_display.calls.clear();
     m_display.yesNo = {true};
     m_display.files << file(QStringLiteral("closing.faq"));
-    QVERIFY(m_base->FormClose());
+    QVERIFY(m_base->close());
     QCOMPARE(m_display.calls.value(0), AskSave);
     QVERIFY(QFile::exists(file(QStringLiteral("closing.faq"))));
     QCOMPARE(tables(), QStringList());
@@ -711,7 +711,7 @@ void TestEditorQuestionBase::tableFolderOthersMayEnterIsNotUsed()
                         | QFile::ExeOther);
     const QStringList before = tables();
     m_display.yesNo = {false};
-    const QString error = QnErrorText([&] { m_base->New(); });
+    const QString error = QnErrorText([&] { m_base->newBase(); });
     QVERIFY2(error.contains(QStringLiteral("открыта другим пользователям (права 705)")),
              qPrintable(error));
     QCOMPARE(tables(), before);
@@ -720,7 +720,7 @@ void TestEditorQuestionBase::tableFolderOthersMayEnterIsNotUsed()
     QCOMPARE(m_base->table().rowCount(), 1);
 
     m_display.yesNo = {false};
-    QVERIFY(m_base->FormClose());
+    QVERIFY(m_base->close());
     QCOMPARE(ReadBytes(m_temp + QStringLiteral("Qz00001.dbf")), QByteArray("planted"));
 }
 
@@ -741,12 +741,12 @@ void TestEditorQuestionBase::twoEditorsKeepTheirOwnTables()
     }
     QVERIFY(otherDisplay.allScripted()); // no "Таблица уже существует!"
 
-    QVERIFY(m_base->FormClose());
+    QVERIFY(m_base->close());
     QVERIFY(!QFile::exists(m_base->workTablePath()));
     QVERIFY(QFile::exists(other->workTablePath()));
 
     otherDisplay.files << file(QStringLiteral("other.faq"));
-    QCOMPARE(other->Save(), Outcome::Done);
+    QCOMPARE(other->save(), Outcome::Done);
     QVector<QuestionRow> rows;
     ReadQuestionFile(file(QStringLiteral("other.faq")), rows);
     QCOMPARE(rows, QVector<QuestionRow>({Row(2, "Чужой", "A", "B", "C", "D")}));
@@ -784,10 +784,10 @@ void TestEditorQuestionBase::tableHeldByAnotherProcessIsLeftAlone()
     }
     QVERIFY(held.contains(table(QTime::currentTime())));
 
-    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_base->newBase(), Outcome::Done);
     QVERIFY(!held.contains(m_base->workTablePath()));
     QVERIFY(m_display.allScripted());
-    QVERIFY(m_base->FormClose());
+    QVERIFY(m_base->close());
     for (const QString &path : held)
         QCOMPARE(ReadBytes(path), QByteArray("another editor's table"));
     QVERIFY(!QFile::exists(m_base->workTablePath()));
@@ -796,7 +796,7 @@ void TestEditorQuestionBase::tableHeldByAnotherProcessIsLeftAlone()
     QVERIFY(holder.waitForFinished(10000));
     // Once that editor is gone its tables are left-overs like any other.
     RecordingEditorDisplay laterDisplay;
-    QVERIFY(makeBase(laterDisplay)->FormClose());
+    QVERIFY(makeBase(laterDisplay)->close());
     QCOMPARE(tables(), QStringList());
 }
 
@@ -842,7 +842,7 @@ void TestEditorQuestionBase::leftOverTableIsOfferedForRecovery()
         SetMode(m_temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                             | QFile::ExeOther);
     m_display.recover = answers;
-    QCOMPARE(m_base->RecoverLeftOver(), recovered);
+    QCOMPARE(m_base->recoverLeftOver(), recovered);
     QVERIFY(m_display.allScripted());
     const QString offer = QStringLiteral("recover ")
         + RecoverText(questions, QFileInfo(leftOver).lastModified());
@@ -856,12 +856,12 @@ void TestEditorQuestionBase::leftOverTableIsOfferedForRecovery()
         QCOMPARE(m_base->table().rows(), QVector<QuestionRow>({rows.at(1), rows.at(0)}));
         // Another editor starting now finds it held.
         RecordingEditorDisplay otherDisplay;
-        QVERIFY(!makeBase(otherDisplay)->RecoverLeftOver());
+        QVERIFY(!makeBase(otherDisplay)->recoverLeftOver());
         QVERIFY(otherDisplay.calls.isEmpty());
     }
 
     m_display.yesNo = {false};
-    QVERIFY(m_base->FormClose());
+    QVERIFY(m_base->close());
     QCOMPARE(QFile::exists(leftOver), held || shared); // a shared folder is not cleaned either
     if (held) {
         holder.closeWriteChannel();
@@ -905,7 +905,7 @@ void TestEditorQuestionBase::killedEditorLeavesAWholeTableToRecover()
     QVERIFY(bytes.size() >= le(8, 2) + count * le(10, 2));
 
     m_display.recover = {true};
-    QVERIFY(m_base->RecoverLeftOver());
+    QVERIFY(m_base->recoverLeftOver());
     QCOMPARE(m_base->table().rowCount(), count);
     QStringList questions;
     for (const QuestionRow &row : m_base->table().rows())
@@ -974,10 +974,10 @@ void TestEditorQuestionBase::importAppendsLinesInAnyEncoding()
     QFETCH(QByteArray, bytes);
     WriteBytes(file(QStringLiteral("b.faq")), Lines({"[2]", ScrambleLine("q|a|b|c|d|")}));
     m_display.files << file(QStringLiteral("b.faq"));
-    QCOMPARE(m_base->Open(), Outcome::Done);
+    QCOMPARE(m_base->open(), Outcome::Done);
     WriteBytes(file(QStringLiteral("import.txt")), bytes);
     m_display.files << file(QStringLiteral("import.txt"));
-    QCOMPARE(m_base->Import(), Outcome::Done);
+    QCOMPARE(m_base->importFile(), Outcome::Done);
     const FileDialogSetup dialog = m_display.dialogs.last();
     QCOMPARE(dialog.title, QStringLiteral("Импорт вопросов!"));
     QCOMPARE(dialog.filter,
@@ -997,12 +997,12 @@ void TestEditorQuestionBase::importAppendsLinesInAnyEncoding()
 
 void TestEditorQuestionBase::importStopsAtBadLineNamingIt()
 {
-    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_base->newBase(), Outcome::Done);
     // An empty line at the end: two line breaks in a row.
     WriteBytes(file(QStringLiteral("i.txt")),
                "1|a|b|c|d|e|\r\n2|f|" + QByteArray(40, 'g') + "|h|i|j|\r\n\r\n4|k|l|m|n|o|\r\n");
     m_display.files << file(QStringLiteral("i.txt"));
-    QCOMPARE(QnErrorText([&] { m_base->Import(); }),
+    QCOMPARE(QnErrorText([&] { m_base->importFile(); }),
              QStringLiteral("Строка 3: '' is not a valid integer value"));
     QCOMPARE(m_base->table().rowCount(), 2);
     QVERIFY(m_base->baseChanged());
@@ -1012,10 +1012,10 @@ void TestEditorQuestionBase::importStopsAtBadLineNamingIt()
 
     // A first line that is bad adds nothing, yet marks the base changed.
     QuestionBase fresh(m_display, m_program, m_temp);
-    QCOMPARE(fresh.New(), Outcome::Done);
+    QCOMPARE(fresh.newBase(), Outcome::Done);
     WriteBytes(file(QStringLiteral("j.txt")), "1 |a|b|c|d|e|\r\n");
     m_display.files << file(QStringLiteral("j.txt"));
-    QCOMPARE(QnErrorText([&] { fresh.Import(); }),
+    QCOMPARE(QnErrorText([&] { fresh.importFile(); }),
              QStringLiteral("Строка 1: '1 ' is not a valid integer value"));
     QCOMPARE(fresh.table().rowCount(), 0);
     QVERIFY(fresh.baseChanged());
@@ -1023,13 +1023,13 @@ void TestEditorQuestionBase::importStopsAtBadLineNamingIt()
 
 void TestEditorQuestionBase::importReportsCutTexts()
 {
-    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_base->newBase(), Outcome::Done);
     const QByteArray answer40(40, 'w');
     WriteBytes(file(QStringLiteral("c.txt")),
                "1|fits|a|b|c|d|\r\n1|long answer|" + answer40 + "|b|c|d|\r\n2|ok|a|b|c|d|\r\n"
                "3|long path|a|b|c|d|" + QByteArray(201, 'p') + "\r\n");
     m_display.files << file(QStringLiteral("c.txt"));
-    QCOMPARE(m_base->Import(), Outcome::Done);
+    QCOMPARE(m_base->importFile(), Outcome::Done);
     const QStringList info = m_display.only({"info"});
     QCOMPARE(info.size(), 1);
     QVERIFY2(info.at(0).contains(QStringLiteral("Строк с обрезанными текстами: 2.")), qPrintable(info.at(0)));
@@ -1052,7 +1052,7 @@ void TestEditorQuestionBase::importCancelledAtEditedRecordAddsNothing()
     m_display.calls.clear();
     m_display.files << file(QStringLiteral("more.txt"));
     m_display.yesNoCancel = {YesNoCancel::Cancel};
-    QCOMPARE(m_base->Import(), Outcome::Cancelled);
+    QCOMPARE(m_base->importFile(), Outcome::Cancelled);
     QCOMPARE(m_display.only({"info"}),
              QStringList({QStringLiteral("info Импорт отменён: из файла ")
                           + DisplayPath(file(QStringLiteral("more.txt")))
@@ -1067,15 +1067,15 @@ void TestEditorQuestionBase::importAfterSaveFindsTableClosed()
 {
     newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
     m_display.files << file(QStringLiteral("saved.faq"));
-    QCOMPARE(m_base->Save(), Outcome::Done);
+    QCOMPARE(m_base->save(), Outcome::Done);
     QVERIFY(!m_base->baseChanged());
     m_display.files << file(QStringLiteral("in.txt"));
-    QCOMPARE(QnErrorText([&] { m_base->Import(); }), QStringLiteral("Таблица не активна"));
+    QCOMPARE(QnErrorText([&] { m_base->importFile(); }), QStringLiteral("Таблица не активна"));
     // The base counts as changed, so the next new base asks first.
     QVERIFY(m_base->baseChanged());
     m_display.calls.clear();
     m_display.yesNo = {false};
-    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_base->newBase(), Outcome::Done);
     QCOMPARE(m_display.calls.value(0), AskSave);
 }
 
@@ -1083,23 +1083,23 @@ void TestEditorQuestionBase::attachSetsExplanation()
 {
     // On a closed table the dialog is shown, then the table refuses.
     m_display.files << QStringLiteral("/doc/a.htm");
-    QCOMPARE(QnErrorText([&] { m_base->Attach(); }), QStringLiteral("Таблица не активна"));
+    QCOMPARE(QnErrorText([&] { m_base->attachExplanation(); }), QStringLiteral("Таблица не активна"));
     QCOMPARE(m_display.dialogs.last().title, QStringLiteral("Пояснение к вопросу"));
     QCOMPARE(m_display.dialogs.last().filter,
              QStringLiteral("HTML файлы (*.html);;HTM файлы (*.htm);;Текстовые файлы (*.txt);;"
                             "Рисунки gif (*.gif);;Рисунки jpg ( *.jpg)"));
 
     // In a new, empty base it creates the first record.
-    QCOMPARE(m_base->New(), Outcome::Done);
+    QCOMPARE(m_base->newBase(), Outcome::Done);
     m_display.files << QStringLiteral("/doc/a.htm");
-    QCOMPARE(m_base->Attach(), Outcome::Done);
+    QCOMPARE(m_base->attachExplanation(), Outcome::Done);
     QCOMPARE(m_base->table().state(), WorkTable::State::Appending);
     m_base->table().post();
     QCOMPARE(m_base->table().rows(), QVector<QuestionRow>({Row(0, "", "", "", "", "", "/doc/a.htm")}));
 
     // Again: the dialog opens on the old path; cancel on the navigator keeps it.
     m_display.files << QStringLiteral("/doc/b.htm");
-    QCOMPARE(m_base->Attach(), Outcome::Done);
+    QCOMPARE(m_base->attachExplanation(), Outcome::Done);
     QCOMPARE(m_display.dialogs.last().fileName, QStringLiteral("/doc/a.htm"));
     QCOMPARE(m_base->table().current().A5, QStringLiteral("/doc/b.htm"));
     m_base->table().cancel();
@@ -1110,7 +1110,7 @@ void TestEditorQuestionBase::attachRefusesLongPath()
 {
     newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|/short.htm"});
     m_display.files << QStringLiteral("/") + QString(200, QLatin1Char('d')) + QStringLiteral(".htm");
-    const QString error = QnErrorText([&] { m_base->Attach(); });
+    const QString error = QnErrorText([&] { m_base->attachExplanation(); });
     QVERIFY2(error.contains(QStringLiteral("200")), qPrintable(error));
     QCOMPARE(m_base->table().state(), WorkTable::State::Browsing);
     QCOMPARE(m_base->table().current().A5, QStringLiteral("/short.htm"));

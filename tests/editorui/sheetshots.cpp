@@ -62,10 +62,10 @@ int main(int argc, char *argv[])
     QStringList faculties;
     for (QString name : {QStringLiteral("ФИЗИКО-МАТЕМАТИЧЕСКИЙ"), QStringLiteral("ХИМИЧЕСКИЙ"),
                          QStringLiteral("ИСТОРИЧЕСКИЙ")})
-        SaveSpr(name, faculties, FacultyListName());
+        SaveReferenceEntry(name, faculties, FacultyListName());
     QStringList disciplines;
     for (QString name : {QStringLiteral("ФИЗИКА"), QStringLiteral("ИНФОРМАТИКА")})
-        SaveSpr(name, disciplines, DisciplineListName());
+        SaveReferenceEntry(name, disciplines, DisciplineListName());
     const Lesson lesson{faculty, QStringLiteral("2"), QStringLiteral("ФМ-21"), QStringLiteral("ФИЗИКА"),
                         QStringLiteral("Геометрическая оптика"),
                         QStringLiteral("\"/home/teacher/Вопросы по физике/оптика.faq\"")};
@@ -90,9 +90,9 @@ int main(int argc, char *argv[])
     LessonsPage lessons(folder);
     lessons.resize(641, 390);
     lessons.show();
-    auto *code = lessons.findChild<QLineEdit *>(QStringLiteral("Edit3"));
+    auto *code = lessons.findChild<QLineEdit *>(QStringLiteral("LessonCodeField"));
     code->setText(QStringLiteral("ОПТ-21"));
-    lessons.Edit3Exit();
+    lessons.loadLesson();
     Save(&lessons, out.filePath(QStringLiteral("lessons-page.png")));
 
     // The grade sheet page: the editor's size, and a large window with the chart in full.
@@ -102,11 +102,11 @@ int main(int argc, char *argv[])
     };
     sheet.resize(641, 390);
     sheet.show();
-    sheet.BallButton1Click();
+    sheet.buildSheet();
     Save(&sheet, out.filePath(QStringLiteral("sheet-page.png")));
     sheet.resize(1000, 740);
     Save(&sheet, out.filePath(QStringLiteral("sheet-page-large.png")));
-    sheet.Chart()->Render(QSize(1800, 1000)).save(out.filePath(QStringLiteral("sheet-chart.png")));
+    sheet.chart()->toImage(QSize(1800, 1000)).save(out.filePath(QStringLiteral("sheet-chart.png")));
     std::printf("%s\n", qPrintable(out.filePath(QStringLiteral("sheet-chart.png"))));
 
     // The print preview, taken once it has drawn its pages, then closed.
@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
             preview->close();
         }
     });
-    sheet.PreviewClick();
+    sheet.previewSheet();
 
     const QString pdf = out.filePath(QStringLiteral("sheet.pdf"));
     sheet.printDialogHook = [&pdf](QPrinter &printer) {
@@ -124,7 +124,7 @@ int main(int argc, char *argv[])
         printer.setOutputFileName(pdf);
         return true;
     };
-    sheet.PrintClick();
+    sheet.printSheet();
     std::printf("%s\n", qPrintable(pdf));
     return 0;
 }

@@ -5,7 +5,7 @@
 //
 // The program folder must hold the demo question file "demo.faq".
 
-#include "prepod.h"
+#include "editorwindow.h"
 #include "filetools.h"
 #include "questionbase.h"
 #include "screenshots.h"
@@ -34,10 +34,10 @@ void Shot(const QString &name)
 }
 
 // The editor answering its file dialogs with prepared names.
-class ShotPedro : public TFPedro
+class ShotEditorWindow : public EditorWindow
 {
 public:
-    using TFPedro::TFPedro;
+    using EditorWindow::EditorWindow;
     QStringList files;
     std::optional<QString> chooseOpenFile(const FileDialogSetup &) override
     {
@@ -72,13 +72,13 @@ int main(int argc, char *argv[])
     QDir::setCurrent(folder);
 
     const QTemporaryDir tables; // private (0700), as the editor's folder of working tables is
-    ShotPedro window(folder, tables.path() + QLatin1Char('/'));
+    ShotEditorWindow window(folder, tables.path() + QLatin1Char('/'));
     window.show();
     Shot(QStringLiteral("editor-start"));
 
     window.files << folder + QStringLiteral("demo.faq");
-    window.SpeedButton1Click();
-    auto *grid = window.findChild<QTableView *>(QStringLiteral("HDBGrid1"));
+    window.openBase();
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("QuestionGrid"));
     grid->setFocus();
     // A record with an explanation page, as a teacher would look at it.
     for (int n = 0; n < 20; ++n)
@@ -99,19 +99,19 @@ int main(int argc, char *argv[])
     Shot(QStringLiteral("editor-wait"));
     CloseWaitWindow();
 
-    ShotModal(QStringLiteral("editor-about"), [&] { window.SpeedButton13Click(); });
+    ShotModal(QStringLiteral("editor-about"), [&] { window.showAbout(); });
 
     // Two faults for the base check to find: repeated answers, a missing explanation page.
     WorkTable &table = window.base().table();
     table.setText(WorkTable::A3, table.current().A1);
     table.setText(WorkTable::A5, QStringLiteral("нет-такой-страницы.htm"));
     table.post();
-    window.CheckBaseClick();
+    window.checkBase();
     Shot(QStringLiteral("editor-check"));
     for (QDialog *d : window.findChildren<QDialog *>())
         d->close();
 
-    auto *pages = window.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    auto *pages = window.findChild<QTabWidget *>(QStringLiteral("Pages"));
     pages->setCurrentIndex(1);
     Shot(QStringLiteral("editor-lessons"));
     pages->setCurrentIndex(2);

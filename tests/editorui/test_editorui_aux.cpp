@@ -171,7 +171,7 @@ void TestEditorUiAux::aboutWindowIsModalAndPlaced()
 void TestEditorUiAux::waitWindowAtMostOne()
 {
     ShowWaitWindow(QStringLiteral("Ждите, идет загрузка базы вопросов"));
-    QPointer<TWaitWindow> first = CurrentWaitWindow();
+    QPointer<WaitWindow> first = CurrentWaitWindow();
     QVERIFY(first);
     QVERIFY(first->isVisible());
     // On screen when the call returns: the command that follows blocks all painting.
@@ -188,7 +188,7 @@ void TestEditorUiAux::waitWindowAtMostOne()
     QCOMPARE(CurrentWaitWindow()->windowTitle(), QStringLiteral("Ждите, идет выгрузка базы вопросов"));
     const QWidgetList windows = QApplication::topLevelWidgets();
     QCOMPARE(std::count_if(windows.begin(), windows.end(),
-                           [](QWidget *w) { return qobject_cast<TWaitWindow *>(w) != nullptr; }),
+                           [](QWidget *w) { return qobject_cast<WaitWindow *>(w) != nullptr; }),
              1);
 
     CloseWaitWindow();
@@ -201,11 +201,11 @@ void TestEditorUiAux::waitWindowAtMostOne()
 // memory line with its figure at the right edge, and the red product name.
 void TestEditorUiAux::waitWindowDrawing()
 {
-    TWaitWindow w(QStringLiteral("Ждите, идет загрузка базы вопросов"), Facts(), EditorVersionInfo());
+    WaitWindow w(QStringLiteral("Ждите, идет загрузка базы вопросов"), Facts(), EditorVersionInfo());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QImage image = w.grab().toImage();
-    QCOMPARE(w.LineStep(), 16);
+    QCOMPARE(w.lineStep(), 16);
 
     QVERIFY(Ink(image, QRect(80, 168, 250, 1)) >= 240);             // the rule
     QCOMPARE(Ink(image, QRect(80, 162, 250, 4)), 0);
@@ -236,8 +236,8 @@ void TestEditorUiAux::waitWindowLeavesOutMissingItems()
     const int h = 16;
     const QRect trademarks(80, 28 + 4 * h, 240, 12); // description, notice, company, trademarks
     const auto image = [](const std::optional<VersionInfo> &v) {
-        TWaitWindow w(QStringLiteral("x"), Facts(), v);
-        return w.Content().toImage();
+        WaitWindow w(QStringLiteral("x"), Facts(), v);
+        return w.content().toImage();
     };
     QVERIFY(Ink(image(EditorVersionInfo()), trademarks) > 0);
     QCOMPARE(Ink(image(WithoutTrademarks()), trademarks), 0);
@@ -256,10 +256,10 @@ void TestEditorUiAux::checkDialogGoesToRecord()
     BaseCheckDialog dialog(findings);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QListWidget *list = dialog.List();
+    QListWidget *list = dialog.list();
     QCOMPARE(list->count(), 3);
     QCOMPARE(list->item(1)->text(), QStringLiteral("Уровень 2, запись 5: Пустой вопрос"));
-    QSignalSpy chosen(&dialog, &BaseCheckDialog::RecordChosen);
+    QSignalSpy chosen(&dialog, &BaseCheckDialog::recordChosen);
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
     QCOMPARE(chosen.count(), 1);

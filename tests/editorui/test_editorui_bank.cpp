@@ -1,7 +1,7 @@
 // Banks in and out through the window: the new tool buttons, the import taking the level marked
 // in the selector, text still being typed kept by export and print, and the printed base.
 #include "baseprint.h"
-#include "pedrofixture.h"
+#include "editorwindowfixture.h"
 #include "printedbase.h"
 #include "questionbase.h"
 #include "testsupport.h"
@@ -71,7 +71,7 @@ void TestEditorUiBank::toolButtonsHaveHintsAndWaitForABase()
 {
     QFETCH(QString, name);
     QFETCH(QString, hint);
-    PedroFixture f;
+    EditorWindowFixture f;
     QToolButton *b = f.button(name);
     QVERIFY(b);
     QCOMPARE(b->toolTip(), hint);
@@ -83,13 +83,13 @@ void TestEditorUiBank::toolButtonsHaveHintsAndWaitForABase()
 
 void TestEditorUiBank::importGivesTheMarkedLevelToQuestionsWithoutOne()
 {
-    PedroFixture f;
+    EditorWindowFixture f;
     f.openBase(ThreeRows());
     f.window->base().table().moveTo(2); // the question of level 12: the selector marks 12
     const QString aiken = f.programFolder + QStringLiteral("aiken.txt");
     WriteBytes(aiken, QStringLiteral("Сколько будет 2+2?\nA) 3\nB) 4\nC) 5\nD) 22\nANSWER: B\n").toUtf8());
     f.window->script.files << aiken;
-    f.click(QStringLiteral("SpeedButton4"));
+    f.click(QStringLiteral("ImportButton"));
     QCOMPARE(f.window->errors(), QStringList());
     const QVector<QuestionRow> rows = f.window->base().table().rows();
     QCOMPARE(rows.size(), 4);
@@ -103,7 +103,7 @@ void TestEditorUiBank::importGivesTheMarkedLevelToQuestionsWithoutOne()
 // A cell still open in the grid is taken in first, so what was typed is given out.
 void TestEditorUiBank::exportKeepsTheTextStillBeingTyped()
 {
-    PedroFixture f;
+    EditorWindowFixture f;
     f.openBase(ThreeRows());
     QVERIFY(TypeWithoutEnter(f, 0, 1, QStringLiteral("Набрано, но не сохранено")));
 
@@ -162,7 +162,7 @@ void TestEditorUiBank::printsThePrintedBaseWithPageNumbersToPdf()
 {
     KV_REQUIRE(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
                "pdftotext (poppler-utils) is not installed");
-    PedroFixture f;
+    EditorWindowFixture f;
     f.openBase(ManyRows(60), QStringLiteral("история.faq"));
     const QString pdf = f.programFolder + QStringLiteral("base.pdf");
     QString docName;
@@ -203,7 +203,7 @@ void TestEditorUiBank::printsThePrintedBaseWithPageNumbersToPdf()
 
 void TestEditorUiBank::previewShowsThePrintedBase()
 {
-    PedroFixture f;
+    EditorWindowFixture f;
     f.openBase(ManyRows(60));
     const PreviewSeen seen = SeePreview(f.window, QStringLiteral("BasePreview"),
                                         [&] { f.click(QStringLiteral("PreviewBaseButton")); });

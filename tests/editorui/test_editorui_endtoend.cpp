@@ -40,11 +40,11 @@ void TestEditorUiEndToEnd::lessonSavedOnThePageIsPlayedGradedAndCleared()
     // The teacher registers the lesson.
     LessonsPage lessons(game.folder);
     lessons.errorHook = collect;
-    lessons.findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(QStringLiteral("ЭКЗ-7"));
-    lessons.findChild<QComboBox *>(QStringLiteral("ComboBox2"))->setEditText(QStringLiteral("ИНФОРМАТИКА"));
-    lessons.findChild<QComboBox *>(QStringLiteral("ComboBox3"))->setEditText(QStringLiteral("Алгоритмы"));
-    lessons.findChild<QLineEdit *>(QStringLiteral("FilenameEdit1"))->setText(game.questionFile);
-    QTest::mouseClick(lessons.findChild<QToolButton *>(QStringLiteral("TemaButton11")), Qt::LeftButton);
+    lessons.findChild<QLineEdit *>(QStringLiteral("LessonCodeField"))->setText(QStringLiteral("ЭКЗ-7"));
+    lessons.findChild<QComboBox *>(QStringLiteral("DisciplineBox"))->setEditText(QStringLiteral("ИНФОРМАТИКА"));
+    lessons.findChild<QComboBox *>(QStringLiteral("TopicBox"))->setEditText(QStringLiteral("Алгоритмы"));
+    lessons.findChild<QLineEdit *>(QStringLiteral("QuestionFileField"))->setText(game.questionFile);
+    QTest::mouseClick(lessons.findChild<QToolButton *>(QStringLiteral("SaveLessonButton")), Qt::LeftButton);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
 
     // A student plays it: five right answers, then a wrong one.
@@ -65,16 +65,16 @@ void TestEditorUiEndToEnd::lessonSavedOnThePageIsPlayedGradedAndCleared()
         return QStringLiteral("экз-7");
     };
     sheet.askYesNoHook = [](const QString &) { return true; };
-    QTest::mouseClick(sheet.findChild<QToolButton *>(QStringLiteral("SpeedButton8")), Qt::LeftButton);
+    QTest::mouseClick(sheet.findChild<QToolButton *>(QStringLiteral("BuildSheetButton")), Qt::LeftButton);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
-    const QString text = sheet.View()->toPlainText();
+    const QString text = sheet.view()->toPlainText();
     QVERIFY2(text.contains(QStringLiteral(" : ПЕТРОВ П.П.                  :    5    : Удовлетворительно    : ")),
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("  Дисциплина: ИНФОРМАТИКА")));
     QVERIFY(text.contains(QStringLiteral("        Тема: Алгоритмы")));
 
     // Cleared: the student may play again; the trash still holds the old result.
-    QTest::mouseClick(sheet.findChild<QToolButton *>(QStringLiteral("SpeedButton16")), Qt::LeftButton);
+    QTest::mouseClick(sheet.findChild<QToolButton *>(QStringLiteral("ClearResultsButton")), Qt::LeftButton);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     QVERIFY(start(QStringLiteral("Петров П.П.")));
 

@@ -112,16 +112,16 @@ QStringList TestEditorUiLessons::items(QComboBox *box) const
 
 void TestEditorUiLessons::listsComeFromTheFilesAtStart()
 {
-    QCOMPARE(items(find<QComboBox>("ComboBox1")),
+    QCOMPARE(items(find<QComboBox>("FacultyBox")),
              (QStringList{QStringLiteral("ФИЗМАТ"), QString(), QStringLiteral("ХИМФАК")}));
-    QCOMPARE(items(find<QComboBox>("ComboBox2")), QStringList{});
-    QCOMPARE(items(find<QComboBox>("ComboBox3")),
+    QCOMPARE(items(find<QComboBox>("DisciplineBox")), QStringList{});
+    QCOMPARE(items(find<QComboBox>("TopicBox")),
              (QStringList{QStringLiteral("Оптика"), QStringLiteral("Механика")}));
 }
 
 void TestEditorUiLessons::codeFieldTurnsLettersIntoCapitals()
 {
-    auto *code = find<QLineEdit>("Edit3");
+    auto *code = find<QLineEdit>("LessonCodeField");
     code->setFocus();
     Type(code, QStringLiteral("физ-1a"));
     QCOMPARE(code->text(), QStringLiteral("ФИЗ-1A"));
@@ -135,9 +135,9 @@ void TestEditorUiLessons::leavingFacultyOrDisciplineConfirmsTheEntry_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("list");
     QTest::addColumn<QByteArray>("before");
-    QTest::newRow("faculty into VORB1.SPR") << QStringLiteral("ComboBox1") << FacultyListName()
+    QTest::newRow("faculty into VORB1.SPR") << QStringLiteral("FacultyBox") << FacultyListName()
                                             << ToCp1251(QStringLiteral("ФИЗМАТ\r\n\r\nХИМФАК\r\n"));
-    QTest::newRow("discipline into a new VORB2.SPR") << QStringLiteral("ComboBox2")
+    QTest::newRow("discipline into a new VORB2.SPR") << QStringLiteral("DisciplineBox")
                                                      << DisciplineListName() << QByteArray();
 }
 
@@ -152,34 +152,34 @@ void TestEditorUiLessons::leavingFacultyOrDisciplineConfirmsTheEntry()
     combo->setFocus();
     QTRY_VERIFY(combo->hasFocus());
     Type(combo, QStringLiteral(" геофак "));
-    leave(combo, find<QLineEdit>("Edit1"));
+    leave(combo, find<QLineEdit>("CourseField"));
     QCOMPARE(combo->currentText(), QStringLiteral(" ГЕОФАК "));
     QCOMPARE(items(combo), itemsBefore + QStringList{QStringLiteral(" ГЕОФАК ")});
     const QByteArray entry = ToCp1251(QStringLiteral(" ГЕОФАК "));
     QCOMPARE(ReadBytes(m_folder + list),
              (before.isEmpty() || before.endsWith('\n')) ? before + entry : before + "\r\n" + entry);
     // Leaving again adds nothing more.
-    leave(combo, find<QLineEdit>("Edit1"));
+    leave(combo, find<QLineEdit>("CourseField"));
     QCOMPARE(items(combo).size(), itemsBefore.size() + 1);
     QCOMPARE(ReadBytes(m_folder + list).count(entry), 1);
 }
 
 void TestEditorUiLessons::savingWhileStillInTheFacultyBoxSavesItAsTyped()
 {
-    auto *code = find<QLineEdit>("Edit3");
-    auto *faculty = find<QComboBox>("ComboBox1");
+    auto *code = find<QLineEdit>("LessonCodeField");
+    auto *faculty = find<QComboBox>("FacultyBox");
     code->setFocus();
     Type(code, QStringLiteral("гео-1"));
-    find<QLineEdit>("Edit1")->setText(QStringLiteral("3"));
-    find<QLineEdit>("Edit2")->setText(QStringLiteral("Г-31"));
-    find<QComboBox>("ComboBox2")->setEditText(QStringLiteral("ГЕОЛОГИЯ"));
-    find<QComboBox>("ComboBox3")->setEditText(QStringLiteral("Минералы"));
-    find<QLineEdit>("FilenameEdit1")->setText(QStringLiteral("/q/мин.faq"));
+    find<QLineEdit>("CourseField")->setText(QStringLiteral("3"));
+    find<QLineEdit>("GroupField")->setText(QStringLiteral("Г-31"));
+    find<QComboBox>("DisciplineBox")->setEditText(QStringLiteral("ГЕОЛОГИЯ"));
+    find<QComboBox>("TopicBox")->setEditText(QStringLiteral("Минералы"));
+    find<QLineEdit>("QuestionFileField")->setText(QStringLiteral("/q/мин.faq"));
     faculty->setFocus();
     QTRY_VERIFY(faculty->hasFocus());
     Type(faculty, QStringLiteral("геофак"));
 
-    QTest::mouseClick(find<QToolButton>("TemaButton11"), Qt::LeftButton);
+    QTest::mouseClick(find<QToolButton>("SaveLessonButton"), Qt::LeftButton);
 
     QVERIFY(m_errors.isEmpty());
     const Lesson saved = LoadLesson(QStringLiteral("ГЕО-1"), Lesson(), m_folder);
@@ -193,11 +193,11 @@ void TestEditorUiLessons::savingWhileStillInTheFacultyBoxSavesItAsTyped()
     QCOMPARE(ReadBytes(m_folder + FacultyListName()),
              ToCp1251(QStringLiteral("ФИЗМАТ\r\n\r\nХИМФАК")));
 
-    for (const char *name : {"Edit3", "Edit1", "Edit2", "FilenameEdit1"})
+    for (const char *name : {"LessonCodeField", "CourseField", "GroupField", "QuestionFileField"})
         QVERIFY2(find<QLineEdit>(name)->text().isEmpty(), name);
-    for (const char *name : {"ComboBox1", "ComboBox2", "ComboBox3"})
+    for (const char *name : {"FacultyBox", "DisciplineBox", "TopicBox"})
         QVERIFY2(find<QComboBox>(name)->currentText().isEmpty(), name);
-    QVERIFY(!items(find<QComboBox>("ComboBox3")).contains(QStringLiteral("Минералы")));
+    QVERIFY(!items(find<QComboBox>("TopicBox")).contains(QStringLiteral("Минералы")));
 }
 
 void TestEditorUiLessons::leavingTheCodeLoadsARegisteredLessonAndKeepsTheFieldsOtherwise()
@@ -206,36 +206,36 @@ void TestEditorUiLessons::leavingTheCodeLoadsARegisteredLessonAndKeepsTheFieldsO
                {QStringLiteral("ФИЗМАТ"), QStringLiteral("2"), QStringLiteral("Ф-21"),
                 QStringLiteral("ФИЗИКА"), QStringLiteral("Механика"), QStringLiteral("/q/свой.faq")},
                m_folder);
-    auto *code = find<QLineEdit>("Edit3");
+    auto *code = find<QLineEdit>("LessonCodeField");
     code->setFocus();
     Type(code, QStringLiteral("физ-1"));
     QTest::keyClick(code, Qt::Key_Tab);
     QVERIFY(!code->hasFocus());
-    const QStringList filled{find<QComboBox>("ComboBox1")->currentText(),
-                             find<QLineEdit>("Edit1")->text(),
-                             find<QLineEdit>("Edit2")->text(),
-                             find<QComboBox>("ComboBox2")->currentText(),
-                             find<QComboBox>("ComboBox3")->currentText(),
-                             find<QLineEdit>("FilenameEdit1")->text()};
+    const QStringList filled{find<QComboBox>("FacultyBox")->currentText(),
+                             find<QLineEdit>("CourseField")->text(),
+                             find<QLineEdit>("GroupField")->text(),
+                             find<QComboBox>("DisciplineBox")->currentText(),
+                             find<QComboBox>("TopicBox")->currentText(),
+                             find<QLineEdit>("QuestionFileField")->text()};
     QCOMPARE(filled, (QStringList{"ФИЗМАТ", "2", "Ф-21", "ФИЗИКА", "Механика", "/q/свой.faq"}));
 
     // A code that is not registered keeps everything, to start a new lesson from these values.
     code->setFocus();
     Type(code, QStringLiteral("9"));
     QTest::keyClick(code, Qt::Key_Tab);
-    const QStringList kept{find<QComboBox>("ComboBox1")->currentText(),
-                           find<QLineEdit>("Edit1")->text(),
-                           find<QLineEdit>("Edit2")->text(),
-                           find<QComboBox>("ComboBox2")->currentText(),
-                           find<QComboBox>("ComboBox3")->currentText(),
-                           find<QLineEdit>("FilenameEdit1")->text()};
+    const QStringList kept{find<QComboBox>("FacultyBox")->currentText(),
+                           find<QLineEdit>("CourseField")->text(),
+                           find<QLineEdit>("GroupField")->text(),
+                           find<QComboBox>("DisciplineBox")->currentText(),
+                           find<QComboBox>("TopicBox")->currentText(),
+                           find<QLineEdit>("QuestionFileField")->text()};
     QCOMPARE(kept, filled);
 }
 
 void TestEditorUiLessons::topicLooksUpItsQuestionFileAsTyped()
 {
-    auto *topic = find<QComboBox>("ComboBox3");
-    auto *file = find<QLineEdit>("FilenameEdit1");
+    auto *topic = find<QComboBox>("TopicBox");
+    auto *file = find<QLineEdit>("QuestionFileField");
     file->setText(QStringLiteral("/q/прежний.faq"));
     topic->setFocus();
     QTRY_VERIFY(topic->hasFocus());
@@ -257,7 +257,7 @@ void TestEditorUiLessons::browseButtonOpensTheDialogWhereTheFileIs()
         setups << s;
         return answer;
     };
-    auto *browse = find<QAction>("FilenameEdit1Browse");
+    auto *browse = find<QAction>("QuestionFileBrowse");
     QCOMPARE(browse->toolTip(), QStringLiteral("Подклеить файл!"));
     QVERIFY(QDir(m_folder).mkpath(QStringLiteral("мои вопросы")));
     answer = m_folder + QStringLiteral("мои вопросы/оптика.faq");
@@ -269,43 +269,43 @@ void TestEditorUiLessons::browseButtonOpensTheDialogWhereTheFileIs()
     QCOMPARE(QDir(setups[0].folder), QDir(m_folder));
     // A path with a blank goes into the field between quotation marks.
     const QString chosen = QDir::toNativeSeparators(answer);
-    QCOMPARE(find<QLineEdit>("FilenameEdit1")->text(), QLatin1Char('"') + chosen + QLatin1Char('"'));
+    QCOMPARE(find<QLineEdit>("QuestionFileField")->text(), QLatin1Char('"') + chosen + QLatin1Char('"'));
 
     // The field's folder exists: the dialog starts there; a missing one: the last folder chosen.
     browse->trigger();
     QCOMPARE(QDir(setups[1].folder), QDir(m_folder + QStringLiteral("мои вопросы")));
     QCOMPARE(setups[1].fileName, QStringLiteral("оптика.faq"));
-    find<QLineEdit>("FilenameEdit1")->setText(QStringLiteral("/нет/такой/папки/a.faq"));
+    find<QLineEdit>("QuestionFileField")->setText(QStringLiteral("/нет/такой/папки/a.faq"));
     answer.clear(); // cancelled: the field stays
     browse->trigger();
     QCOMPARE(QDir(setups[2].folder), QDir(m_folder + QStringLiteral("мои вопросы")));
-    QCOMPARE(find<QLineEdit>("FilenameEdit1")->text(), QStringLiteral("/нет/такой/папки/a.faq"));
+    QCOMPARE(find<QLineEdit>("QuestionFileField")->text(), QStringLiteral("/нет/такой/папки/a.faq"));
 }
 
 void TestEditorUiLessons::refusalsAndWriteErrorsReachTheErrorBoxAndKeepTheFields()
 {
-    auto *code = find<QLineEdit>("Edit3");
+    auto *code = find<QLineEdit>("LessonCodeField");
     code->setText(QStringLiteral("Ф]1"));
-    find<QComboBox>("ComboBox3")->setEditText(QStringLiteral("Оптика"));
-    QTest::mouseClick(find<QToolButton>("TemaButton11"), Qt::LeftButton);
+    find<QComboBox>("TopicBox")->setEditText(QStringLiteral("Оптика"));
+    QTest::mouseClick(find<QToolButton>("SaveLessonButton"), Qt::LeftButton);
     QCOMPARE(m_errors.size(), 1);
     QVERIFY2(m_errors[0].contains(QStringLiteral("«]»")), qPrintable(m_errors[0]));
     QCOMPARE(code->text(), QStringLiteral("Ф]1"));
-    QCOMPARE(find<QComboBox>("ComboBox3")->currentText(), QStringLiteral("Оптика"));
+    QCOMPARE(find<QComboBox>("TopicBox")->currentText(), QStringLiteral("Оптика"));
     QVERIFY(!QFile::exists(m_folder + QStringLiteral("vorbal.ini")));
 
     // A registry that cannot be written: the save stops with the file's error, the fields stay.
     QVERIFY(QDir(m_folder).mkdir(QStringLiteral("vorbal.ini")));
     code->setText(QStringLiteral("Ф1"));
-    QTest::mouseClick(find<QToolButton>("TemaButton11"), Qt::LeftButton);
+    QTest::mouseClick(find<QToolButton>("SaveLessonButton"), Qt::LeftButton);
     QCOMPARE(m_errors.size(), 2);
     QVERIFY2(m_errors[1].startsWith(QStringLiteral("Unable to write to")), qPrintable(m_errors[1]));
     QCOMPARE(code->text(), QStringLiteral("Ф1"));
-    QCOMPARE(find<QComboBox>("ComboBox3")->currentText(), QStringLiteral("Оптика"));
+    QCOMPARE(find<QComboBox>("TopicBox")->currentText(), QStringLiteral("Оптика"));
 
-    auto *faculty = find<QComboBox>("ComboBox1");
+    auto *faculty = find<QComboBox>("FacultyBox");
     faculty->setEditText(QStringLiteral("физмат ✓"));
-    leave(faculty, find<QLineEdit>("Edit2"));
+    leave(faculty, find<QLineEdit>("GroupField"));
     QCOMPARE(m_errors.size(), 3);
     QCOMPARE(faculty->currentText(), QStringLiteral("физмат ✓"));
     QCOMPARE(faculty->count(), 3);
@@ -314,9 +314,9 @@ void TestEditorUiLessons::refusalsAndWriteErrorsReachTheErrorBoxAndKeepTheFields
 void TestEditorUiLessons::helpButtonAsksForThePageHelp()
 {
     QSignalSpy help(m_page.get(), &LessonsPage::helpRequested);
-    QCOMPARE(m_page->HelpButton(), find<QToolButton>("SpeedButton12"));
-    QCOMPARE(m_page->HelpButton()->toolTip(), QStringLiteral("Подсказка"));
-    QTest::mouseClick(m_page->HelpButton(), Qt::LeftButton);
+    QCOMPARE(m_page->helpButton(), find<QToolButton>("LessonsHelpButton"));
+    QCOMPARE(m_page->helpButton()->toolTip(), QStringLiteral("Подсказка"));
+    QTest::mouseClick(m_page->helpButton(), Qt::LeftButton);
     QCOMPARE(help.count(), 1);
 }
 

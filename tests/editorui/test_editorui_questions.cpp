@@ -1,7 +1,7 @@
 // The page "Вопросы" at work: opening a question file, editing in the grid, the level selector
 // and the navigator with their prompts, deleting, saving, and leaving the program with a
 // changed base.
-#include "pedrofixture.h"
+#include "editorwindowfixture.h"
 
 #include "questionbase.h"
 #include "questionfile.h"
@@ -25,18 +25,18 @@
 
 namespace {
 
-QString Shown(const PedroFixture &f, const char *field)
+QString Shown(const EditorWindowFixture &f, const char *field)
 {
     return f.find<QLineEdit>(QLatin1String(field))->text();
 }
 
-QTableView *Grid(const PedroFixture &f)
+QTableView *Grid(const EditorWindowFixture &f)
 {
-    return f.find<QTableView>(QStringLiteral("HDBGrid1"));
+    return f.find<QTableView>(QStringLiteral("QuestionGrid"));
 }
 
 // Types `text` into the grid's cell over the editor the grid opens, and commits it with Enter.
-void TypeIntoCell(const PedroFixture &f, int row, int column, const QString &text)
+void TypeIntoCell(const EditorWindowFixture &f, int row, int column, const QString &text)
 {
     QTableView *grid = Grid(f);
     const QModelIndex cell = grid->model()->index(row, column);
@@ -69,7 +69,7 @@ private slots:
     // the first one in the display fields and the level selector, save and import enabled.
     void openShowsTheBase()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         QStringList waitTitles; // the real wait window's caption while the file loads
         f.window->script.onWait = [&](const QString &) {
             waitTitles << (CurrentWaitWindow() ? CurrentWaitWindow()->windowTitle() : QString());
@@ -89,37 +89,37 @@ private slots:
         QCOMPARE(Grid(f)->model()->rowCount(), 3);
         QCOMPARE(Grid(f)->model()->index(0, 1).data().toString(), QStringLiteral("Первый?"));
         QCOMPARE(Grid(f)->model()->index(2, 0).data().toInt(), 12);
-        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Первый?"));
-        QCOMPARE(Shown(f, "HDBEdit2"), QStringLiteral("Да"));
-        QCOMPARE(Shown(f, "HDBEdit4"), QStringLiteral("Нет"));
-        QCOMPARE(Shown(f, "HDBEdit3"), QStringLiteral("Может быть"));
-        QCOMPARE(Shown(f, "HDBEdit5"), QStringLiteral("Не знаю"));
+        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Первый?"));
+        QCOMPARE(Shown(f, "AnswerAField"), QStringLiteral("Да"));
+        QCOMPARE(Shown(f, "AnswerBField"), QStringLiteral("Нет"));
+        QCOMPARE(Shown(f, "AnswerCField"), QStringLiteral("Может быть"));
+        QCOMPARE(Shown(f, "AnswerDField"), QStringLiteral("Не знаю"));
         QCOMPARE(f.find<QRadioButton>(QStringLiteral("Level1"))->isChecked(), true);
-        QVERIFY(f.button(QStringLiteral("SpeedButton3"))->isEnabled());
-        QVERIFY(f.button(QStringLiteral("SpeedButton4"))->isEnabled());
+        QVERIFY(f.button(QStringLiteral("SaveButton"))->isEnabled());
+        QVERIFY(f.button(QStringLiteral("ImportButton"))->isEnabled());
         QVERIFY(f.button(QStringLiteral("NavNext"))->isEnabled());
         QVERIFY(!f.button(QStringLiteral("NavPost"))->isEnabled());
 
         f.click(QStringLiteral("NavLast"));
-        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Третий?"));
+        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Третий?"));
         QCOMPARE(Grid(f)->currentIndex().row(), 2);
         QVERIFY(f.find<QRadioButton>(QStringLiteral("Level12"))->isChecked());
         f.click(QStringLiteral("NavPrior"));
-        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Второй?"));
+        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Второй?"));
         QCOMPARE(static_cast<QuestionGrid *>(Grid(f))->indicator()->markedRow(), 1);
     }
 
     // A level outside 0..15 marks no item of the level selector.
     void levelSixteenMarksNoItem()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(QByteArray());
         WorkTable &table = f.window->base().table();
         QuestionRow sixteen = Row(16, QStringLiteral("Шестнадцатый?"));
         QVERIFY(table.appendRows({sixteen}));
         table.first();
-        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Шестнадцатый?"));
-        QCOMPARE(f.find<LevelSelector>(QStringLiteral("HDBRadioGroup1"))->level(), -1);
+        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Шестнадцатый?"));
+        QCOMPARE(f.find<LevelSelector>(QStringLiteral("LevelSelector"))->level(), -1);
     }
 
     // A cell typed into puts the record into editing; post stores it, cancel brings back
@@ -135,16 +135,16 @@ private slots:
     {
         QFETCH(QString, finish);
         QFETCH(QString, expected);
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         TypeIntoCell(f, 0, 1, QStringLiteral("Кто первый?"));
         QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
-        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Кто первый?"));
+        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Кто первый?"));
         QVERIFY(f.button(QStringLiteral("NavPost"))->isEnabled());
         QCOMPARE(static_cast<QuestionGrid *>(Grid(f))->indicator()->mark(), RecordMark::Edit);
         f.click(finish);
         QCOMPARE(f.window->base().table().state(), WorkTable::State::Browsing);
-        QCOMPARE(Shown(f, "HDBEdit1"), expected);
+        QCOMPARE(Shown(f, "QuestionField"), expected);
         QCOMPARE(Grid(f)->model()->index(0, 1).data().toString(), expected);
         QVERIFY(f.window->script.allScripted());
     }
@@ -153,14 +153,14 @@ private slots:
     // stored at level 0, ahead of the others. Left unchanged, it is dropped again.
     void insertAppendsBlankRecord()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         auto *indicator = static_cast<QuestionGrid *>(Grid(f))->indicator();
         f.click(QStringLiteral("NavInsert"));
         QCOMPARE(Grid(f)->model()->rowCount(), 4);
         QCOMPARE(indicator->markedRow(), 3);
         QCOMPARE(indicator->mark(), RecordMark::Append);
-        QCOMPARE(Shown(f, "HDBEdit1"), QString());
+        QCOMPARE(Shown(f, "QuestionField"), QString());
         f.click(QStringLiteral("NavPrior")); // unchanged: dropped without a question
         QCOMPARE(Grid(f)->model()->rowCount(), 3);
         QCOMPARE(f.window->asked(), QStringList());
@@ -192,14 +192,14 @@ private slots:
         QFETCH(YesNoCancel, answer);
         QFETCH(QString, stored);
         QFETCH(QString, shownAfter);
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
         f.window->script.yesNoCancel << answer;
         f.click(QStringLiteral("NavNext"));
         QCOMPARE(f.window->asked(),
                  QStringList{QStringLiteral("ync Сохранить сделанные изменения?")});
-        QCOMPARE(Shown(f, "HDBEdit1"), shownAfter);
+        QCOMPARE(Shown(f, "QuestionField"), shownAfter);
         QCOMPARE(f.window->base().table().rows().at(0).QQ, stored);
 
         // The same question when the teacher clicks another row of the grid.
@@ -217,7 +217,7 @@ private slots:
     // from the next saved file.
     void deleteAsksFirst()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         f.click(QStringLiteral("NavNext"));
         f.window->script.okCancel << false;
@@ -228,12 +228,12 @@ private slots:
         f.window->script.okCancel << true;
         f.click(QStringLiteral("NavDelete"));
         QCOMPARE(Grid(f)->model()->rowCount(), 2);
-        QVERIFY(Shown(f, "HDBEdit1") != QStringLiteral("Второй?"));
+        QVERIFY(Shown(f, "QuestionField") != QStringLiteral("Второй?"));
 
         const QString saved = f.programFolder + QStringLiteral("saved.faq");
         f.window->script.files << saved;
         f.window->script.yesNo << false;
-        f.click(QStringLiteral("SpeedButton3"));
+        f.click(QStringLiteral("SaveButton"));
         QCOMPARE(f.window->errors(), QStringList());
         QCOMPARE(ReadBack(saved), QVector<QuestionRow>({ThreeRows()[0], ThreeRows()[2]}));
     }
@@ -242,7 +242,7 @@ private slots:
     // level's records, and the selector still marks it.
     void levelClickMovesRecord()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         f.click(QStringLiteral("NavLast")); // level 12
         QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("Level1")), Qt::LeftButton,
@@ -254,7 +254,7 @@ private slots:
         f.click(QStringLiteral("NavPost"));
         QCOMPARE(Grid(f)->model()->index(1, 1).data().toString(), QStringLiteral("Третий?"));
         QCOMPARE(Grid(f)->model()->index(2, 1).data().toString(), QStringLiteral("Второй?"));
-        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Третий?"));
+        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Третий?"));
         QVERIFY(f.find<QRadioButton>(QStringLiteral("Level1"))->isChecked());
         QCOMPARE(f.window->base().table().currentRow(), 1);
         QCOMPARE(Grid(f)->currentIndex().row(), 1);
@@ -275,7 +275,7 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(int, level);
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         f.click(QStringLiteral("NavLast")); // level 12
         auto *twelve = f.find<QRadioButton>(QStringLiteral("Level12"));
@@ -296,20 +296,20 @@ private slots:
         }
         QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
         QCOMPARE(f.window->base().table().current().level, level);
-        QCOMPARE(f.find<LevelSelector>(QStringLiteral("HDBRadioGroup1"))->level(), level);
+        QCOMPARE(f.find<LevelSelector>(QStringLiteral("LevelSelector"))->level(), level);
         QCOMPARE(Grid(f)->model()->index(2, 0).data().toInt(), level);
     }
 
     // Before any base is open the level selector and the attach button change nothing.
     void closedTableTakesNoEdit()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("Level7")), Qt::LeftButton,
                           {}, QPoint(5, 8));
-        QCOMPARE(f.find<LevelSelector>(QStringLiteral("HDBRadioGroup1"))->level(), -1);
+        QCOMPARE(f.find<LevelSelector>(QStringLiteral("LevelSelector"))->level(), -1);
         QVERIFY(!f.window->base().table().isActive());
         f.window->script.files << QStringLiteral("/tmp/x.htm");
-        f.click(QStringLiteral("SpeedButton6"));
+        f.click(QStringLiteral("AttachButton"));
         QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Таблица не активна")});
     }
 
@@ -336,7 +336,7 @@ private slots:
         QFETCH(bool, paste);
         QFETCH(QString, entered);
         QFETCH(QString, kept);
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         QTableView *grid = Grid(f);
         const QModelIndex cell = grid->model()->index(0, column);
@@ -358,13 +358,13 @@ private slots:
     // Saving writes the base in level order; the page is empty afterwards.
     void saveWritesTheFile()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         TypeIntoCell(f, 1, 2, QStringLiteral("Верно"));
         f.click(QStringLiteral("NavPost"));
         const QString saved = f.programFolder + QStringLiteral("saved.faq");
         f.window->script.files << saved;
-        f.click(QStringLiteral("SpeedButton3"));
+        f.click(QStringLiteral("SaveButton"));
         QCOMPARE(f.window->errors(), QStringList());
         QCOMPARE(f.window->script.dialogs.last().title, QStringLiteral("Kvizor"));
         QCOMPARE(f.window->script.dialogs.last().fileName, f.programFolder + QStringLiteral("base.faq"));
@@ -373,12 +373,12 @@ private slots:
         expected[1].A1 = QStringLiteral("Верно");
         QCOMPARE(ReadBack(saved), expected);
         QCOMPARE(Grid(f)->model()->rowCount(), 0);
-        QCOMPARE(Shown(f, "HDBEdit1"), QString());
+        QCOMPARE(Shown(f, "QuestionField"), QString());
         QVERIFY(!f.button(QStringLiteral("NavNext"))->isEnabled());
 
         // A second save finds the table closed.
         f.window->script.files << saved;
-        f.click(QStringLiteral("SpeedButton3"));
+        f.click(QStringLiteral("SaveButton"));
         QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Таблица не активна")});
     }
 
@@ -395,13 +395,13 @@ private slots:
     {
         QFETCH(YesNoCancel, answer);
         QFETCH(bool, written);
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         TypeIntoCell(f, 2, 1, QStringLiteral("Третий, исправленный?"));
         const QString saved = f.programFolder + QStringLiteral("saved.faq");
         f.window->script.files << saved;
         f.window->script.yesNoCancel << answer;
-        f.click(QStringLiteral("SpeedButton3"));
+        f.click(QStringLiteral("SaveButton"));
         QCOMPARE(f.window->asked(),
                  QStringList{QStringLiteral("ync Сохранить сделанные изменения?")});
         QCOMPARE(QFile::exists(saved), written);
@@ -409,7 +409,7 @@ private slots:
             QCOMPARE(ReadBack(saved).at(2).QQ, QStringLiteral("Третий, исправленный?"));
         } else {
             QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
-            QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Третий, исправленный?"));
+            QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Третий, исправленный?"));
             QVERIFY(f.button(QStringLiteral("NavPost"))->isEnabled());
         }
     }
@@ -418,10 +418,10 @@ private slots:
     // leaves the fresh table open and empty for the next command.
     void openErrorGoesToErrorBox()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         const QString missing = f.programFolder + QStringLiteral("nothing.faq");
         f.window->script.files << missing;
-        f.click(QStringLiteral("SpeedButton1"));
+        f.click(QStringLiteral("OpenButton"));
         QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Cannot open file %1").arg(missing)});
         QVERIFY(f.window->script.calls.contains(
             QStringLiteral("wait Ждите, идет загрузка базы вопросов")));
@@ -437,7 +437,7 @@ private slots:
     // a cancelled save dialog keeps the window open; No lets it close.
     void exitButtonWithChangedBase()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
         f.click(QStringLiteral("NavPost"));
@@ -445,7 +445,7 @@ private slots:
 
         f.window->script.yesNo << true;              // save? yes
         f.window->script.files << std::nullopt;      // ... but the dialog is cancelled
-        f.click(QStringLiteral("SpeedButton5"));
+        f.click(QStringLiteral("ExitButton"));
         QCOMPARE(f.window->asked(),
                  QStringList{QStringLiteral("yesno Файл был изменен!\rСохранить файл вопросов?")});
         QVERIFY(f.window->isVisible());
@@ -454,7 +454,7 @@ private slots:
         const QString table = f.window->base().workTablePath();
         QVERIFY(QFile::exists(table));
         f.window->script.yesNo << false;
-        f.click(QStringLiteral("SpeedButton5"));
+        f.click(QStringLiteral("ExitButton"));
         QVERIFY(!f.window->isVisible());
         QVERIFY(!QFile::exists(table)); // the working table is cleaned up
         QVERIFY(f.window->script.allScripted());
@@ -464,7 +464,7 @@ private slots:
     // about the record before it closes, and the window goes.
     void closeWithRecordInEditing()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
         f.window->script.yesNo << false << false;
@@ -479,7 +479,7 @@ private slots:
     // The base check lists what it found; a click on a line goes to that record.
     void checkBaseGoesToRecord()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         QVector<QuestionRow> rows;
         for (int level = 1; level <= 15; ++level)
             rows << Row(level, QStringLiteral("Вопрос уровня %1?").arg(level));
@@ -489,30 +489,30 @@ private slots:
         auto *dialog = f.window->findChild<BaseCheckDialog *>();
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
-        QCOMPARE(dialog->List()->count(), 1);
-        QListWidget *list = dialog->List();
+        QCOMPARE(dialog->list()->count(), 1);
+        QListWidget *list = dialog->list();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
         QCOMPARE(f.window->base().table().currentRow(), 9);
         QCOMPARE(Grid(f)->currentIndex().row(), 9);
-        QCOMPARE(Shown(f, "HDBEdit1"), QStringLiteral("Вопрос уровня 10?"));
+        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Вопрос уровня 10?"));
 
         // Once the save has closed the table there is nothing to check.
         f.window->script.files << f.programFolder + QStringLiteral("saved.faq");
-        f.click(QStringLiteral("SpeedButton3"));
+        f.click(QStringLiteral("SaveButton"));
         QVERIFY(!f.button(QStringLiteral("CheckBaseButton"))->isEnabled());
     }
 
     // Attach in a new, empty base creates the first record with the path in the display field.
     void attachInNewBase()
     {
-        PedroFixture f;
-        f.click(QStringLiteral("SpeedButton2"));
+        EditorWindowFixture f;
+        f.click(QStringLiteral("NewBaseButton"));
         const QString doc = f.programFolder + QStringLiteral("пояснение.htm");
         f.window->script.files << doc;
-        f.click(QStringLiteral("SpeedButton6"));
+        f.click(QStringLiteral("AttachButton"));
         QCOMPARE(f.window->script.dialogs.last().title, QStringLiteral("Пояснение к вопросу"));
-        QCOMPARE(Shown(f, "HDBEdit6"), doc);
+        QCOMPARE(Shown(f, "ExplanationField"), doc);
         QCOMPARE(Grid(f)->model()->rowCount(), 1);
         f.click(QStringLiteral("NavPost"));
         QCOMPARE(Grid(f)->model()->index(0, 6).data().toString(), doc);

@@ -1,6 +1,6 @@
 #include "gradesheetpage.h"
 
-#include "pedrofixture.h"
+#include "editorwindowfixture.h"
 
 #include "cp1251.h"
 #include "registry.h"
@@ -127,18 +127,18 @@ void TestEditorUiSheet::build(const QString &typed)
             return QStringLiteral("<wrong prompt>");
         return typed;
     };
-    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("SpeedButton8")), Qt::LeftButton);
+    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("BuildSheetButton")), Qt::LeftButton);
 }
 
 void TestEditorUiSheet::builtSheetShowsInTheViewWithColumnsThatLineUp()
 {
     auto *csv = m_page->findChild<QToolButton *>(QStringLiteral("CsvButton"));
     QVERIFY(!csv->isEnabled());
-    QVERIFY(m_page->Chart()->isHidden());
+    QVERIFY(m_page->chart()->isHidden());
     build(QStringLiteral(" физ-1  ")); // answered in small letters, with blanks around
     QVERIFY(m_errors.isEmpty());
 
-    QTextDocument *doc = m_page->View()->document();
+    QTextDocument *doc = m_page->view()->document();
     QCOMPARE(doc->begin().text(), QString());
     QCOMPARE(doc->begin().next().text(), QLatin1Char(' ') + QString(65, QLatin1Char('_')));
     const QTextBlock petrova = BlockWith(doc, QStringLiteral("ПЕТРОВА А.В."));
@@ -151,7 +151,7 @@ void TestEditorUiSheet::builtSheetShowsInTheViewWithColumnsThatLineUp()
     QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QVERIFY(title.begin().fragment().charFormat().font().bold());
     QVERIFY(BlockWith(doc, QStringLiteral(" 16.12.2026")).isValid());
-    QVERIFY(m_page->View()->isReadOnly());
+    QVERIFY(m_page->view()->isReadOnly());
 
     // Courier New, or its metric twin: every row of the table is as wide as the header row.
     const QFont base = doc->defaultFont();
@@ -164,22 +164,22 @@ void TestEditorUiSheet::builtSheetShowsInTheViewWithColumnsThatLineUp()
     QCOMPARE(rowMetrics.horizontalAdvance(petrova.text()), rowMetrics.horizontalAdvance(header.text()));
 
     QVERIFY(csv->isEnabled());
-    QVERIFY(m_page->Chart()->isVisible());
-    QCOMPARE(m_page->Chart()->Counts().levels[12], 1);
-    QCOMPARE(m_page->Chart()->Counts().levels[5], 1);
-    QCOMPARE(m_page->Chart()->Counts().grades, (std::array<int, 4>{0, 1, 1, 0}));
+    QVERIFY(m_page->chart()->isVisible());
+    QCOMPARE(m_page->chart()->counts().levels[12], 1);
+    QCOMPARE(m_page->chart()->counts().levels[5], 1);
+    QCOMPARE(m_page->chart()->counts().grades, (std::array<int, 4>{0, 1, 1, 0}));
 }
 
 void TestEditorUiSheet::lessonWithoutResultsKeepsThePreviousSheet()
 {
     build(QStringLiteral("ФИЗ-1"));
-    const QString sheet = m_page->View()->toPlainText();
+    const QString sheet = m_page->view()->toPlainText();
     build(QStringLiteral("БИО-3"));
     build(QString()); // Cancel gives the empty code
     QCOMPARE(m_errors, (QStringList{QStringLiteral("По этому занятию данных нет!"),
                                     QStringLiteral("По этому занятию данных нет!")}));
-    QCOMPARE(m_page->View()->toPlainText(), sheet);
-    QCOMPARE(m_page->Chart()->Counts().grades, (std::array<int, 4>{0, 1, 1, 0}));
+    QCOMPARE(m_page->view()->toPlainText(), sheet);
+    QCOMPARE(m_page->chart()->counts().grades, (std::array<int, 4>{0, 1, 1, 0}));
 
     QFile::remove(ResultsPath(m_folder));
     build(QStringLiteral("ФИЗ-1"));
@@ -198,7 +198,7 @@ void TestEditorUiSheet::printsOneJobWithTheSheetAndTheChartToPdf()
         printer.setOutputFileName(pdf);
         return true;
     };
-    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("SpeedButton10")), Qt::LeftButton);
+    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("PrintSheetButton")), Qt::LeftButton);
     QCOMPARE(docName, QStringLiteral("Ведомость"));
     QVERIFY(QFile::exists(pdf));
 
@@ -241,7 +241,7 @@ void TestEditorUiSheet::cancelledPrintDialogPrintsNothing()
         printer.setOutputFileName(pdf);
         return false;
     };
-    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("SpeedButton10")), Qt::LeftButton);
+    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("PrintSheetButton")), Qt::LeftButton);
     QVERIFY(!QFile::exists(pdf));
 }
 
@@ -277,12 +277,12 @@ void TestEditorUiSheet::exportsTheSheetAsCsv()
 void TestEditorUiSheet::clearingAsksFirstAndLeavesTheViewAlone()
 {
     build(QStringLiteral("ФИЗ-1"));
-    const QString sheet = m_page->View()->toPlainText();
+    const QString sheet = m_page->view()->toPlainText();
     const QByteArray before = ReadBytes(ResultsPath(m_folder));
     m_page->promptHook = [](const QString &, const QString &) -> std::optional<QString> {
         return QStringLiteral("физ-1");
     };
-    auto *clear = m_page->findChild<QToolButton *>(QStringLiteral("SpeedButton16"));
+    auto *clear = m_page->findChild<QToolButton *>(QStringLiteral("ClearResultsButton"));
 
     m_answerYes = false;
     QTest::mouseClick(clear, Qt::LeftButton);
@@ -294,7 +294,7 @@ void TestEditorUiSheet::clearingAsksFirstAndLeavesTheViewAlone()
     QCOMPARE(m_questions.size(), 2);
     QCOMPARE(CountLessonLines(QStringLiteral("ФИЗ-1"), m_folder), 0);
     QCOMPARE(ReadLessonResults(QStringLiteral("ХИМ-2"), m_folder).size(), 1);
-    QCOMPARE(m_page->View()->toPlainText(), sheet);
+    QCOMPARE(m_page->view()->toPlainText(), sheet);
     QVERIFY(m_errors.isEmpty());
     QCOMPARE(m_informed, QStringList()); // the copy went to the trash, where it is looked for
 
@@ -314,7 +314,7 @@ void TestEditorUiSheet::clearingWithoutTrashSaysWhereTheCopyWent()
         return QStringLiteral("ФИЗ-1");
     };
     m_answerYes = true;
-    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("SpeedButton16")), Qt::LeftButton);
+    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("ClearResultsButton")), Qt::LeftButton);
 
     QVERIFY(m_errors.isEmpty());
     QCOMPARE(CountLessonLines(QStringLiteral("ФИЗ-1"), m_folder), 0);
@@ -329,13 +329,13 @@ void TestEditorUiSheet::clearingWithoutTrashSaysWhereTheCopyWent()
 void TestEditorUiSheet::helpButtonAsksForThePageHelp()
 {
     QSignalSpy help(m_page.get(), &GradeSheetPage::helpRequested);
-    QCOMPARE(m_page->HelpButton(), m_page->findChild<QToolButton *>(QStringLiteral("SpeedButton9")));
-    QTest::mouseClick(m_page->HelpButton(), Qt::LeftButton);
+    QCOMPARE(m_page->helpButton(), m_page->findChild<QToolButton *>(QStringLiteral("SheetHelpButton")));
+    QTest::mouseClick(m_page->helpButton(), Qt::LeftButton);
     QCOMPARE(help.count(), 1);
     const QStringList hints{QStringLiteral("Сформировать ведомость оценок"), QStringLiteral("Напечатать ведомость"),
                             QStringLiteral("Очистить файл результатов"), QStringLiteral("Подсказка")};
     QStringList got;
-    for (const char *name : {"SpeedButton8", "SpeedButton10", "SpeedButton16", "SpeedButton9"})
+    for (const char *name : {"BuildSheetButton", "PrintSheetButton", "ClearResultsButton", "SheetHelpButton"})
         got << m_page->findChild<QToolButton *>(QString::fromLatin1(name))->toolTip();
     QCOMPARE(got, hints);
 }

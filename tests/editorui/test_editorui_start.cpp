@@ -1,6 +1,6 @@
 // The editor's start: a question file named on its command line opens once the window is up, and
 // an installed editor starts on the user's own data folder with the demo lesson.
-#include "pedrofixture.h"
+#include "editorwindowfixture.h"
 
 #include "questionbase.h"
 #include "questionfile.h"
@@ -35,8 +35,8 @@ private slots:
         const QString path = data.filePath(QStringLiteral("база 1.faq"));
         if (exists)
             WriteQuestionFile(path, ThreeRows());
-        ScriptedPedro w(data.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
-        w.OpenAtStart(path);
+        ScriptedEditorWindow w(data.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
+        w.openAtStart(path);
         QVERIFY(!w.base().table().isActive());
 
         w.show();
@@ -64,10 +64,10 @@ private slots:
         }
         const QString path = data.filePath(QStringLiteral("base.faq"));
         WriteQuestionFile(path, ThreeRows());
-        ScriptedPedro w(data.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
+        ScriptedEditorWindow w(data.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
         w.script.recover << true;
         w.script.yesNo << false; // do not save the recovered base
-        w.OpenAtStart(path);
+        w.openAtStart(path);
 
         w.show();
         QTRY_COMPARE(w.base().questionFileName(), path);

@@ -2,7 +2,7 @@
 // command of the window first hands it to the table and then follows the usual rules (the record
 // question, the save question). The tool bar and navigator buttons take no focus, so without
 // that the cell editor would still hold the text when the command runs.
-#include "pedrofixture.h"
+#include "editorwindowfixture.h"
 
 #include "questionbase.h"
 #include "questionfile.h"
@@ -37,9 +37,9 @@ enum class Kept {
     InRecord, // in the record being edited, the base marked changed, for the rules to come
 };
 
-QTableView *Grid(const PedroFixture &f)
+QTableView *Grid(const EditorWindowFixture &f)
 {
-    return f.find<QTableView>(QStringLiteral("HDBGrid1"));
+    return f.find<QTableView>(QStringLiteral("QuestionGrid"));
 }
 
 } // namespace
@@ -65,29 +65,29 @@ private slots:
         const QVector<YesNoCancel> keep{YesNoCancel::Yes};
         const QStringList none;
         const QStringList baseThenRecord{AskSaveBase, AskRecord};
-        QTest::newRow("open") << "SpeedButton1" << yes << keep
+        QTest::newRow("open") << "OpenButton" << yes << keep
                               << QStringList{"saved", "cancel"} << baseThenRecord << Kept::InFile;
-        QTest::newRow("new") << "SpeedButton2" << yes << keep << QStringList{"saved"}
+        QTest::newRow("new") << "NewBaseButton" << yes << keep << QStringList{"saved"}
                              << baseThenRecord << Kept::InFile;
-        QTest::newRow("save") << "SpeedButton3" << QVector<bool>() << keep
+        QTest::newRow("save") << "SaveButton" << QVector<bool>() << keep
                               << QStringList{"saved"} << QStringList{AskRecord} << Kept::InFile;
-        QTest::newRow("import") << "SpeedButton4" << QVector<bool>() << keep
+        QTest::newRow("import") << "ImportButton" << QVector<bool>() << keep
                                 << QStringList{"import"} << QStringList{AskRecord} << Kept::Stored;
-        QTest::newRow("attach") << "SpeedButton6" << QVector<bool>() << QVector<YesNoCancel>()
+        QTest::newRow("attach") << "AttachButton" << QVector<bool>() << QVector<YesNoCancel>()
                                 << QStringList{"attach"} << none << Kept::InRecord;
         QTest::newRow("check") << "CheckBaseButton" << QVector<bool>() << QVector<YesNoCancel>()
                                << none << none << Kept::InRecord;
-        QTest::newRow("page help") << "SpeedButton7" << QVector<bool>() << QVector<YesNoCancel>()
+        QTest::newRow("page help") << "QuestionsHelpButton" << QVector<bool>() << QVector<YesNoCancel>()
                                    << none << none << Kept::InRecord;
-        QTest::newRow("help contents") << "SpeedButton11" << QVector<bool>()
+        QTest::newRow("help contents") << "HelpContentsButton" << QVector<bool>()
                                        << QVector<YesNoCancel>() << none << none << Kept::InRecord;
-        QTest::newRow("about") << "SpeedButton13" << QVector<bool>() << QVector<YesNoCancel>()
+        QTest::newRow("about") << "AboutButton" << QVector<bool>() << QVector<YesNoCancel>()
                                << none << none << Kept::InRecord;
-        QTest::newRow("web") << "SpeedButton14" << QVector<bool>() << QVector<YesNoCancel>()
+        QTest::newRow("web") << "WebPageButton" << QVector<bool>() << QVector<YesNoCancel>()
                              << none << none << Kept::InRecord;
-        QTest::newRow("mail") << "SpeedButton15" << QVector<bool>() << QVector<YesNoCancel>()
+        QTest::newRow("mail") << "MailButton" << QVector<bool>() << QVector<YesNoCancel>()
                               << none << none << Kept::InRecord;
-        QTest::newRow("exit") << "SpeedButton5" << yes << keep << QStringList{"saved"}
+        QTest::newRow("exit") << "ExitButton" << yes << keep << QStringList{"saved"}
                               << baseThenRecord << Kept::InFile;
         QTest::newRow("window close") << "close" << yes << keep << QStringList{"saved"}
                                       << baseThenRecord << Kept::InFile;
@@ -114,7 +114,7 @@ private slots:
         QFETCH(QStringList, asked);
         QFETCH(Kept, kept);
 
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         const QString saved = f.programFolder + QStringLiteral("saved.faq");
         const QString import = f.programFolder + QStringLiteral("import.txt");
@@ -135,7 +135,7 @@ private slots:
         f.window->script.yesNoCancel = ync;
         (command == "NavDelete" ? f.window->script.okCancel : f.window->script.yesNo) = yesNo;
         UrlCatcher urls; // the web and mail commands open nothing
-        if (command == "SpeedButton13")
+        if (command == "AboutButton")
             QTimer::singleShot(0, [] {
                 if (QWidget *about = QApplication::activeModalWidget())
                     about->close();
@@ -151,7 +151,7 @@ private slots:
         if (command == "close")
             f.window->close();
         else if (command == "page")
-            f.find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+            f.find<QTabWidget>(QStringLiteral("Pages"))->setCurrentIndex(1);
         else if (command.startsWith("Level"))
             QTest::mouseClick(f.find<QRadioButton>(command), Qt::LeftButton, {}, QPoint(5, 8));
         else
@@ -183,7 +183,7 @@ private slots:
             QVERIFY(f.window->base().baseChanged()); // closing or opening will ask to save
             break;
         }
-        if (command == "SpeedButton6")
+        if (command == "AttachButton")
             QCOMPARE(table.current().A5, attached);
         if (command.startsWith("Level"))
             QCOMPARE(table.current().level, 7);
@@ -193,7 +193,7 @@ private slots:
     // findings gets one from the cell being typed.
     void checkSeesTheCellBeingTyped()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         QVector<QuestionRow> rows;
         for (int level = 1; level <= 15; ++level)
             rows << Row(level, QStringLiteral("Вопрос уровня %1?").arg(level));
@@ -202,7 +202,7 @@ private slots:
         f.click(QStringLiteral("CheckBaseButton"));
         auto *dialog = f.window->findChild<BaseCheckDialog *>();
         QVERIFY(dialog);
-        QCOMPARE(dialog->List()->count(), 1);
+        QCOMPARE(dialog->list()->count(), 1);
     }
 
     // Typing into a cell puts its record into editing at once, with the editor left open, so
@@ -218,7 +218,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(QString, stored);
-        PedroFixture f;
+        EditorWindowFixture f;
         f.openBase(ThreeRows());
         const WorkTable &table = f.window->base().table();
         QTableView *grid = Grid(f);

@@ -1,8 +1,8 @@
 // The editor's main window as it opens and as its frame works: caption, sizes, tool bars and
 // their hints, the pages and their help topics, the status line, accessible names.
-#include "pedrofixture.h"
+#include "editorwindowfixture.h"
 
-#include "dbnavigator.h"
+#include "recordnavigator.h"
 #include "questionbase.h"
 #include "recordingeditordisplay.h"
 #include "urlcatcher.h"
@@ -53,9 +53,9 @@ private slots:
 
     void windowAtStart()
     {
-        PedroFixture f;
-        TFPedro *w = f.window;
-        QCOMPARE(w->objectName(), QStringLiteral("FPedro"));
+        EditorWindowFixture f;
+        EditorWindow *w = f.window;
+        QCOMPARE(w->objectName(), QStringLiteral("EditorWindow"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Kvizor"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Kvizor Модуль преподавателя."));
         QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
@@ -63,14 +63,14 @@ private slots:
         QVERIFY(!w->windowIcon().isNull());
         QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(w->font().pointSize(), 8);
-        QCOMPARE(f.find(QStringLiteral("ToolBar1"))->height(), 45);
-        QCOMPARE(f.find(QStringLiteral("ToolBar1"))->toolTip(), QStringLiteral("Выход из программы"));
-        QCOMPARE(f.find(QStringLiteral("ToolBar2"))->height(), 45);
-        QCOMPARE(f.find<QStatusBar>(QStringLiteral("StatusBar1"))->height(), 19);
+        QCOMPARE(f.find(QStringLiteral("GeneralToolBar"))->height(), 45);
+        QCOMPARE(f.find(QStringLiteral("GeneralToolBar"))->toolTip(), QStringLiteral("Выход из программы"));
+        QCOMPARE(f.find(QStringLiteral("QuestionsToolBar"))->height(), 45);
+        QCOMPARE(f.find<QStatusBar>(QStringLiteral("StatusLine"))->height(), 19);
 
-        auto *pages = f.find<QTabWidget>(QStringLiteral("PageControl1"));
+        auto *pages = f.find<QTabWidget>(QStringLiteral("Pages"));
         QCOMPARE(pages->count(), 3);
-        const QStringList names{"TabSheet1", "TabSheet2", "TabSheet4"};
+        const QStringList names{"QuestionsPage", "LessonsTab", "GradesTab"};
         const QStringList captions{"Вопросы", "Темы", "Оценки"};
         for (int n = 0; n < 3; ++n) {
             QCOMPARE(pages->widget(n)->objectName(), names[n]);
@@ -78,8 +78,8 @@ private slots:
         }
         QCOMPARE(pages->currentIndex(), 0);
         // The lessons page and the grade sheet are filled in later; their layouts are ready.
-        QVERIFY(f.find(QStringLiteral("TabSheet2"))->layout());
-        QVERIFY(f.find(QStringLiteral("TabSheet4"))->layout());
+        QVERIFY(f.find(QStringLiteral("LessonsTab"))->layout());
+        QVERIFY(f.find(QStringLiteral("GradesTab"))->layout());
     }
 
     // Hints, sizes and start states of the tool bar buttons.
@@ -88,24 +88,24 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("exit") << "SpeedButton5" << "Выход из программы" << true;
-        QTest::newRow("help") << "SpeedButton11" << "Помощь" << true;
-        QTest::newRow("about") << "SpeedButton13" << "О программе" << true;
-        QTest::newRow("web") << "SpeedButton14" << "Web сайт программы" << true;
-        QTest::newRow("mail") << "SpeedButton15" << "Написать письмо автору" << true;
-        QTest::newRow("open") << "SpeedButton1" << "Открыть базу вопросов!" << true;
-        QTest::newRow("import") << "SpeedButton4" << "Добавить из текстового файла!" << false;
-        QTest::newRow("new") << "SpeedButton2" << "Создать новый вопросник!" << true;
-        QTest::newRow("save") << "SpeedButton3" << "Сохранить файл!" << false;
+        QTest::newRow("exit") << "ExitButton" << "Выход из программы" << true;
+        QTest::newRow("help") << "HelpContentsButton" << "Помощь" << true;
+        QTest::newRow("about") << "AboutButton" << "О программе" << true;
+        QTest::newRow("web") << "WebPageButton" << "Web сайт программы" << true;
+        QTest::newRow("mail") << "MailButton" << "Написать письмо автору" << true;
+        QTest::newRow("open") << "OpenButton" << "Открыть базу вопросов!" << true;
+        QTest::newRow("import") << "ImportButton" << "Добавить из текстового файла!" << false;
+        QTest::newRow("new") << "NewBaseButton" << "Создать новый вопросник!" << true;
+        QTest::newRow("save") << "SaveButton" << "Сохранить файл!" << false;
         QTest::newRow("check") << "CheckBaseButton" << "Проверить базу вопросов!" << false;
-        QTest::newRow("page help") << "SpeedButton7" << "Подсказка" << true;
+        QTest::newRow("page help") << "QuestionsHelpButton" << "Подсказка" << true;
     }
     void toolButtons()
     {
         QFETCH(QString, name);
         QFETCH(QString, hint);
         QFETCH(bool, enabled);
-        PedroFixture f;
+        EditorWindowFixture f;
         QToolButton *b = f.button(name);
         QVERIFY(b);
         QCOMPARE(b->toolTip(), hint);
@@ -123,25 +123,25 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("levels") << "HDBRadioGroup1" << QRect(86, 208, 545, 37) << "Уровень вопроса";
-        QTest::newRow("question") << "HDBEdit1" << QRect(86, 249, 545, 24) << "Вопрос";
-        QTest::newRow("correct") << "HDBEdit2" << QRect(85, 272, 260, 24) << "Правильный ответ";
-        QTest::newRow("wrong B") << "HDBEdit4" << QRect(371, 272, 260, 24) << "Вариант ложного ответа";
-        QTest::newRow("wrong C") << "HDBEdit3" << QRect(85, 295, 260, 24) << "Вариант ложного ответа";
-        QTest::newRow("wrong D") << "HDBEdit5" << QRect(371, 295, 260, 24) << "Вариант ложного ответа";
-        QTest::newRow("explanation") << "HDBEdit6" << QRect(85, 318, 522, 24) << "Файл с пояснениями!";
-        QTest::newRow("attach") << "SpeedButton6" << QRect(607, 319, 23, 22) << "Подклеить файл!";
-        QTest::newRow("navigator") << "HDBNavigator1" << QRect(85, 345, 541, 22) << "";
+        QTest::newRow("levels") << "LevelSelector" << QRect(86, 208, 545, 37) << "Уровень вопроса";
+        QTest::newRow("question") << "QuestionField" << QRect(86, 249, 545, 24) << "Вопрос";
+        QTest::newRow("correct") << "AnswerAField" << QRect(85, 272, 260, 24) << "Правильный ответ";
+        QTest::newRow("wrong B") << "AnswerBField" << QRect(371, 272, 260, 24) << "Вариант ложного ответа";
+        QTest::newRow("wrong C") << "AnswerCField" << QRect(85, 295, 260, 24) << "Вариант ложного ответа";
+        QTest::newRow("wrong D") << "AnswerDField" << QRect(371, 295, 260, 24) << "Вариант ложного ответа";
+        QTest::newRow("explanation") << "ExplanationField" << QRect(85, 318, 522, 24) << "Файл с пояснениями!";
+        QTest::newRow("attach") << "AttachButton" << QRect(607, 319, 23, 22) << "Подклеить файл!";
+        QTest::newRow("navigator") << "RecordNavigator" << QRect(85, 345, 541, 22) << "";
     }
     void questionsPagePlaces()
     {
         QFETCH(QString, name);
         QFETCH(QRect, place);
         QFETCH(QString, hint);
-        PedroFixture f;
+        EditorWindowFixture f;
         QWidget *w = f.find(name);
         QVERIFY(w);
-        QCOMPARE(w->parentWidget(), f.find(QStringLiteral("TabSheet1")));
+        QCOMPARE(w->parentWidget(), f.find(QStringLiteral("QuestionsPage")));
         QCOMPARE(w->geometry(), place);
         if (!hint.isEmpty())
             QCOMPARE(w->toolTip(), hint);
@@ -149,12 +149,12 @@ private slots:
 
     void gridColumnsAndLooks()
     {
-        PedroFixture f;
-        auto *grid = f.find<QTableView>(QStringLiteral("HDBGrid1"));
+        EditorWindowFixture f;
+        auto *grid = f.find<QTableView>(QStringLiteral("QuestionGrid"));
         QVERIFY(grid);
         QCOMPARE(grid->height(), 160);
         QCOMPARE(grid->y(), 45); // right below the page's tool bar
-        QCOMPARE(grid->width(), f.find(QStringLiteral("TabSheet1"))->width());
+        QCOMPARE(grid->width(), f.find(QStringLiteral("QuestionsPage"))->width());
         QCOMPARE(grid->toolTip(), QStringLiteral("База данных вопросов\nдля игры\n\"Kvizor\""));
         const QStringList titles{"№", "Вопрос", "Правильный ответ", "Ложный ответ", "Ложный ответ",
                                  "Ложный ответ", "Файл пояснений"};
@@ -173,13 +173,13 @@ private slots:
 
     void displayFieldsAndLabels()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         const struct
         {
             const char *name;
             QColor text;
-        } fields[] = {{"HDBEdit1", Qt::yellow}, {"HDBEdit2", Qt::cyan}, {"HDBEdit3", Qt::green},
-                      {"HDBEdit4", Qt::green}, {"HDBEdit5", Qt::green}, {"HDBEdit6", Qt::yellow}};
+        } fields[] = {{"QuestionField", Qt::yellow}, {"AnswerAField", Qt::cyan}, {"AnswerCField", Qt::green},
+                      {"AnswerBField", Qt::green}, {"AnswerDField", Qt::green}, {"ExplanationField", Qt::yellow}};
         for (const auto &field : fields) {
             auto *edit = f.find<QLineEdit>(QLatin1String(field.name));
             QVERIFY(edit);
@@ -189,7 +189,7 @@ private slots:
             QCOMPARE(edit->font().pixelSize(), 13);
         }
         QStringList labels;
-        for (const QLabel *l : f.find(QStringLiteral("TabSheet1"))->findChildren<QLabel *>()) {
+        for (const QLabel *l : f.find(QStringLiteral("QuestionsPage"))->findChildren<QLabel *>()) {
             labels << l->text();
             QVERIFY(l->font().bold());
             QCOMPARE(l->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
@@ -203,14 +203,14 @@ private slots:
         expected.sort();
         QCOMPARE(labels, expected);
         // Each answer's letter labels its field.
-        QCOMPARE(f.find<QLabel>(QStringLiteral("Label4"))->buddy(), f.find(QStringLiteral("HDBEdit4")));
-        QCOMPARE(f.find<QLabel>(QStringLiteral("Label5"))->buddy(), f.find(QStringLiteral("HDBEdit3")));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("AnswerBLabel"))->buddy(), f.find(QStringLiteral("AnswerBField")));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("AnswerCLabel"))->buddy(), f.find(QStringLiteral("AnswerCField")));
     }
 
     void levelSelectorItems()
     {
-        PedroFixture f;
-        auto *group = f.find<QGroupBox>(QStringLiteral("HDBRadioGroup1"));
+        EditorWindowFixture f;
+        auto *group = f.find<QGroupBox>(QStringLiteral("LevelSelector"));
         QCOMPARE(group->title(), QStringLiteral("Уровень вопроса"));
         const QList<QRadioButton *> items = group->findChildren<QRadioButton *>();
         QCOMPARE(items.size(), 16);
@@ -242,14 +242,14 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, hint);
-        PedroFixture f;
+        EditorWindowFixture f;
         QToolButton *b = f.button(name);
         QVERIFY(b);
-        QCOMPARE(b->parentWidget()->objectName(), QStringLiteral("HDBNavigator1"));
+        QCOMPARE(b->parentWidget()->objectName(), QStringLiteral("RecordNavigator"));
         QVERIFY(b->toolTip().isEmpty());
         QCOMPARE(b->accessibleName(), hint);
         QVERIFY(!b->isEnabled());
-        auto *status = f.find<QStatusBar>(QStringLiteral("StatusBar1"));
+        auto *status = f.find<QStatusBar>(QStringLiteral("StatusLine"));
         QTest::mouseMove(b);
         QTRY_COMPARE(status->currentMessage(), hint);
     }
@@ -257,45 +257,45 @@ private slots:
     // Page help and F1: 40 at start, then the topic of the page shown; 10 outside the pages.
     void helpContexts()
     {
-        PedroFixture f;
-        auto *pages = f.find<QTabWidget>(QStringLiteral("PageControl1"));
-        f.click(QStringLiteral("SpeedButton7"));
+        EditorWindowFixture f;
+        auto *pages = f.find<QTabWidget>(QStringLiteral("Pages"));
+        f.click(QStringLiteral("QuestionsHelpButton"));
         pages->setCurrentIndex(2);
-        f.click(QStringLiteral("SpeedButton9")); // the help button of the grade sheet page
+        f.click(QStringLiteral("SheetHelpButton")); // the help button of the grade sheet page
         pages->setCurrentIndex(1);
-        f.click(QStringLiteral("SpeedButton12")); // the help button of the lessons page
+        f.click(QStringLiteral("LessonsHelpButton")); // the help button of the lessons page
         pages->setCurrentIndex(0);
-        f.click(QStringLiteral("SpeedButton7"));
+        f.click(QStringLiteral("QuestionsHelpButton"));
         QCOMPARE(f.window->helpTopics, QList<int>({40, 70, 60, 40}));
 
         f.window->helpTopics.clear();
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window));
-        f.find(QStringLiteral("HDBGrid1"))->setFocus();
+        f.find(QStringLiteral("QuestionGrid"))->setFocus();
         QTest::keyClick(f.window, Qt::Key_F1);
         pages->setCurrentIndex(2);
-        auto *probe = new QLineEdit(f.find(QStringLiteral("TabSheet4")));
+        auto *probe = new QLineEdit(f.find(QStringLiteral("GradesTab")));
         probe->show();
         probe->setFocus();
         QTest::keyClick(f.window, Qt::Key_F1);
         QCOMPARE(f.window->helpTopics, QList<int>({40, 70}));
-        QCOMPARE(f.window->helpContextOf(f.button(QStringLiteral("SpeedButton13"))), 10);
+        QCOMPARE(f.window->helpContextOf(f.button(QStringLiteral("AboutButton"))), 10);
         QCOMPARE(f.window->helpContextOf(nullptr), 10);
 
-        f.click(QStringLiteral("SpeedButton11"));
+        f.click(QStringLiteral("HelpContentsButton"));
         QCOMPARE(f.window->helpContents, 1);
     }
 
     void aboutWebAndMail()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         OnModal([](QWidget *about) {
             QCOMPARE(about->windowTitle(), QStringLiteral("Kvizor Модуль преподавателя."));
-        }, [&] { f.click(QStringLiteral("SpeedButton13")); });
+        }, [&] { f.click(QStringLiteral("AboutButton")); });
 
         UrlCatcher catcher;
-        f.click(QStringLiteral("SpeedButton14"));
-        f.click(QStringLiteral("SpeedButton15"));
+        f.click(QStringLiteral("WebPageButton"));
+        f.click(QStringLiteral("MailButton"));
         QCOMPARE(catcher.urls.size(), 2);
         QVERIFY(catcher.urls[0].path().endsWith(QLatin1String("/vorbal.html")));
         QCOMPARE(catcher.urls[1].scheme(), QStringLiteral("mailto"));
@@ -309,7 +309,7 @@ private slots:
     {
         QTemporaryDir program;
         QTemporaryDir temp;
-        TFPedro w(program.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
+        EditorWindow w(program.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
         w.show();
         const QString chosen = program.path() + QStringLiteral("/урок.faq");
         std::optional<QString> answer;
@@ -359,7 +359,7 @@ private slots:
             QVERIFY(table.appendRows({{3, QStringLiteral("«Забытый» вопрос"), QStringLiteral("Да"),
                                        {}, {}, {}, {}}}));
         }
-        TFPedro w(program.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
+        EditorWindow w(program.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
         QStringList buttons;
         QString text;
         QTimer poll;
@@ -392,13 +392,13 @@ private slots:
         QTRY_VERIFY(w.base().table().isActive());
         QCOMPARE(w.base().table().current().QQ, QStringLiteral("«Забытый» вопрос"));
         QVERIFY(w.base().baseChanged());
-        QVERIFY(w.findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->isEnabled());
+        QVERIFY(w.findChild<QToolButton *>(QStringLiteral("SaveButton"))->isEnabled());
     }
 
     // A screen reader can name every control of the window.
     void everyControlHasAnAccessibleName()
     {
-        PedroFixture f;
+        EditorWindowFixture f;
         QStringList nameless;
         for (QWidget *w : f.window->findChildren<QWidget *>()) {
             const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)

@@ -7,4 +7,4 @@
 // Splits the next field off `workLine`: the text before the first "|" (and `workLine` becomes the
 // text after it); with no "|" left, the first character alone, and `workLine` stays as it is.
 // A field that is not empty gets its first character upper-cased (CP1251, Cyrillic included).
-QString Param(QString &workLine);
+QString SplitOffField(QString &workLine);

@@ -1,4 +1,4 @@
-#include "pedrofixture.h"
+#include "editorwindowfixture.h"
 
 #include "questionfile.h"
 #include "testsupport.h"
@@ -25,12 +25,12 @@ QVector<QuestionRow> ThreeRows()
             Row(12, QStringLiteral("Третий?"))};
 }
 
-ScriptedPedro::ScriptedPedro(const QString &programFolder, const QString &tempFolder)
-    : TFPedro(programFolder, tempFolder)
+ScriptedEditorWindow::ScriptedEditorWindow(const QString &programFolder, const QString &tempFolder)
+    : EditorWindow(programFolder, tempFolder)
 {
 }
 
-QStringList ScriptedPedro::errors() const
+QStringList ScriptedEditorWindow::errors() const
 {
     QStringList texts = script.only({QStringLiteral("error ")});
     for (QString &t : texts)
@@ -38,25 +38,25 @@ QStringList ScriptedPedro::errors() const
     return texts;
 }
 
-QStringList ScriptedPedro::asked() const
+QStringList ScriptedEditorWindow::asked() const
 {
     return script.only({QStringLiteral("yesno "), QStringLiteral("okcancel "),
                         QStringLiteral("ync ")});
 }
 
-void ScriptedPedro::showWait(const QString &caption)
+void ScriptedEditorWindow::showWait(const QString &caption)
 {
-    TFPedro::showWait(caption);
+    EditorWindow::showWait(caption);
     script.showWait(caption);
 }
 
-void ScriptedPedro::closeWait()
+void ScriptedEditorWindow::closeWait()
 {
-    TFPedro::closeWait();
+    EditorWindow::closeWait();
     script.closeWait();
 }
 
-bool ScriptedPedro::askPrinter(QPrinter &printer)
+bool ScriptedEditorWindow::askPrinter(QPrinter &printer)
 {
     if (!printerHook) {
         QTest::qFail("print dialog without a printerHook", __FILE__, __LINE__);
@@ -71,26 +71,26 @@ void TypeText(QWidget *w, const QString &text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-PedroFixture::PedroFixture()
+EditorWindowFixture::EditorWindowFixture()
     : programFolder(programDir.path() + QLatin1Char('/'))
     , tempFolder(tempDir.path() + QLatin1Char('/'))
-    , window(new ScriptedPedro(programFolder, tempFolder))
+    , window(new ScriptedEditorWindow(programFolder, tempFolder))
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
-PedroFixture::~PedroFixture()
+EditorWindowFixture::~EditorWindowFixture()
 {
     delete window;
 }
 
-QToolButton *PedroFixture::button(const QString &name) const
+QToolButton *EditorWindowFixture::button(const QString &name) const
 {
     return find<QToolButton>(name);
 }
 
-void PedroFixture::click(const QString &name) const
+void EditorWindowFixture::click(const QString &name) const
 {
     QToolButton *b = button(name);
     QVERIFY2(b, qPrintable(name));
@@ -98,22 +98,22 @@ void PedroFixture::click(const QString &name) const
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-void PedroFixture::openBase(const QVector<QuestionRow> &rows, const QString &name)
+void EditorWindowFixture::openBase(const QVector<QuestionRow> &rows, const QString &name)
 {
     openBase(QuestionFileBytes(rows), name);
 }
 
-void PedroFixture::openBase(const QByteArray &bytes, const QString &name)
+void EditorWindowFixture::openBase(const QByteArray &bytes, const QString &name)
 {
     const QString path = programFolder + name;
     WriteBytes(path, bytes);
     window->script.files << path;
-    click(QStringLiteral("SpeedButton1"));
+    click(QStringLiteral("OpenButton"));
 }
 
-QLineEdit *TypeWithoutEnter(const PedroFixture &f, int row, int column, const QString &text)
+QLineEdit *TypeWithoutEnter(const EditorWindowFixture &f, int row, int column, const QString &text)
 {
-    auto *grid = f.find<QTableView>(QStringLiteral("HDBGrid1"));
+    auto *grid = f.find<QTableView>(QStringLiteral("QuestionGrid"));
     const QModelIndex cell = grid->model()->index(row, column);
     grid->setCurrentIndex(cell);
     grid->edit(cell);

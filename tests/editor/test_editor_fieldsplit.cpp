@@ -1,8 +1,8 @@
-#include "param.h"
+#include "fieldsplit.h"
 
 #include <QTest>
 
-class TestEditorParam : public QObject
+class TestEditorFieldSplit : public QObject
 {
     Q_OBJECT
 private slots:
@@ -10,7 +10,7 @@ private slots:
     void splitsRecordLines();
 };
 
-void TestEditorParam::splitsRecordLines_data()
+void TestEditorFieldSplit::splitsRecordLines_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("fields"); // QQ, A1..A4 and what is left as A5
@@ -28,17 +28,17 @@ void TestEditorParam::splitsRecordLines_data()
     QTest::newRow("empty line") << QString() << QStringList{"", "", "", "", "", ""};
 }
 
-void TestEditorParam::splitsRecordLines()
+void TestEditorFieldSplit::splitsRecordLines()
 {
     QFETCH(QString, line);
     QFETCH(QStringList, fields);
     QString workLine = line;
     QStringList got;
     for (int i = 0; i < 5; ++i)
-        got << Param(workLine);
+        got << SplitOffField(workLine);
     got << workLine;
     QCOMPARE(got, fields);
 }
 
-QTEST_GUILESS_MAIN(TestEditorParam)
-#include "test_editor_param.moc"
+QTEST_GUILESS_MAIN(TestEditorFieldSplit)
+#include "test_editor_fieldsplit.moc"

@@ -11,13 +11,13 @@ class QToolButton;
 
 enum class NavButton { First, Prior, Next, Last, Insert, Edit, Delete, Post, Cancel, Refresh };
 
-class DbNavigator : public QWidget
+class RecordNavigator : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int ButtonCount = 10;
 
-    explicit DbNavigator(QWidget *parent = nullptr);
+    explicit RecordNavigator(QWidget *parent = nullptr);
 
     QToolButton *button(NavButton which) const { return m_buttons[int(which)]; }
 

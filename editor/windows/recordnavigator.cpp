@@ -1,4 +1,4 @@
-#include "dbnavigator.h"
+#include "recordnavigator.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -12,7 +12,7 @@ struct ButtonText
     const char *hint;
 };
 
-const ButtonText Buttons[DbNavigator::ButtonCount] = {
+const ButtonText Buttons[RecordNavigator::ButtonCount] = {
     {"NavFirst", "|◀", "Первая"},
     {"NavPrior", "◀", "Предыдущая"},
     {"NavNext", "▶", "Следующая"},
@@ -27,7 +27,7 @@ const ButtonText Buttons[DbNavigator::ButtonCount] = {
 
 } // namespace
 
-DbNavigator::DbNavigator(QWidget *parent)
+RecordNavigator::RecordNavigator(QWidget *parent)
     : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
@@ -52,7 +52,7 @@ DbNavigator::DbNavigator(QWidget *parent)
     setTableState(false, false);
 }
 
-void DbNavigator::setTableState(bool open, bool editing)
+void RecordNavigator::setTableState(bool open, bool editing)
 {
     // Moving, adding and deleting stay possible while a record is edited: leaving it asks
     // whether to store the changes. A record goes into editing with the first key typed into its

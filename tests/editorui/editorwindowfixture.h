@@ -4,7 +4,7 @@
 // the window would open are recorded instead. The real wait window is shown as well. The window
 // works in a temporary program folder and a temporary folder for its working tables.
 
-#include "prepod.h"
+#include "editorwindow.h"
 #include "questionfile.h"
 #include "recordingeditordisplay.h"
 
@@ -19,11 +19,11 @@ class QLineEdit;
 class QPrinter;
 class QToolButton;
 
-class ScriptedPedro : public TFPedro
+class ScriptedEditorWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    ScriptedPedro(const QString &programFolder, const QString &tempFolder);
+    ScriptedEditorWindow(const QString &programFolder, const QString &tempFolder);
 
     RecordingEditorDisplay script;
     QList<int> helpTopics;
@@ -74,7 +74,7 @@ QVector<QuestionRow> ThreeRows();
 // ASCII only).
 void TypeText(QWidget *w, const QString &text);
 
-struct PedroFixture;
+struct EditorWindowFixture;
 
 // What a print preview showed: `open` brings up the preview dialog `name` under `owner` (a click,
 // say); once the dialog's own event loop runs, its title and page count are taken and it is
@@ -87,13 +87,13 @@ struct PreviewSeen
 PreviewSeen SeePreview(QWidget *owner, const QString &name, const std::function<void()> &open);
 // Opens the grid's cell editor on (row, column) and types `text` over the cell's text, with no
 // Enter: the editor stays open and the table has heard nothing yet. Null when no editor opened.
-QLineEdit *TypeWithoutEnter(const PedroFixture &f, int row, int column, const QString &text);
+QLineEdit *TypeWithoutEnter(const EditorWindowFixture &f, int row, int column, const QString &text);
 
 // A window over fresh temporary folders, shown.
-struct PedroFixture
+struct EditorWindowFixture
 {
-    PedroFixture();
-    ~PedroFixture();
+    EditorWindowFixture();
+    ~EditorWindowFixture();
 
     template<typename T = QWidget> T *find(const QString &name) const
     {
@@ -111,5 +111,5 @@ struct PedroFixture
     QTemporaryDir tempDir;
     QString programFolder;
     QString tempFolder;
-    ScriptedPedro *window = nullptr;
+    ScriptedEditorWindow *window = nullptr;
 };

@@ -1,8 +1,8 @@
-#include "param.h"
+#include "fieldsplit.h"
 
 #include "cp1251.h"
 
-QString Param(QString &workLine)
+QString SplitOffField(QString &workLine)
 {
     QString field;
     const int bar = workLine.indexOf(QLatin1Char('|'));

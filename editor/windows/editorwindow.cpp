@@ -1,0 +1,454 @@
+#include "editorwindow.h"
+
+#include "bankimport.h"
+#include "basecheckdialog.h"
+#include "baseprint.h"
+#include "datafolder.h"
+#include "gradesheetpage.h"
+#include "helpcommands.h"
+#include "lessonspage.h"
+#include "messageboxes.h"
+#include "questionbase.h"
+#include "questionspage.h"
+#include "toolbars.h"
+#include "waitwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Where a widget keeps its help context: the window, each page, and the page control (the
+// context of the page shown).
+const char *const HelpContextProperty = "helpContext";
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/pictures/kvizor32.png"));
+    icon.addFile(QStringLiteral(":/pictures/kvizor256.png"));
+    return icon;
+}
+
+} // namespace
+
+void SetUpEditorApplication()
+{
+    // The application name is what the task bar and the window manager know the program by.
+    // No display name: the platform would append it to every window caption.
+    QApplication::setApplicationName(EditorTitle());
+    QApplication::setWindowIcon(ProgramIcon());
+    // The window font "MS Sans Serif" is drawn with the metric-compatible Liberation Sans.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+EditorWindow::EditorWindow(const QString &dataFolder, const QString &tempFolder, QWidget *parent)
+    : QMainWindow(parent)
+    , m_base(std::make_unique<QuestionBase>(*this, dataFolder, tempFolder))
+    , m_dataFolder(dataFolder)
+    , m_runner(*this, [this] {
+        if (m_questions)
+            m_questions->settleEntry();
+    })
+{
+    setObjectName(QStringLiteral("EditorWindow"));
+    setWindowTitle(QStringLiteral("Kvizor"));
+    setWindowIcon(ProgramIcon());
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setProperty(HelpContextProperty, kEditorHelpContext);
+    setAccessibleName(windowTitle());
+
+    auto *client = new QWidget(this);
+    auto *column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(client);
+    createToolBar();
+    column->addWidget(m_generalToolBar);
+    createPages();
+    column->addWidget(m_pages, 1);
+
+    statusBar()->setObjectName(QStringLiteral("StatusLine"));
+    statusBar()->setFixedHeight(19);
+
+    auto *f1 = new QAction(this);
+    f1->setShortcut(Qt::Key_F1);
+    f1->setShortcutContext(Qt::WindowShortcut);
+    connect(f1, &QAction::triggered, this,
+            [this] { showHelpTopic(helpContextOf(QApplication::focusWidget())); });
+    addAction(f1);
+
+    // The outer frame at (139, 88), 649 x 486; showEvent takes the platform's frame off the
+    // client size once it is known.
+    move(139, 88);
+    resize(649, 486);
+    setBaseCommandsEnabled(false);
+    m_questions->showCurrentRecord();
+}
+
+void EditorWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_recoveryOffered) {
+        // Once the window is on the screen: the work of an editor that ended without saving.
+        m_recoveryOffered = true;
+        QTimer::singleShot(0, this, [this] {
+            m_runner.run([this] { m_base->recoverLeftOver(); });
+            if (!m_startFile.isEmpty())
+                m_runner.run([this] { m_base->openFile(m_startFile); });
+        });
+    }
+    if (m_frameFitted)
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame == QSize(0, 0))
+        return; // no frame known yet
+    m_frameFitted = true;
+    resize(QSize(649, 486) - frame);
+    move(139, 88);
+}
+
+// The views go before the base: the grid's model refers to the base's table, and the table
+// reports to the views no more once they are gone.
+EditorWindow::~EditorWindow()
+{
+    delete m_pages;
+    m_pages = nullptr;
+    m_questions = nullptr;
+}
+
+void EditorWindow::createToolBar()
+{
+    m_generalToolBar = MakeToolBar(this, QStringLiteral("GeneralToolBar"));
+    SetHint(m_generalToolBar, QStringLiteral("Выход из программы"));
+    AddToolButtons(m_generalToolBar, this, {
+        {"ExitButton", "Выход из программы", "exit", [this] { exitProgram(); }},
+        {"HelpContentsButton", "Помощь", "help", [this] { openHelpContents(); }},
+        {"AboutButton", "О программе", "about", [this] { showAbout(); }},
+        {"WebPageButton", "Web сайт программы", "web", [this] { openWebPage(); }},
+        {"MailButton", "Написать письмо автору", "mail", [this] { writeToAuthor(); }},
+    });
+}
+
+void EditorWindow::createPages()
+{
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("Pages"));
+    m_pages->setAccessibleName(QStringLiteral("Страницы"));
+    m_questions = new QuestionsPage(*m_base, *this, m_runner, {
+        {"OpenButton", "Открыть базу вопросов!", "open", [this] { openBase(); }},
+        {"ImportButton", "Добавить из текстового файла!", "import", [this] { importQuestions(); }},
+        {"NewBaseButton", "Создать новый вопросник!", "new", [this] { newBase(); }},
+        {"SaveButton", "Сохранить файл!", "save", [this] { saveBase(); }},
+        {"CheckBaseButton", "Проверить базу вопросов!", "check", [this] { checkBase(); }},
+        {"ExportButton", "Выгрузить базу в таблицу или для Moodle", "export",
+         [this] { exportBase(); }},
+        {"PrintBaseButton", "Печать базы", "print", [this] { printBase(); }},
+        {"PreviewBaseButton", "Предварительный просмотр печати базы", "preview",
+         [this] { previewBase(); }},
+        {"QuestionsHelpButton", "Подсказка", "hint", [this] { openPageHelp(); }},
+    }, m_pages);
+    m_import = m_questions->findChild<QToolButton *>(QStringLiteral("ImportButton"));
+    m_save = m_questions->findChild<QToolButton *>(QStringLiteral("SaveButton"));
+    // Nothing to check or give out without a base.
+    QList<QToolButton *> tableCommands;
+    for (const char *name : {"CheckBaseButton", "ExportButton", "PrintBaseButton",
+                             "PreviewBaseButton"})
+        tableCommands << m_questions->findChild<QToolButton *>(QLatin1String(name));
+    m_questions->setTableCommands(tableCommands);
+
+    struct Page
+    {
+        QWidget *page;
+        const char *name;
+        const char *caption;
+    };
+    const Page pages[] = {{m_questions, "QuestionsPage", "Вопросы"},
+                          {new QWidget(m_pages), "LessonsTab", "Темы"},
+                          {new QWidget(m_pages), "GradesTab", "Оценки"}};
+    for (const Page &p : pages) {
+        p.page->setObjectName(QLatin1String(p.name));
+        p.page->setAccessibleName(QString::fromUtf8(p.caption));
+        p.page->setProperty(HelpContextProperty, PageHelpContext(m_pages->count()));
+        m_pages->addTab(p.page, QString::fromUtf8(p.caption));
+    }
+    auto *lessons = new LessonsPage(m_dataFolder);
+    auto *sheet = new GradeSheetPage(m_dataFolder);
+    const std::pair<int, QWidget *> filled[] = {{1, lessons}, {2, sheet}};
+    for (const auto &[n, content] : filled) {
+        auto *column = new QVBoxLayout(m_pages->widget(n));
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(content);
+    }
+    // Every page's help button opens the topic of the page now shown.
+    connect(lessons, &LessonsPage::helpRequested, this, &EditorWindow::openPageHelp);
+    connect(sheet, &GradeSheetPage::helpRequested, this, &EditorWindow::openPageHelp);
+    m_pages->setCurrentIndex(0);
+    pageChanged(0);
+    connect(m_pages, &QTabWidget::currentChanged, this, &EditorWindow::pageChanged);
+}
+
+int EditorWindow::pageHelpContext() const
+{
+    return m_pages->property(HelpContextProperty).toInt();
+}
+
+int EditorWindow::helpContextOf(const QWidget *w) const
+{
+    for (; w; w = w->parentWidget()) {
+        const QVariant context = w->property(HelpContextProperty);
+        if (context.isValid())
+            return context.toInt();
+    }
+    return kEditorHelpContext;
+}
+
+void EditorWindow::pageChanged(int index)
+{
+    m_runner.run([&] { m_pages->setProperty(HelpContextProperty, PageHelpContext(index)); });
+}
+
+// Commands ------------------------------------------------------------------------------------
+
+void EditorWindow::openBase()
+{
+    m_runner.run([this] { m_base->open(); });
+}
+
+void EditorWindow::newBase()
+{
+    m_runner.run([this] { m_base->newBase(); });
+}
+
+void EditorWindow::saveBase()
+{
+    m_runner.run([this] { m_base->save(); });
+}
+
+void EditorWindow::importQuestions()
+{
+    // Questions that the file gives no level take the level marked in the selector.
+    m_runner.run([this] { m_base->importFile(m_questions->chosenLevel()); });
+}
+
+void EditorWindow::exportBase()
+{
+    m_runner.run([this] { m_base->exportBase(); });
+}
+
+QString EditorWindow::printedBaseName() const
+{
+    return BankBaseName(m_base->questionFileName());
+}
+
+void EditorWindow::printBase()
+{
+    m_runner.run([this] {
+        const std::optional<QVector<QuestionRow>> rows = m_base->settledRows();
+        if (!rows)
+            return;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(QStringLiteral("База вопросов ") + printedBaseName());
+        if (askPrinter(printer))
+            PrintBase(&printer, *rows, printedBaseName(), QDate::currentDate());
+    });
+}
+
+void EditorWindow::previewBase()
+{
+    m_runner.run([this] {
+        const std::optional<QVector<QuestionRow>> rows = m_base->settledRows();
+        if (!rows)
+            return;
+        const QDate today = QDate::currentDate();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(QStringLiteral("База вопросов ") + printedBaseName());
+        QPrintPreviewDialog preview(&printer, this);
+        preview.setObjectName(QStringLiteral("BasePreview"));
+        preview.setWindowTitle(QStringLiteral("Предварительный просмотр: база вопросов ")
+                               + printedBaseName());
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *target) {
+            PrintBase(target, *rows, printedBaseName(), today);
+        });
+        preview.resize(800, 700);
+        preview.exec();
+    });
+}
+
+bool EditorWindow::askPrinter(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("BasePrintDialog"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // Printing to a file writes it as a save does.
+    RefuseInstalledFolderTarget(printer.outputFileName(), InstalledProgramFolder(),
+                                m_dataFolder);
+    return true;
+}
+
+void EditorWindow::checkBase()
+{
+    m_runner.run([this] {
+        // The base as the grid shows it, the record being edited with its changes.
+        const WorkTable &table = m_base->table();
+        QVector<QuestionRow> shown;
+        for (int row = 0; row < table.rowCount(); ++row)
+            shown << table.row(row);
+        const QVector<BaseFinding> findings = CheckBase(shown, m_dataFolder);
+        delete m_checkDialog.data(); // the list of an earlier check is out of date
+        m_checkDialog = new BaseCheckDialog(findings, this);
+        m_checkDialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_checkDialog, &BaseCheckDialog::recordChosen, m_questions,
+                &QuestionsPage::goToRecord);
+        m_checkDialog->show();
+    });
+}
+
+void EditorWindow::exitProgram()
+{
+    close();
+}
+
+void EditorWindow::openPageHelp()
+{
+    m_runner.run([this] { showHelpTopic(pageHelpContext()); });
+}
+
+void EditorWindow::openHelpContents()
+{
+    m_runner.run([this] { showHelpContents(); });
+}
+
+void EditorWindow::showAbout()
+{
+    m_runner.run([this] { ShowEditorAbout(this); });
+}
+
+void EditorWindow::openWebPage()
+{
+    m_runner.run([this] { OpenProgramWebPage(this); });
+}
+
+void EditorWindow::writeToAuthor()
+{
+    m_runner.run([this] { OpenMailToAuthor(this); });
+}
+
+void EditorWindow::closeEvent(QCloseEvent *event)
+{
+    // A failed save keeps the window open too, so that nothing typed is lost.
+    bool mayClose = false;
+    m_runner.run([&] { mayClose = m_base->close(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void EditorWindow::showHelpTopic(int context)
+{
+    ShowPageHelp(context, this);
+}
+
+void EditorWindow::showHelpContents()
+{
+    ShowHelpContentsAndSearch(this);
+}
+
+// The display of the question base ------------------------------------------------------------
+
+bool EditorWindow::askYesNo(const QString &text)
+{
+    return AskYesNo(text, this);
+}
+
+bool EditorWindow::askOkCancel(const QString &text)
+{
+    return QMessageBox::warning(this, QStringLiteral("Предупреждение"), text,
+                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+        == QMessageBox::Ok;
+}
+
+YesNoCancel EditorWindow::askYesNoCancel(const QString &text)
+{
+    switch (QMessageBox::question(this, QStringLiteral("Вопрос"), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return YesNoCancel::Yes;
+    case QMessageBox::No:
+        return YesNoCancel::No;
+    default:
+        return YesNoCancel::Cancel;
+    }
+}
+
+bool EditorWindow::askRecover(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), text, QMessageBox::NoButton,
+                    this);
+    QPushButton *recover = box.addButton(QStringLiteral("Восстановить"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Нет"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    box.exec();
+    return box.clickedButton() == recover;
+}
+
+void EditorWindow::errorBox(const QString &text)
+{
+    ErrorBox(text, this);
+}
+
+void EditorWindow::infoBox(const QString &text)
+{
+    QMessageBox::information(this, windowTitle(), text);
+}
+
+void EditorWindow::showReport(const QString &title, const QString &summary, const QString &details)
+{
+    QMessageBox box(QMessageBox::Information, title, summary, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("ReportBox"));
+    // The list may run to thousands of lines: the box shows it in its scrolled details.
+    box.setDetailedText(details);
+    box.exec();
+}
+
+std::optional<QString> EditorWindow::chooseOpenFile(const FileDialogSetup &setup)
+{
+    return RunFileDialog(this, setup, false, QStringLiteral("FileDialog"));
+}
+
+std::optional<QString> EditorWindow::chooseSaveFile(const FileDialogSetup &setup)
+{
+    return RunFileDialog(this, setup, true, QStringLiteral("FileDialog"));
+}
+
+void EditorWindow::showWait(const QString &caption)
+{
+    ShowWaitWindow(caption, this);
+}
+
+void EditorWindow::closeWait()
+{
+    CloseWaitWindow();
+}
+
+void EditorWindow::setBaseCommandsEnabled(bool enabled)
+{
+    m_save->setEnabled(enabled);
+    m_import->setEnabled(enabled);
+}
