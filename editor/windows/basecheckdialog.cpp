@@ -48,13 +48,13 @@ QString LineText(const BaseFinding &f)
 BaseCheckDialog::BaseCheckDialog(const QVector<BaseFinding> &findings, QWidget *parent)
     : QDialog(parent), m_findings(findings), m_list(new FindingList([this](int line) { choose(line); }, this))
 {
-    setObjectName(QStringLiteral("BaseCheckDialog"));
+    setObjectName(QStringLiteral("baseCheckDialog"));
     setWindowTitle(QStringLiteral("Проверка базы вопросов"));
     setModal(false);
     resize(560, 320);
 
     auto *summary = new QLabel(this);
-    summary->setObjectName(QStringLiteral("BaseCheckSummary"));
+    summary->setObjectName(QStringLiteral("baseCheckSummary"));
     summary->setWordWrap(true);
     const bool anyRecord = std::any_of(findings.begin(), findings.end(),
                                        [](const BaseFinding &f) { return f.row >= 0; });
@@ -64,7 +64,7 @@ BaseCheckDialog::BaseCheckDialog(const QVector<BaseFinding> &findings, QWidget *
         text += QStringLiteral(" Щелчок по строке открывает запись.");
     summary->setText(text);
 
-    m_list->setObjectName(QStringLiteral("BaseCheckList"));
+    m_list->setObjectName(QStringLiteral("baseCheckList"));
     for (const BaseFinding &f : findings) {
         auto *item = new QListWidgetItem(LineText(f), m_list);
         item->setToolTip(item->text());

@@ -63,7 +63,7 @@ EditorWindow::EditorWindow(const QString &dataFolder, const QString &tempFolder,
             m_questions->settleEntry();
     })
 {
-    setObjectName(QStringLiteral("EditorWindow"));
+    setObjectName(QStringLiteral("editorWindow"));
     setWindowTitle(QStringLiteral("Kvizor"));
     setWindowIcon(ProgramIcon());
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -80,7 +80,7 @@ EditorWindow::EditorWindow(const QString &dataFolder, const QString &tempFolder,
     createPages();
     column->addWidget(m_pages, 1);
 
-    statusBar()->setObjectName(QStringLiteral("StatusLine"));
+    statusBar()->setObjectName(QStringLiteral("statusLine"));
     statusBar()->setFixedHeight(19);
 
     auto *f1 = new QAction(this);
@@ -131,41 +131,41 @@ EditorWindow::~EditorWindow()
 
 void EditorWindow::createToolBar()
 {
-    m_generalToolBar = MakeToolBar(this, QStringLiteral("GeneralToolBar"));
+    m_generalToolBar = MakeToolBar(this, QStringLiteral("generalToolBar"));
     SetHint(m_generalToolBar, QStringLiteral("Выход из программы"));
     AddToolButtons(m_generalToolBar, this, {
-        {"ExitButton", "Выход из программы", "exit", [this] { exitProgram(); }},
-        {"HelpContentsButton", "Помощь", "help", [this] { openHelpContents(); }},
-        {"AboutButton", "О программе", "about", [this] { showAbout(); }},
-        {"WebPageButton", "Web сайт программы", "web", [this] { openWebPage(); }},
-        {"MailButton", "Написать письмо автору", "mail", [this] { writeToAuthor(); }},
+        {"exitButton", "Выход из программы", "exit", [this] { exitProgram(); }},
+        {"helpContentsButton", "Помощь", "help", [this] { openHelpContents(); }},
+        {"aboutButton", "О программе", "about", [this] { showAbout(); }},
+        {"webPageButton", "Web сайт программы", "web", [this] { openWebPage(); }},
+        {"mailButton", "Написать письмо автору", "mail", [this] { writeToAuthor(); }},
     });
 }
 
 void EditorWindow::createPages()
 {
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("Pages"));
+    m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->setAccessibleName(QStringLiteral("Страницы"));
     m_questions = new QuestionsPage(*m_base, *this, m_runner, {
-        {"OpenButton", "Открыть базу вопросов!", "open", [this] { openBase(); }},
-        {"ImportButton", "Добавить из текстового файла!", "import", [this] { importQuestions(); }},
-        {"NewBaseButton", "Создать новый вопросник!", "new", [this] { newBase(); }},
-        {"SaveButton", "Сохранить файл!", "save", [this] { saveBase(); }},
-        {"CheckBaseButton", "Проверить базу вопросов!", "check", [this] { checkBase(); }},
-        {"ExportButton", "Выгрузить базу в таблицу или для Moodle", "export",
+        {"openButton", "Открыть базу вопросов!", "open", [this] { openBase(); }},
+        {"importButton", "Добавить из текстового файла!", "import", [this] { importQuestions(); }},
+        {"newBaseButton", "Создать новый вопросник!", "new", [this] { newBase(); }},
+        {"saveButton", "Сохранить файл!", "save", [this] { saveBase(); }},
+        {"checkBaseButton", "Проверить базу вопросов!", "check", [this] { checkBase(); }},
+        {"exportButton", "Выгрузить базу в таблицу или для Moodle", "export",
          [this] { exportBase(); }},
-        {"PrintBaseButton", "Печать базы", "print", [this] { printBase(); }},
-        {"PreviewBaseButton", "Предварительный просмотр печати базы", "preview",
+        {"printBaseButton", "Печать базы", "print", [this] { printBase(); }},
+        {"previewBaseButton", "Предварительный просмотр печати базы", "preview",
          [this] { previewBase(); }},
-        {"QuestionsHelpButton", "Подсказка", "hint", [this] { openPageHelp(); }},
+        {"questionsHelpButton", "Подсказка", "hint", [this] { openPageHelp(); }},
     }, m_pages);
-    m_import = m_questions->findChild<QToolButton *>(QStringLiteral("ImportButton"));
-    m_save = m_questions->findChild<QToolButton *>(QStringLiteral("SaveButton"));
+    m_import = m_questions->findChild<QToolButton *>(QStringLiteral("importButton"));
+    m_save = m_questions->findChild<QToolButton *>(QStringLiteral("saveButton"));
     // Nothing to check or give out without a base.
     QList<QToolButton *> tableCommands;
-    for (const char *name : {"CheckBaseButton", "ExportButton", "PrintBaseButton",
-                             "PreviewBaseButton"})
+    for (const char *name : {"checkBaseButton", "exportButton", "printBaseButton",
+                             "previewBaseButton"})
         tableCommands << m_questions->findChild<QToolButton *>(QLatin1String(name));
     m_questions->setTableCommands(tableCommands);
 
@@ -175,9 +175,9 @@ void EditorWindow::createPages()
         const char *name;
         const char *caption;
     };
-    const Page pages[] = {{m_questions, "QuestionsPage", "Вопросы"},
-                          {new QWidget(m_pages), "LessonsTab", "Темы"},
-                          {new QWidget(m_pages), "GradesTab", "Оценки"}};
+    const Page pages[] = {{m_questions, "questionsPage", "Вопросы"},
+                          {new QWidget(m_pages), "lessonsTab", "Темы"},
+                          {new QWidget(m_pages), "gradesTab", "Оценки"}};
     for (const Page &p : pages) {
         p.page->setObjectName(QLatin1String(p.name));
         p.page->setAccessibleName(QString::fromUtf8(p.caption));
@@ -277,7 +277,7 @@ void EditorWindow::previewBase()
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(QStringLiteral("База вопросов ") + printedBaseName());
         QPrintPreviewDialog preview(&printer, this);
-        preview.setObjectName(QStringLiteral("BasePreview"));
+        preview.setObjectName(QStringLiteral("basePreview"));
         preview.setWindowTitle(QStringLiteral("Предварительный просмотр: база вопросов ")
                                + printedBaseName());
         connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *target) {
@@ -291,7 +291,7 @@ void EditorWindow::previewBase()
 bool EditorWindow::askPrinter(QPrinter &printer)
 {
     QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("BasePrintDialog"));
+    dialog.setObjectName(QStringLiteral("basePrintDialog"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     // Printing to a file writes it as a save does.
@@ -421,7 +421,7 @@ void EditorWindow::infoBox(const QString &text)
 void EditorWindow::showReport(const QString &title, const QString &summary, const QString &details)
 {
     QMessageBox box(QMessageBox::Information, title, summary, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("ReportBox"));
+    box.setObjectName(QStringLiteral("reportBox"));
     // The list may run to thousands of lines: the box shows it in its scrolled details.
     box.setDetailedText(details);
     box.exec();
@@ -429,12 +429,12 @@ void EditorWindow::showReport(const QString &title, const QString &summary, cons
 
 std::optional<QString> EditorWindow::chooseOpenFile(const FileDialogSetup &setup)
 {
-    return RunFileDialog(this, setup, false, QStringLiteral("FileDialog"));
+    return RunFileDialog(this, setup, false, QStringLiteral("fileDialog"));
 }
 
 std::optional<QString> EditorWindow::chooseSaveFile(const FileDialogSetup &setup)
 {
-    return RunFileDialog(this, setup, true, QStringLiteral("FileDialog"));
+    return RunFileDialog(this, setup, true, QStringLiteral("fileDialog"));
 }
 
 void EditorWindow::showWait(const QString &caption)

@@ -43,7 +43,7 @@ QWidget *FieldDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
                                      const QModelIndex &index) const
 {
     auto *editor = new QLineEdit(parent);
-    editor->setObjectName(QStringLiteral("FieldEditor"));
+    editor->setObjectName(QStringLiteral("fieldEditor"));
     editor->setFrame(false);
     editor->setMaxLength(FieldWidth(index.column()));
     editor->setValidator(new FieldValidator(index.column(), editor));

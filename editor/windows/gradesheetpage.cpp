@@ -101,24 +101,24 @@ void FillSheetDocument(QTextDocument *document, const QVector<SheetLine> &lines)
 GradeSheetPage::GradeSheetPage(const QString &folder, QWidget *parent)
     : QWidget(parent), m_folder(folder)
 {
-    setObjectName(QStringLiteral("GradeSheetPage"));
-    m_bar = MakeToolBar(this, QStringLiteral("SheetToolBar"));
-    m_build = AddToolButton(m_bar, QStringLiteral("BuildSheetButton"),
+    setObjectName(QStringLiteral("gradeSheetPage"));
+    m_bar = MakeToolBar(this, QStringLiteral("sheetToolBar"));
+    m_build = AddToolButton(m_bar, QStringLiteral("buildSheetButton"),
                             QStringLiteral("Сформировать ведомость оценок"),
                             QStringLiteral(":/pictures/editor/sheet.png"));
-    m_print = AddToolButton(m_bar, QStringLiteral("PrintSheetButton"),
+    m_print = AddToolButton(m_bar, QStringLiteral("printSheetButton"),
                             QStringLiteral("Напечатать ведомость"),
                             QStringLiteral(":/pictures/editor/print.png"));
-    m_preview = AddToolButton(m_bar, QStringLiteral("PreviewButton"),
+    m_preview = AddToolButton(m_bar, QStringLiteral("previewButton"),
                               QStringLiteral("Предварительный просмотр ведомости"),
                               QStringLiteral(":/pictures/editor/preview.png"));
-    m_export = AddToolButton(m_bar, QStringLiteral("CsvButton"),
+    m_export = AddToolButton(m_bar, QStringLiteral("csvButton"),
                              QStringLiteral("Сохранить ведомость как таблицу (CSV)"),
                              QStringLiteral(":/pictures/editor/csv.png"));
-    m_clear = AddToolButton(m_bar, QStringLiteral("ClearResultsButton"),
+    m_clear = AddToolButton(m_bar, QStringLiteral("clearResultsButton"),
                             QStringLiteral("Очистить файл результатов"),
                             QStringLiteral(":/pictures/editor/clear.png"));
-    m_help = AddToolButton(m_bar, QStringLiteral("SheetHelpButton"),
+    m_help = AddToolButton(m_bar, QStringLiteral("sheetHelpButton"),
                            QStringLiteral("Подсказка"),
                            QStringLiteral(":/pictures/editor/hint.png"));
     m_export->setEnabled(false);
@@ -130,7 +130,7 @@ GradeSheetPage::GradeSheetPage(const QString &folder, QWidget *parent)
     connect(m_help, &QToolButton::clicked, this, &GradeSheetPage::helpRequested);
 
     m_view = new QTextEdit(this);
-    m_view->setObjectName(QStringLiteral("SheetView"));
+    m_view->setObjectName(QStringLiteral("sheetView"));
     m_view->setReadOnly(true);
     m_view->setAcceptRichText(true);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -141,7 +141,7 @@ GradeSheetPage::GradeSheetPage(const QString &folder, QWidget *parent)
     m_chart->hide();
 
     m_split = new QSplitter(Qt::Vertical, this);
-    m_split->setObjectName(QStringLiteral("SheetSplitter"));
+    m_split->setObjectName(QStringLiteral("sheetSplitter"));
     m_split->setChildrenCollapsible(false);
     m_split->addWidget(m_view);
     m_split->addWidget(m_chart);
@@ -164,7 +164,7 @@ QString GradeSheetPage::promptCode()
         answer = promptHook(caption, label);
     } else {
         QInputDialog dialog(this);
-        dialog.setObjectName(QStringLiteral("Prompt"));
+        dialog.setObjectName(QStringLiteral("prompt"));
         dialog.setWindowTitle(caption);
         dialog.setLabelText(label);
         dialog.setTextValue(QString());
@@ -256,7 +256,7 @@ void GradeSheetPage::printSheet()
         accepted = printDialogHook(printer);
     } else {
         QPrintDialog dialog(&printer, this);
-        dialog.setObjectName(QStringLiteral("PrintDialog"));
+        dialog.setObjectName(QStringLiteral("printDialog"));
         accepted = dialog.exec() == QDialog::Accepted;
     }
     if (!accepted)
@@ -276,7 +276,7 @@ void GradeSheetPage::previewSheet()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(DocName());
     QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setObjectName(QStringLiteral("printPreview"));
     preview.setWindowTitle(QStringLiteral("Предварительный просмотр: ") + DocName());
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter *target) { printTo(target); });
@@ -301,7 +301,7 @@ void GradeSheetPage::exportCsv()
         path = saveFileHook(setup);
     } else {
         QFileDialog dialog(this, setup.title, setup.folder, setup.filter);
-        dialog.setObjectName(QStringLiteral("CsvDialog"));
+        dialog.setObjectName(QStringLiteral("csvDialog"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(setup.defaultSuffix);
         dialog.selectFile(setup.fileName);

@@ -53,12 +53,12 @@ constexpr int RowStep = 38;
 LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
     : QWidget(parent), m_folder(folder)
 {
-    setObjectName(QStringLiteral("LessonsPage"));
-    m_bar = MakeToolBar(this, QStringLiteral("LessonsToolBar"));
-    m_save = AddToolButton(m_bar, QStringLiteral("SaveLessonButton"),
+    setObjectName(QStringLiteral("lessonsPage"));
+    m_bar = MakeToolBar(this, QStringLiteral("lessonsToolBar"));
+    m_save = AddToolButton(m_bar, QStringLiteral("saveLessonButton"),
                            QStringLiteral("Сохранить тему!"),
                            QStringLiteral(":/pictures/editor/save.png"));
-    m_help = AddToolButton(m_bar, QStringLiteral("LessonsHelpButton"),
+    m_help = AddToolButton(m_bar, QStringLiteral("lessonsHelpButton"),
                            QStringLiteral("Подсказка"),
                            QStringLiteral(":/pictures/editor/hint.png"));
     connect(m_save, &QToolButton::clicked, this, &LessonsPage::saveLesson);
@@ -66,7 +66,7 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
 
     // The fields stand at fixed places on the area under the tool bar.
     auto *area = new QWidget(this);
-    area->setObjectName(QStringLiteral("LessonFields"));
+    area->setObjectName(QStringLiteral("lessonFields"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -106,27 +106,27 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
 
     m_code = new QLineEdit(area);
     m_code->setValidator(new UpperCaseValidator(m_code));
-    place(m_code, QStringLiteral("LessonCodeField"), QStringLiteral("Шифр занятия:"),
+    place(m_code, QStringLiteral("lessonCodeField"), QStringLiteral("Шифр занятия:"),
           QStringLiteral("Введите код для создания нового занятия,\nили редактирования существующего!"));
     m_faculty = combo();
-    place(m_faculty, QStringLiteral("FacultyBox"), QStringLiteral("Факультет:"),
+    place(m_faculty, QStringLiteral("facultyBox"), QStringLiteral("Факультет:"),
           QStringLiteral("Введите, или выберите из списка,\nнаименование факультета!"));
     m_course = new QLineEdit(area);
-    place(m_course, QStringLiteral("CourseField"), QStringLiteral("Курс :"), QString());
+    place(m_course, QStringLiteral("courseField"), QStringLiteral("Курс :"), QString());
     m_group = new QLineEdit(area);
-    place(m_group, QStringLiteral("GroupField"), QStringLiteral("Группа :"), QString());
+    place(m_group, QStringLiteral("groupField"), QStringLiteral("Группа :"), QString());
     m_discipline = combo();
-    place(m_discipline, QStringLiteral("DisciplineBox"), QStringLiteral("Дисциплина :"),
+    place(m_discipline, QStringLiteral("disciplineBox"), QStringLiteral("Дисциплина :"),
           QStringLiteral("Введите, или выберите из списка,\nнаименование дисциплины!"));
     m_topic = combo();
-    place(m_topic, QStringLiteral("TopicBox"), QStringLiteral("Тема :"),
+    place(m_topic, QStringLiteral("topicBox"), QStringLiteral("Тема :"),
           QStringLiteral("Введите, или выберите из списка,\nтему занятия!"));
     m_file = new QLineEdit(area);
-    place(m_file, QStringLiteral("QuestionFileField"), QStringLiteral("Вопросы :"),
+    place(m_file, QStringLiteral("questionFileField"), QStringLiteral("Вопросы :"),
           QStringLiteral("Выберите файл с вопросами!"));
     m_browse = m_file->addAction(QIcon(QStringLiteral(":/pictures/editor/open.png")),
                                  QLineEdit::TrailingPosition);
-    m_browse->setObjectName(QStringLiteral("QuestionFileBrowse"));
+    m_browse->setObjectName(QStringLiteral("questionFileBrowse"));
     m_browse->setToolTip(QStringLiteral("Подклеить файл!"));
     connect(m_browse, &QAction::triggered, this, &LessonsPage::browseQuestionFile);
 
@@ -273,5 +273,5 @@ std::optional<QString> LessonsPage::chooseFile(const FileDialogSetup &setup)
 {
     if (chooseFileHook)
         return chooseFileHook(setup);
-    return RunFileDialog(this, setup, false, QStringLiteral("QuestionFileDialog"));
+    return RunFileDialog(this, setup, false, QStringLiteral("questionFileDialog"));
 }

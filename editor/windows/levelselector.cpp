@@ -20,7 +20,7 @@ LevelSelector::LevelSelector(QWidget *parent)
     row->setSpacing(0);
     for (int level = 0; level < LevelCount; ++level) {
         auto *b = new QRadioButton(QString::number(level), this);
-        b->setObjectName(QStringLiteral("Level%1").arg(level));
+        b->setObjectName(QStringLiteral("level%1").arg(level));
         b->setAccessibleName(QStringLiteral("Уровень %1").arg(level));
         m_items->addButton(b, level);
         row->addWidget(b);

@@ -8,7 +8,7 @@
 RecordIndicator::RecordIndicator(QWidget *parent)
     : QHeaderView(Qt::Vertical, parent)
 {
-    setObjectName(QStringLiteral("RecordIndicator"));
+    setObjectName(QStringLiteral("recordIndicator"));
     setAccessibleName(QStringLiteral("Указатель записи"));
     setFixedWidth(12);
     setSectionResizeMode(QHeaderView::Fixed);
@@ -69,7 +69,7 @@ QuestionGrid::QuestionGrid(QWidget *parent)
     : QTableView(parent)
     , m_indicator(new RecordIndicator(this))
 {
-    setObjectName(QStringLiteral("QuestionGrid"));
+    setObjectName(QStringLiteral("questionGrid"));
     setVerticalHeader(m_indicator);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -23,7 +23,7 @@ QuestionsPage::QuestionsPage(QuestionBase &base, EditorDisplay &display,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_toolBar = MakeToolBar(this, QStringLiteral("QuestionsToolBar"));
+    m_toolBar = MakeToolBar(this, QStringLiteral("questionsToolBar"));
     column->addWidget(m_toolBar);
     AddToolButtons(m_toolBar, this, commands);
 
@@ -48,20 +48,20 @@ QuestionsPage::QuestionsPage(QuestionBase &base, EditorDisplay &display,
     column->addStretch(1);
 
     m_levels = new LevelSelector(this);
-    m_levels->setObjectName(QStringLiteral("LevelSelector"));
+    m_levels->setObjectName(QStringLiteral("levelSelector"));
     m_levels->setGeometry(86, 208, 545, 37);
     SetHint(m_levels, QStringLiteral("Уровень вопроса"));
 
     const QColor yellow(0xff, 0xff, 0x00), aqua(0x00, 0xff, 0xff), lime(0x00, 0xff, 0x00);
     const QString wrong = QStringLiteral("Вариант ложного ответа");
-    addDisplayField(QStringLiteral("QuestionField"), {86, 249, 545, 24}, yellow,
+    addDisplayField(QStringLiteral("questionField"), {86, 249, 545, 24}, yellow,
                     QStringLiteral("Вопрос"));
-    addDisplayField(QStringLiteral("AnswerAField"), {85, 272, 260, 24}, aqua,
+    addDisplayField(QStringLiteral("answerAField"), {85, 272, 260, 24}, aqua,
                     QStringLiteral("Правильный ответ"));
-    addDisplayField(QStringLiteral("AnswerBField"), {371, 272, 260, 24}, lime, wrong);
-    addDisplayField(QStringLiteral("AnswerCField"), {85, 295, 260, 24}, lime, wrong);
-    addDisplayField(QStringLiteral("AnswerDField"), {371, 295, 260, 24}, lime, wrong);
-    addDisplayField(QStringLiteral("ExplanationField"), {85, 318, 522, 24}, yellow,
+    addDisplayField(QStringLiteral("answerBField"), {371, 272, 260, 24}, lime, wrong);
+    addDisplayField(QStringLiteral("answerCField"), {85, 295, 260, 24}, lime, wrong);
+    addDisplayField(QStringLiteral("answerDField"), {371, 295, 260, 24}, lime, wrong);
+    addDisplayField(QStringLiteral("explanationField"), {85, 318, 522, 24}, yellow,
                     QStringLiteral("Файл с пояснениями!"));
 
     // Labels right-aligned against their fields, which a screen reader names them by; the
@@ -75,12 +75,12 @@ QuestionsPage::QuestionsPage(QuestionBase &base, EditorDisplay &display,
         const char *field;
     };
     const Label labels[] = {
-        {"QuestionLabel", "Вопрос:", 82, 252, "QuestionField"},
-        {"AnswersLabel", "Ответы:", 58, 275, nullptr},
-        {"AnswerALabel", "A:", 81, 275, "AnswerAField"},
-        {"AnswerBLabel", "В:", 367, 275, "AnswerBField"},
-        {"AnswerCLabel", "C:", 81, 298, "AnswerCField"},
-        {"AnswerDLabel", "D:", 367, 298, "AnswerDField"},
+        {"questionLabel", "Вопрос:", 82, 252, "questionField"},
+        {"answersLabel", "Ответы:", 58, 275, nullptr},
+        {"answerALabel", "A:", 81, 275, "answerAField"},
+        {"answerBLabel", "В:", 367, 275, "answerBField"},
+        {"answerCLabel", "C:", 81, 298, "answerCField"},
+        {"answerDLabel", "D:", 367, 298, "answerDField"},
     };
     for (const Label &l : labels) {
         QLabel *label = MakeShadowLabel(this, QLatin1String(l.name), QString::fromUtf8(l.text), 0,
@@ -91,7 +91,7 @@ QuestionsPage::QuestionsPage(QuestionBase &base, EditorDisplay &display,
     }
 
     auto *attach = new QToolButton(this);
-    attach->setObjectName(QStringLiteral("AttachButton"));
+    attach->setObjectName(QStringLiteral("attachButton"));
     attach->setGeometry(607, 319, 23, 22);
     attach->setAutoRaise(true);
     attach->setIcon(QIcon(EditorPicture("attach")));
@@ -100,7 +100,7 @@ QuestionsPage::QuestionsPage(QuestionBase &base, EditorDisplay &display,
     connect(attach, &QToolButton::clicked, this, &QuestionsPage::attachExplanation);
 
     m_navigator = new RecordNavigator(this);
-    m_navigator->setObjectName(QStringLiteral("RecordNavigator"));
+    m_navigator->setObjectName(QStringLiteral("recordNavigator"));
     m_navigator->setGeometry(85, 345, 541, 22);
     m_navigator->setAccessibleName(QStringLiteral("Навигатор"));
     connectTable();

@@ -13,16 +13,16 @@ struct ButtonText
 };
 
 const ButtonText Buttons[RecordNavigator::ButtonCount] = {
-    {"NavFirst", "|◀", "Первая"},
-    {"NavPrior", "◀", "Предыдущая"},
-    {"NavNext", "▶", "Следующая"},
-    {"NavLast", "▶|", "Последняя"},
-    {"NavInsert", "+", "Добавить"},
-    {"NavEdit", "▲", "Редактировать"},
-    {"NavDelete", "−", "Удалить"},
-    {"NavPost", "✔", "Сохранить"},
-    {"NavCancel", "✖", "Отмена"},
-    {"NavRefresh", "↻", "Пересчитать данные"},
+    {"navFirst", "|◀", "Первая"},
+    {"navPrior", "◀", "Предыдущая"},
+    {"navNext", "▶", "Следующая"},
+    {"navLast", "▶|", "Последняя"},
+    {"navInsert", "+", "Добавить"},
+    {"navEdit", "▲", "Редактировать"},
+    {"navDelete", "−", "Удалить"},
+    {"navPost", "✔", "Сохранить"},
+    {"navCancel", "✖", "Отмена"},
+    {"navRefresh", "↻", "Пересчитать данные"},
 };
 
 } // namespace

@@ -88,10 +88,10 @@ QChart *MakeBarChart(const QString &title, const QString &axisTitle, const QStri
 
 SheetChart::SheetChart(QWidget *parent)
     : QWidget(parent),
-      m_levels(MakeView(QStringLiteral("LevelChart"), this)),
-      m_grades(MakeView(QStringLiteral("GradeChart"), this))
+      m_levels(MakeView(QStringLiteral("levelChart"), this)),
+      m_grades(MakeView(QStringLiteral("gradeChart"), this))
 {
-    setObjectName(QStringLiteral("SheetChart"));
+    setObjectName(QStringLiteral("sheetChart"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);

@@ -33,7 +33,7 @@ WaitWindow::WaitWindow(const QString &caption, const SystemFacts &facts,
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("WaitWindow"));
+    setObjectName(QStringLiteral("waitWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
     setFixedSize(349, 279);

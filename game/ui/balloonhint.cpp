@@ -50,7 +50,7 @@ public:
 BalloonHint::BalloonHint(QWidget *parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("HintWindow"));
+    setObjectName(QStringLiteral("hintWindow"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -9,7 +9,7 @@ Keypad::Keypad(const QStringList &rows, QWidget *parent)
     for (const QString &row : rows) {
         for (const QChar c : row) {
             auto *b = new QToolButton(this);
-            b->setObjectName(QStringLiteral("Key") + c);
+            b->setObjectName(QStringLiteral("key") + c);
             b->setText(c);
             b->setFocusPolicy(Qt::NoFocus);
             b->setStyleSheet(QStringLiteral(

@@ -11,7 +11,7 @@ class Keypad : public QWidget
 {
     Q_OBJECT
 public:
-    // Each row text gives one row of keys; every key's objectName is "Key" + its character.
+    // Each row text gives one row of keys; every key's objectName is "key" + its character.
     explicit Keypad(const QStringList &rows, QWidget *parent = nullptr);
 
     QAbstractButton *key(QChar c) const;

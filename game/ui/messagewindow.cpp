@@ -15,7 +15,7 @@ MessageWindow::MessageWindow(const QString &caption, const QString &text,
                           | Qt::WindowStaysOnTopHint),
       m_text(text), m_background(background), m_textColor(textColor)
 {
-    setObjectName(QStringLiteral("MessageWindow"));
+    setObjectName(QStringLiteral("messageWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(caption);

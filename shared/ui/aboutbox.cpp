@@ -22,7 +22,7 @@ AboutBox::AboutBox(const QString &title, const VersionInfo *info, QWidget *paren
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("AboutBox"));
+    setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(title);
     setFixedSize(349, 279);
     QFont base = DialogFont(8);
@@ -30,13 +30,13 @@ AboutBox::AboutBox(const QString &title, const VersionInfo *info, QWidget *paren
     setStyleSheet(QStringLiteral("QLabel { color: black; }"));
 
     auto *icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("AboutIcon"));
+    icon->setObjectName(QStringLiteral("aboutIcon"));
     icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
     icon->setGeometry(15, 16, 32, 32);
 
     if (info) {
         auto *product = new QLabel(info->productName.value_or(QString()), this);
-        product->setObjectName(QStringLiteral("AboutProduct"));
+        product->setObjectName(QStringLiteral("aboutProduct"));
         QFont pf = base;
         pf.setPointSize(18);
         product->setFont(pf);
@@ -45,7 +45,7 @@ AboutBox::AboutBox(const QString &title, const VersionInfo *info, QWidget *paren
         product->adjustSize();
         if (info->fileVersion && !info->fileVersion->isEmpty()) {
             auto *version = new QLabel(QStringLiteral("Версия: ") + *info->fileVersion, this);
-            version->setObjectName(QStringLiteral("AboutVersion"));
+            version->setObjectName(QStringLiteral("aboutVersion"));
             version->move(230, 5);
             version->adjustSize();
         }
@@ -58,7 +58,7 @@ AboutBox::AboutBox(const QString &title, const VersionInfo *info, QWidget *paren
     m_lines << QStringLiteral("Доступная физическая память: %1 kb").arg(TotalMemoryKb());
 
     auto *text = new QLabel(m_lines.join(QLatin1Char('\n')), this);
-    text->setObjectName(QStringLiteral("AboutText"));
+    text->setObjectName(QStringLiteral("aboutText"));
     QFont tf = base;
     tf.setPointSize(9);
     text->setFont(tf);
@@ -73,7 +73,7 @@ AboutBox::AboutBox(const QString &title, const VersionInfo *info, QWidget *paren
     line->setGeometry(15, 200, 315, 2);
 
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("AboutOk"));
+    ok->setObjectName(QStringLiteral("aboutOk"));
     ok->setGeometry(170, 215, 77, 24);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

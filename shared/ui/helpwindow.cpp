@@ -49,23 +49,23 @@ HelpWindow *OpenHelpWindow(QWidget *parent, const QString &folder)
 HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("HelpWindow"));
+    setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Справка Kvizor"));
     resize(720, 560);
 
     auto *contents = new QPushButton(QStringLiteral("Содержание"), this);
-    contents->setObjectName(QStringLiteral("HelpContents"));
+    contents->setObjectName(QStringLiteral("helpContents"));
     m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("HelpSearch"));
+    m_search->setObjectName(QStringLiteral("helpSearch"));
     m_search->setPlaceholderText(QStringLiteral("Поиск по справке"));
     m_search->setClearButtonEnabled(true);
     auto *find = new QPushButton(QStringLiteral("Найти"), this);
-    find->setObjectName(QStringLiteral("HelpFind"));
+    find->setObjectName(QStringLiteral("helpFind"));
     m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("HelpStatus"));
+    m_status->setObjectName(QStringLiteral("helpStatus"));
 
     m_browser = new QTextBrowser(this);
-    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setObjectName(QStringLiteral("helpBrowser"));
     m_browser->setOpenExternalLinks(true);
 
     auto *bar = new QHBoxLayout;

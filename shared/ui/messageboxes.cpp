@@ -26,7 +26,7 @@ QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString &caption,
 {
     RestoreArrow();
     QMessageBox box(icon, caption, WithLineBreaks(text), buttons, parent);
-    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setObjectName(QStringLiteral("messageBox"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText);

@@ -108,16 +108,16 @@ void EditorWindowFixture::openBase(const QByteArray &bytes, const QString &name)
     const QString path = programFolder + name;
     WriteBytes(path, bytes);
     window->script.files << path;
-    click(QStringLiteral("OpenButton"));
+    click(QStringLiteral("openButton"));
 }
 
 QLineEdit *TypeWithoutEnter(const EditorWindowFixture &f, int row, int column, const QString &text)
 {
-    auto *grid = f.find<QTableView>(QStringLiteral("QuestionGrid"));
+    auto *grid = f.find<QTableView>(QStringLiteral("questionGrid"));
     const QModelIndex cell = grid->model()->index(row, column);
     grid->setCurrentIndex(cell);
     grid->edit(cell);
-    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor"));
+    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("fieldEditor"));
     if (!editor)
         return nullptr;
     editor->selectAll();

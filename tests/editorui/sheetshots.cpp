@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
     LessonsPage lessons(folder);
     lessons.resize(641, 390);
     lessons.show();
-    auto *code = lessons.findChild<QLineEdit *>(QStringLiteral("LessonCodeField"));
+    auto *code = lessons.findChild<QLineEdit *>(QStringLiteral("lessonCodeField"));
     code->setText(QStringLiteral("ОПТ-21"));
     lessons.loadLesson();
     Save(&lessons, out.filePath(QStringLiteral("lessons-page.png")));

@@ -78,22 +78,22 @@ int main(int argc, char *argv[])
 
     window.files << folder + QStringLiteral("demo.faq");
     window.openBase();
-    auto *grid = window.findChild<QTableView *>(QStringLiteral("QuestionGrid"));
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("questionGrid"));
     grid->setFocus();
     // A record with an explanation page, as a teacher would look at it.
     for (int n = 0; n < 20; ++n)
-        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("NavNext")), Qt::LeftButton);
-    QTest::mouseMove(window.findChild<QToolButton *>(QStringLiteral("NavNext")));
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("navNext")), Qt::LeftButton);
+    QTest::mouseMove(window.findChild<QToolButton *>(QStringLiteral("navNext")));
     Shot(QStringLiteral("editor-questions"));
 
     const QModelIndex cell = grid->model()->index(grid->currentIndex().row(), 2);
     grid->setCurrentIndex(cell);
     grid->edit(cell);
-    if (auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor")))
+    if (auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("fieldEditor")))
         editor->setText(editor->text() + QStringLiteral(" ещё"));
     QTest::mouseMove(grid->viewport(), QPoint(200, 60));
     Shot(QStringLiteral("editor-editing"));
-    QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("NavCancel")), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("navCancel")), Qt::LeftButton);
 
     ShowWaitWindow(QStringLiteral("Ждите, идет загрузка базы вопросов"), &window);
     Shot(QStringLiteral("editor-wait"));
@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
     for (QDialog *d : window.findChildren<QDialog *>())
         d->close();
 
-    auto *pages = window.findChild<QTabWidget *>(QStringLiteral("Pages"));
+    auto *pages = window.findChild<QTabWidget *>(QStringLiteral("pages"));
     pages->setCurrentIndex(1);
     Shot(QStringLiteral("editor-lessons"));
     pages->setCurrentIndex(2);

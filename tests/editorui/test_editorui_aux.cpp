@@ -120,9 +120,9 @@ void TestEditorUiAux::aboutWindowLines()
     QVERIFY2(memory > 0, "no MemTotal in /proc/meminfo");
     QCOMPARE(box.TextLines(), lines << kMemoryLine.arg(memory));
     QVERIFY(box.TextLines().last().contains(QRegularExpression(QStringLiteral(": \\d+ kb$"))));
-    auto *label = box.findChild<QLabel *>(QStringLiteral("AboutVersion"));
+    auto *label = box.findChild<QLabel *>(QStringLiteral("aboutVersion"));
     QCOMPARE(label ? label->text() : QString(), version);
-    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutText"))->text(), box.TextLines().join(QLatin1Char('\n')));
+    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("aboutText"))->text(), box.TextLines().join(QLatin1Char('\n')));
 }
 
 // The command shows the editor's box modally; OK closes it.
@@ -141,13 +141,13 @@ void TestEditorUiAux::aboutWindowIsModalAndPlaced()
         geometry = box->geometry();
         screen = box->screen()->geometry();
         const auto label = [&](const char *name) { return box->findChild<QLabel *>(QLatin1String(name)); };
-        QCOMPARE(label("AboutProduct")->text(), QStringLiteral("Kvizor"));
-        QCOMPARE(label("AboutProduct")->pos(), QPoint(70, 20));
-        QCOMPARE(label("AboutProduct")->font().pointSize(), 18);
-        QCOMPARE(label("AboutVersion")->pos(), QPoint(230, 5));
-        QCOMPARE(label("AboutText")->pos(), QPoint(70, 55));
-        QCOMPARE(label("AboutIcon")->pos(), QPoint(15, 16));
-        auto *ok = box->findChild<QPushButton *>(QStringLiteral("AboutOk"));
+        QCOMPARE(label("aboutProduct")->text(), QStringLiteral("Kvizor"));
+        QCOMPARE(label("aboutProduct")->pos(), QPoint(70, 20));
+        QCOMPARE(label("aboutProduct")->font().pointSize(), 18);
+        QCOMPARE(label("aboutVersion")->pos(), QPoint(230, 5));
+        QCOMPARE(label("aboutText")->pos(), QPoint(70, 55));
+        QCOMPARE(label("aboutIcon")->pos(), QPoint(15, 16));
+        auto *ok = box->findChild<QPushButton *>(QStringLiteral("aboutOk"));
         QCOMPARE(ok->geometry(), QRect(170, 215, 77, 24));
         QCOMPARE(ok->text(), QStringLiteral("&OK"));
         ok->click();
@@ -311,7 +311,7 @@ void TestEditorUiAux::helpContentsThenSearch()
     QVERIFY(help);
     QVERIFY(QTest::qWaitForWindowExposed(help));
     help->activateWindow();
-    QTRY_VERIFY(help->findChild<QLineEdit *>(QStringLiteral("HelpSearch"))->hasFocus());
+    QTRY_VERIFY(help->findChild<QLineEdit *>(QStringLiteral("helpSearch"))->hasFocus());
     help->close();
 }
 

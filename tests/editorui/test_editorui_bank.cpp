@@ -62,9 +62,9 @@ void TestEditorUiBank::toolButtonsHaveHintsAndWaitForABase_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("export") << "ExportButton" << "Выгрузить базу в таблицу или для Moodle";
-    QTest::newRow("print") << "PrintBaseButton" << "Печать базы";
-    QTest::newRow("preview") << "PreviewBaseButton" << "Предварительный просмотр печати базы";
+    QTest::newRow("export") << "exportButton" << "Выгрузить базу в таблицу или для Moodle";
+    QTest::newRow("print") << "printBaseButton" << "Печать базы";
+    QTest::newRow("preview") << "previewBaseButton" << "Предварительный просмотр печати базы";
 }
 
 void TestEditorUiBank::toolButtonsHaveHintsAndWaitForABase()
@@ -89,7 +89,7 @@ void TestEditorUiBank::importGivesTheMarkedLevelToQuestionsWithoutOne()
     const QString aiken = f.programFolder + QStringLiteral("aiken.txt");
     WriteBytes(aiken, QStringLiteral("Сколько будет 2+2?\nA) 3\nB) 4\nC) 5\nD) 22\nANSWER: B\n").toUtf8());
     f.window->script.files << aiken;
-    f.click(QStringLiteral("ImportButton"));
+    f.click(QStringLiteral("importButton"));
     QCOMPARE(f.window->errors(), QStringList());
     const QVector<QuestionRow> rows = f.window->base().table().rows();
     QCOMPARE(rows.size(), 4);
@@ -110,7 +110,7 @@ void TestEditorUiBank::exportKeepsTheTextStillBeingTyped()
     const QString out = f.programFolder + QStringLiteral("out.gift");
     f.window->script.yesNoCancel << YesNoCancel::Yes; // "Сохранить сделанные изменения?"
     f.window->script.files << out;
-    f.click(QStringLiteral("ExportButton"));
+    f.click(QStringLiteral("exportButton"));
     QCOMPARE(f.window->errors(), QStringList());
     QVERIFY(f.window->script.allScripted());
     QVERIFY2(QString::fromUtf8(ReadBytes(out)).contains(QStringLiteral("Набрано, но не сохранено")),
@@ -172,7 +172,7 @@ void TestEditorUiBank::printsThePrintedBaseWithPageNumbersToPdf()
         printer.setOutputFileName(pdf);
         return true;
     };
-    f.click(QStringLiteral("PrintBaseButton"));
+    f.click(QStringLiteral("printBaseButton"));
     QCOMPARE(f.window->errors(), QStringList());
     QCOMPARE(docName, QStringLiteral("База вопросов история"));
 
@@ -197,7 +197,7 @@ void TestEditorUiBank::printsThePrintedBaseWithPageNumbersToPdf()
         printer.setOutputFileName(pdf);
         return false;
     };
-    f.click(QStringLiteral("PrintBaseButton"));
+    f.click(QStringLiteral("printBaseButton"));
     QVERIFY(!QFile::exists(pdf));
 }
 
@@ -205,8 +205,8 @@ void TestEditorUiBank::previewShowsThePrintedBase()
 {
     EditorWindowFixture f;
     f.openBase(ManyRows(60));
-    const PreviewSeen seen = SeePreview(f.window, QStringLiteral("BasePreview"),
-                                        [&] { f.click(QStringLiteral("PreviewBaseButton")); });
+    const PreviewSeen seen = SeePreview(f.window, QStringLiteral("basePreview"),
+                                        [&] { f.click(QStringLiteral("previewBaseButton")); });
     QCOMPARE(seen.title, QStringLiteral("Предварительный просмотр: база вопросов base"));
     QVERIFY2(seen.pages >= 3, qPrintable(QString::number(seen.pages)));
 }

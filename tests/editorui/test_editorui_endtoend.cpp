@@ -40,11 +40,11 @@ void TestEditorUiEndToEnd::lessonSavedOnThePageIsPlayedGradedAndCleared()
     // The teacher registers the lesson.
     LessonsPage lessons(game.folder);
     lessons.errorHook = collect;
-    lessons.findChild<QLineEdit *>(QStringLiteral("LessonCodeField"))->setText(QStringLiteral("ЭКЗ-7"));
-    lessons.findChild<QComboBox *>(QStringLiteral("DisciplineBox"))->setEditText(QStringLiteral("ИНФОРМАТИКА"));
-    lessons.findChild<QComboBox *>(QStringLiteral("TopicBox"))->setEditText(QStringLiteral("Алгоритмы"));
-    lessons.findChild<QLineEdit *>(QStringLiteral("QuestionFileField"))->setText(game.questionFile);
-    QTest::mouseClick(lessons.findChild<QToolButton *>(QStringLiteral("SaveLessonButton")), Qt::LeftButton);
+    lessons.findChild<QLineEdit *>(QStringLiteral("lessonCodeField"))->setText(QStringLiteral("ЭКЗ-7"));
+    lessons.findChild<QComboBox *>(QStringLiteral("disciplineBox"))->setEditText(QStringLiteral("ИНФОРМАТИКА"));
+    lessons.findChild<QComboBox *>(QStringLiteral("topicBox"))->setEditText(QStringLiteral("Алгоритмы"));
+    lessons.findChild<QLineEdit *>(QStringLiteral("questionFileField"))->setText(game.questionFile);
+    QTest::mouseClick(lessons.findChild<QToolButton *>(QStringLiteral("saveLessonButton")), Qt::LeftButton);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
 
     // A student plays it: five right answers, then a wrong one.
@@ -65,7 +65,7 @@ void TestEditorUiEndToEnd::lessonSavedOnThePageIsPlayedGradedAndCleared()
         return QStringLiteral("экз-7");
     };
     sheet.askYesNoHook = [](const QString &) { return true; };
-    QTest::mouseClick(sheet.findChild<QToolButton *>(QStringLiteral("BuildSheetButton")), Qt::LeftButton);
+    QTest::mouseClick(sheet.findChild<QToolButton *>(QStringLiteral("buildSheetButton")), Qt::LeftButton);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     const QString text = sheet.view()->toPlainText();
     QVERIFY2(text.contains(QStringLiteral(" : ПЕТРОВ П.П.                  :    5    : Удовлетворительно    : ")),
@@ -74,7 +74,7 @@ void TestEditorUiEndToEnd::lessonSavedOnThePageIsPlayedGradedAndCleared()
     QVERIFY(text.contains(QStringLiteral("        Тема: Алгоритмы")));
 
     // Cleared: the student may play again; the trash still holds the old result.
-    QTest::mouseClick(sheet.findChild<QToolButton *>(QStringLiteral("ClearResultsButton")), Qt::LeftButton);
+    QTest::mouseClick(sheet.findChild<QToolButton *>(QStringLiteral("clearResultsButton")), Qt::LeftButton);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     QVERIFY(start(QStringLiteral("Петров П.П.")));
 

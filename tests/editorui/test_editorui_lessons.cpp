@@ -112,16 +112,16 @@ QStringList TestEditorUiLessons::items(QComboBox *box) const
 
 void TestEditorUiLessons::listsComeFromTheFilesAtStart()
 {
-    QCOMPARE(items(find<QComboBox>("FacultyBox")),
+    QCOMPARE(items(find<QComboBox>("facultyBox")),
              (QStringList{QStringLiteral("ФИЗМАТ"), QString(), QStringLiteral("ХИМФАК")}));
-    QCOMPARE(items(find<QComboBox>("DisciplineBox")), QStringList{});
-    QCOMPARE(items(find<QComboBox>("TopicBox")),
+    QCOMPARE(items(find<QComboBox>("disciplineBox")), QStringList{});
+    QCOMPARE(items(find<QComboBox>("topicBox")),
              (QStringList{QStringLiteral("Оптика"), QStringLiteral("Механика")}));
 }
 
 void TestEditorUiLessons::codeFieldTurnsLettersIntoCapitals()
 {
-    auto *code = find<QLineEdit>("LessonCodeField");
+    auto *code = find<QLineEdit>("lessonCodeField");
     code->setFocus();
     Type(code, QStringLiteral("физ-1a"));
     QCOMPARE(code->text(), QStringLiteral("ФИЗ-1A"));
@@ -135,9 +135,9 @@ void TestEditorUiLessons::leavingFacultyOrDisciplineConfirmsTheEntry_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("list");
     QTest::addColumn<QByteArray>("before");
-    QTest::newRow("faculty into VORB1.SPR") << QStringLiteral("FacultyBox") << FacultyListName()
+    QTest::newRow("faculty into VORB1.SPR") << QStringLiteral("facultyBox") << FacultyListName()
                                             << ToCp1251(QStringLiteral("ФИЗМАТ\r\n\r\nХИМФАК\r\n"));
-    QTest::newRow("discipline into a new VORB2.SPR") << QStringLiteral("DisciplineBox")
+    QTest::newRow("discipline into a new VORB2.SPR") << QStringLiteral("disciplineBox")
                                                      << DisciplineListName() << QByteArray();
 }
 
@@ -152,34 +152,34 @@ void TestEditorUiLessons::leavingFacultyOrDisciplineConfirmsTheEntry()
     combo->setFocus();
     QTRY_VERIFY(combo->hasFocus());
     Type(combo, QStringLiteral(" геофак "));
-    leave(combo, find<QLineEdit>("CourseField"));
+    leave(combo, find<QLineEdit>("courseField"));
     QCOMPARE(combo->currentText(), QStringLiteral(" ГЕОФАК "));
     QCOMPARE(items(combo), itemsBefore + QStringList{QStringLiteral(" ГЕОФАК ")});
     const QByteArray entry = ToCp1251(QStringLiteral(" ГЕОФАК "));
     QCOMPARE(ReadBytes(m_folder + list),
              (before.isEmpty() || before.endsWith('\n')) ? before + entry : before + "\r\n" + entry);
     // Leaving again adds nothing more.
-    leave(combo, find<QLineEdit>("CourseField"));
+    leave(combo, find<QLineEdit>("courseField"));
     QCOMPARE(items(combo).size(), itemsBefore.size() + 1);
     QCOMPARE(ReadBytes(m_folder + list).count(entry), 1);
 }
 
 void TestEditorUiLessons::savingWhileStillInTheFacultyBoxSavesItAsTyped()
 {
-    auto *code = find<QLineEdit>("LessonCodeField");
-    auto *faculty = find<QComboBox>("FacultyBox");
+    auto *code = find<QLineEdit>("lessonCodeField");
+    auto *faculty = find<QComboBox>("facultyBox");
     code->setFocus();
     Type(code, QStringLiteral("гео-1"));
-    find<QLineEdit>("CourseField")->setText(QStringLiteral("3"));
-    find<QLineEdit>("GroupField")->setText(QStringLiteral("Г-31"));
-    find<QComboBox>("DisciplineBox")->setEditText(QStringLiteral("ГЕОЛОГИЯ"));
-    find<QComboBox>("TopicBox")->setEditText(QStringLiteral("Минералы"));
-    find<QLineEdit>("QuestionFileField")->setText(QStringLiteral("/q/мин.faq"));
+    find<QLineEdit>("courseField")->setText(QStringLiteral("3"));
+    find<QLineEdit>("groupField")->setText(QStringLiteral("Г-31"));
+    find<QComboBox>("disciplineBox")->setEditText(QStringLiteral("ГЕОЛОГИЯ"));
+    find<QComboBox>("topicBox")->setEditText(QStringLiteral("Минералы"));
+    find<QLineEdit>("questionFileField")->setText(QStringLiteral("/q/мин.faq"));
     faculty->setFocus();
     QTRY_VERIFY(faculty->hasFocus());
     Type(faculty, QStringLiteral("геофак"));
 
-    QTest::mouseClick(find<QToolButton>("SaveLessonButton"), Qt::LeftButton);
+    QTest::mouseClick(find<QToolButton>("saveLessonButton"), Qt::LeftButton);
 
     QVERIFY(m_errors.isEmpty());
     const Lesson saved = LoadLesson(QStringLiteral("ГЕО-1"), Lesson(), m_folder);
@@ -193,11 +193,11 @@ void TestEditorUiLessons::savingWhileStillInTheFacultyBoxSavesItAsTyped()
     QCOMPARE(ReadBytes(m_folder + FacultyListName()),
              ToCp1251(QStringLiteral("ФИЗМАТ\r\n\r\nХИМФАК")));
 
-    for (const char *name : {"LessonCodeField", "CourseField", "GroupField", "QuestionFileField"})
+    for (const char *name : {"lessonCodeField", "courseField", "groupField", "questionFileField"})
         QVERIFY2(find<QLineEdit>(name)->text().isEmpty(), name);
-    for (const char *name : {"FacultyBox", "DisciplineBox", "TopicBox"})
+    for (const char *name : {"facultyBox", "disciplineBox", "topicBox"})
         QVERIFY2(find<QComboBox>(name)->currentText().isEmpty(), name);
-    QVERIFY(!items(find<QComboBox>("TopicBox")).contains(QStringLiteral("Минералы")));
+    QVERIFY(!items(find<QComboBox>("topicBox")).contains(QStringLiteral("Минералы")));
 }
 
 void TestEditorUiLessons::leavingTheCodeLoadsARegisteredLessonAndKeepsTheFieldsOtherwise()
@@ -206,36 +206,36 @@ void TestEditorUiLessons::leavingTheCodeLoadsARegisteredLessonAndKeepsTheFieldsO
                {QStringLiteral("ФИЗМАТ"), QStringLiteral("2"), QStringLiteral("Ф-21"),
                 QStringLiteral("ФИЗИКА"), QStringLiteral("Механика"), QStringLiteral("/q/свой.faq")},
                m_folder);
-    auto *code = find<QLineEdit>("LessonCodeField");
+    auto *code = find<QLineEdit>("lessonCodeField");
     code->setFocus();
     Type(code, QStringLiteral("физ-1"));
     QTest::keyClick(code, Qt::Key_Tab);
     QVERIFY(!code->hasFocus());
-    const QStringList filled{find<QComboBox>("FacultyBox")->currentText(),
-                             find<QLineEdit>("CourseField")->text(),
-                             find<QLineEdit>("GroupField")->text(),
-                             find<QComboBox>("DisciplineBox")->currentText(),
-                             find<QComboBox>("TopicBox")->currentText(),
-                             find<QLineEdit>("QuestionFileField")->text()};
+    const QStringList filled{find<QComboBox>("facultyBox")->currentText(),
+                             find<QLineEdit>("courseField")->text(),
+                             find<QLineEdit>("groupField")->text(),
+                             find<QComboBox>("disciplineBox")->currentText(),
+                             find<QComboBox>("topicBox")->currentText(),
+                             find<QLineEdit>("questionFileField")->text()};
     QCOMPARE(filled, (QStringList{"ФИЗМАТ", "2", "Ф-21", "ФИЗИКА", "Механика", "/q/свой.faq"}));
 
     // A code that is not registered keeps everything, to start a new lesson from these values.
     code->setFocus();
     Type(code, QStringLiteral("9"));
     QTest::keyClick(code, Qt::Key_Tab);
-    const QStringList kept{find<QComboBox>("FacultyBox")->currentText(),
-                           find<QLineEdit>("CourseField")->text(),
-                           find<QLineEdit>("GroupField")->text(),
-                           find<QComboBox>("DisciplineBox")->currentText(),
-                           find<QComboBox>("TopicBox")->currentText(),
-                           find<QLineEdit>("QuestionFileField")->text()};
+    const QStringList kept{find<QComboBox>("facultyBox")->currentText(),
+                           find<QLineEdit>("courseField")->text(),
+                           find<QLineEdit>("groupField")->text(),
+                           find<QComboBox>("disciplineBox")->currentText(),
+                           find<QComboBox>("topicBox")->currentText(),
+                           find<QLineEdit>("questionFileField")->text()};
     QCOMPARE(kept, filled);
 }
 
 void TestEditorUiLessons::topicLooksUpItsQuestionFileAsTyped()
 {
-    auto *topic = find<QComboBox>("TopicBox");
-    auto *file = find<QLineEdit>("QuestionFileField");
+    auto *topic = find<QComboBox>("topicBox");
+    auto *file = find<QLineEdit>("questionFileField");
     file->setText(QStringLiteral("/q/прежний.faq"));
     topic->setFocus();
     QTRY_VERIFY(topic->hasFocus());
@@ -257,7 +257,7 @@ void TestEditorUiLessons::browseButtonOpensTheDialogWhereTheFileIs()
         setups << s;
         return answer;
     };
-    auto *browse = find<QAction>("QuestionFileBrowse");
+    auto *browse = find<QAction>("questionFileBrowse");
     QCOMPARE(browse->toolTip(), QStringLiteral("Подклеить файл!"));
     QVERIFY(QDir(m_folder).mkpath(QStringLiteral("мои вопросы")));
     answer = m_folder + QStringLiteral("мои вопросы/оптика.faq");
@@ -269,43 +269,43 @@ void TestEditorUiLessons::browseButtonOpensTheDialogWhereTheFileIs()
     QCOMPARE(QDir(setups[0].folder), QDir(m_folder));
     // A path with a blank goes into the field between quotation marks.
     const QString chosen = QDir::toNativeSeparators(answer);
-    QCOMPARE(find<QLineEdit>("QuestionFileField")->text(), QLatin1Char('"') + chosen + QLatin1Char('"'));
+    QCOMPARE(find<QLineEdit>("questionFileField")->text(), QLatin1Char('"') + chosen + QLatin1Char('"'));
 
     // The field's folder exists: the dialog starts there; a missing one: the last folder chosen.
     browse->trigger();
     QCOMPARE(QDir(setups[1].folder), QDir(m_folder + QStringLiteral("мои вопросы")));
     QCOMPARE(setups[1].fileName, QStringLiteral("оптика.faq"));
-    find<QLineEdit>("QuestionFileField")->setText(QStringLiteral("/нет/такой/папки/a.faq"));
+    find<QLineEdit>("questionFileField")->setText(QStringLiteral("/нет/такой/папки/a.faq"));
     answer.clear(); // cancelled: the field stays
     browse->trigger();
     QCOMPARE(QDir(setups[2].folder), QDir(m_folder + QStringLiteral("мои вопросы")));
-    QCOMPARE(find<QLineEdit>("QuestionFileField")->text(), QStringLiteral("/нет/такой/папки/a.faq"));
+    QCOMPARE(find<QLineEdit>("questionFileField")->text(), QStringLiteral("/нет/такой/папки/a.faq"));
 }
 
 void TestEditorUiLessons::refusalsAndWriteErrorsReachTheErrorBoxAndKeepTheFields()
 {
-    auto *code = find<QLineEdit>("LessonCodeField");
+    auto *code = find<QLineEdit>("lessonCodeField");
     code->setText(QStringLiteral("Ф]1"));
-    find<QComboBox>("TopicBox")->setEditText(QStringLiteral("Оптика"));
-    QTest::mouseClick(find<QToolButton>("SaveLessonButton"), Qt::LeftButton);
+    find<QComboBox>("topicBox")->setEditText(QStringLiteral("Оптика"));
+    QTest::mouseClick(find<QToolButton>("saveLessonButton"), Qt::LeftButton);
     QCOMPARE(m_errors.size(), 1);
     QVERIFY2(m_errors[0].contains(QStringLiteral("«]»")), qPrintable(m_errors[0]));
     QCOMPARE(code->text(), QStringLiteral("Ф]1"));
-    QCOMPARE(find<QComboBox>("TopicBox")->currentText(), QStringLiteral("Оптика"));
+    QCOMPARE(find<QComboBox>("topicBox")->currentText(), QStringLiteral("Оптика"));
     QVERIFY(!QFile::exists(m_folder + QStringLiteral("vorbal.ini")));
 
     // A registry that cannot be written: the save stops with the file's error, the fields stay.
     QVERIFY(QDir(m_folder).mkdir(QStringLiteral("vorbal.ini")));
     code->setText(QStringLiteral("Ф1"));
-    QTest::mouseClick(find<QToolButton>("SaveLessonButton"), Qt::LeftButton);
+    QTest::mouseClick(find<QToolButton>("saveLessonButton"), Qt::LeftButton);
     QCOMPARE(m_errors.size(), 2);
     QVERIFY2(m_errors[1].startsWith(QStringLiteral("Unable to write to")), qPrintable(m_errors[1]));
     QCOMPARE(code->text(), QStringLiteral("Ф1"));
-    QCOMPARE(find<QComboBox>("TopicBox")->currentText(), QStringLiteral("Оптика"));
+    QCOMPARE(find<QComboBox>("topicBox")->currentText(), QStringLiteral("Оптика"));
 
-    auto *faculty = find<QComboBox>("FacultyBox");
+    auto *faculty = find<QComboBox>("facultyBox");
     faculty->setEditText(QStringLiteral("физмат ✓"));
-    leave(faculty, find<QLineEdit>("GroupField"));
+    leave(faculty, find<QLineEdit>("groupField"));
     QCOMPARE(m_errors.size(), 3);
     QCOMPARE(faculty->currentText(), QStringLiteral("физмат ✓"));
     QCOMPARE(faculty->count(), 3);
@@ -314,7 +314,7 @@ void TestEditorUiLessons::refusalsAndWriteErrorsReachTheErrorBoxAndKeepTheFields
 void TestEditorUiLessons::helpButtonAsksForThePageHelp()
 {
     QSignalSpy help(m_page.get(), &LessonsPage::helpRequested);
-    QCOMPARE(m_page->helpButton(), find<QToolButton>("LessonsHelpButton"));
+    QCOMPARE(m_page->helpButton(), find<QToolButton>("lessonsHelpButton"));
     QCOMPARE(m_page->helpButton()->toolTip(), QStringLiteral("Подсказка"));
     QTest::mouseClick(m_page->helpButton(), Qt::LeftButton);
     QCOMPARE(help.count(), 1);

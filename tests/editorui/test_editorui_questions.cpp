@@ -32,7 +32,7 @@ QString Shown(const EditorWindowFixture &f, const char *field)
 
 QTableView *Grid(const EditorWindowFixture &f)
 {
-    return f.find<QTableView>(QStringLiteral("QuestionGrid"));
+    return f.find<QTableView>(QStringLiteral("questionGrid"));
 }
 
 // Types `text` into the grid's cell over the editor the grid opens, and commits it with Enter.
@@ -42,7 +42,7 @@ void TypeIntoCell(const EditorWindowFixture &f, int row, int column, const QStri
     const QModelIndex cell = grid->model()->index(row, column);
     grid->setCurrentIndex(cell);
     grid->edit(cell);
-    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor"));
+    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("fieldEditor"));
     QVERIFY(editor);
     editor->selectAll();
     TypeText(editor, text);
@@ -89,23 +89,23 @@ private slots:
         QCOMPARE(Grid(f)->model()->rowCount(), 3);
         QCOMPARE(Grid(f)->model()->index(0, 1).data().toString(), QStringLiteral("Первый?"));
         QCOMPARE(Grid(f)->model()->index(2, 0).data().toInt(), 12);
-        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Первый?"));
-        QCOMPARE(Shown(f, "AnswerAField"), QStringLiteral("Да"));
-        QCOMPARE(Shown(f, "AnswerBField"), QStringLiteral("Нет"));
-        QCOMPARE(Shown(f, "AnswerCField"), QStringLiteral("Может быть"));
-        QCOMPARE(Shown(f, "AnswerDField"), QStringLiteral("Не знаю"));
-        QCOMPARE(f.find<QRadioButton>(QStringLiteral("Level1"))->isChecked(), true);
-        QVERIFY(f.button(QStringLiteral("SaveButton"))->isEnabled());
-        QVERIFY(f.button(QStringLiteral("ImportButton"))->isEnabled());
-        QVERIFY(f.button(QStringLiteral("NavNext"))->isEnabled());
-        QVERIFY(!f.button(QStringLiteral("NavPost"))->isEnabled());
+        QCOMPARE(Shown(f, "questionField"), QStringLiteral("Первый?"));
+        QCOMPARE(Shown(f, "answerAField"), QStringLiteral("Да"));
+        QCOMPARE(Shown(f, "answerBField"), QStringLiteral("Нет"));
+        QCOMPARE(Shown(f, "answerCField"), QStringLiteral("Может быть"));
+        QCOMPARE(Shown(f, "answerDField"), QStringLiteral("Не знаю"));
+        QCOMPARE(f.find<QRadioButton>(QStringLiteral("level1"))->isChecked(), true);
+        QVERIFY(f.button(QStringLiteral("saveButton"))->isEnabled());
+        QVERIFY(f.button(QStringLiteral("importButton"))->isEnabled());
+        QVERIFY(f.button(QStringLiteral("navNext"))->isEnabled());
+        QVERIFY(!f.button(QStringLiteral("navPost"))->isEnabled());
 
-        f.click(QStringLiteral("NavLast"));
-        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Третий?"));
+        f.click(QStringLiteral("navLast"));
+        QCOMPARE(Shown(f, "questionField"), QStringLiteral("Третий?"));
         QCOMPARE(Grid(f)->currentIndex().row(), 2);
-        QVERIFY(f.find<QRadioButton>(QStringLiteral("Level12"))->isChecked());
-        f.click(QStringLiteral("NavPrior"));
-        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Второй?"));
+        QVERIFY(f.find<QRadioButton>(QStringLiteral("level12"))->isChecked());
+        f.click(QStringLiteral("navPrior"));
+        QCOMPARE(Shown(f, "questionField"), QStringLiteral("Второй?"));
         QCOMPARE(static_cast<QuestionGrid *>(Grid(f))->indicator()->markedRow(), 1);
     }
 
@@ -118,8 +118,8 @@ private slots:
         QuestionRow sixteen = Row(16, QStringLiteral("Шестнадцатый?"));
         QVERIFY(table.appendRows({sixteen}));
         table.first();
-        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Шестнадцатый?"));
-        QCOMPARE(f.find<LevelSelector>(QStringLiteral("LevelSelector"))->level(), -1);
+        QCOMPARE(Shown(f, "questionField"), QStringLiteral("Шестнадцатый?"));
+        QCOMPARE(f.find<LevelSelector>(QStringLiteral("levelSelector"))->level(), -1);
     }
 
     // A cell typed into puts the record into editing; post stores it, cancel brings back
@@ -128,8 +128,8 @@ private slots:
     {
         QTest::addColumn<QString>("finish");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("post") << "NavPost" << "Кто первый?";
-        QTest::newRow("cancel") << "NavCancel" << "Первый?";
+        QTest::newRow("post") << "navPost" << "Кто первый?";
+        QTest::newRow("cancel") << "navCancel" << "Первый?";
     }
     void editCellThenPostOrCancel()
     {
@@ -139,12 +139,12 @@ private slots:
         f.openBase(ThreeRows());
         TypeIntoCell(f, 0, 1, QStringLiteral("Кто первый?"));
         QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
-        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Кто первый?"));
-        QVERIFY(f.button(QStringLiteral("NavPost"))->isEnabled());
+        QCOMPARE(Shown(f, "questionField"), QStringLiteral("Кто первый?"));
+        QVERIFY(f.button(QStringLiteral("navPost"))->isEnabled());
         QCOMPARE(static_cast<QuestionGrid *>(Grid(f))->indicator()->mark(), RecordMark::Edit);
         f.click(finish);
         QCOMPARE(f.window->base().table().state(), WorkTable::State::Browsing);
-        QCOMPARE(Shown(f, "QuestionField"), expected);
+        QCOMPARE(Shown(f, "questionField"), expected);
         QCOMPARE(Grid(f)->model()->index(0, 1).data().toString(), expected);
         QVERIFY(f.window->script.allScripted());
     }
@@ -156,18 +156,18 @@ private slots:
         EditorWindowFixture f;
         f.openBase(ThreeRows());
         auto *indicator = static_cast<QuestionGrid *>(Grid(f))->indicator();
-        f.click(QStringLiteral("NavInsert"));
+        f.click(QStringLiteral("navInsert"));
         QCOMPARE(Grid(f)->model()->rowCount(), 4);
         QCOMPARE(indicator->markedRow(), 3);
         QCOMPARE(indicator->mark(), RecordMark::Append);
-        QCOMPARE(Shown(f, "QuestionField"), QString());
-        f.click(QStringLiteral("NavPrior")); // unchanged: dropped without a question
+        QCOMPARE(Shown(f, "questionField"), QString());
+        f.click(QStringLiteral("navPrior")); // unchanged: dropped without a question
         QCOMPARE(Grid(f)->model()->rowCount(), 3);
         QCOMPARE(f.window->asked(), QStringList());
 
-        f.click(QStringLiteral("NavInsert"));
+        f.click(QStringLiteral("navInsert"));
         TypeIntoCell(f, 3, 1, QStringLiteral("Новый?"));
-        f.click(QStringLiteral("NavPost"));
+        f.click(QStringLiteral("navPost"));
         QCOMPARE(Grid(f)->model()->rowCount(), 4);
         QCOMPARE(Grid(f)->model()->index(0, 1).data().toString(), QStringLiteral("Новый?"));
         QCOMPARE(Grid(f)->model()->index(0, 0).data().toInt(), 0);
@@ -196,10 +196,10 @@ private slots:
         f.openBase(ThreeRows());
         TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
         f.window->script.yesNoCancel << answer;
-        f.click(QStringLiteral("NavNext"));
+        f.click(QStringLiteral("navNext"));
         QCOMPARE(f.window->asked(),
                  QStringList{QStringLiteral("ync Сохранить сделанные изменения?")});
-        QCOMPARE(Shown(f, "QuestionField"), shownAfter);
+        QCOMPARE(Shown(f, "questionField"), shownAfter);
         QCOMPARE(f.window->base().table().rows().at(0).QQ, stored);
 
         // The same question when the teacher clicks another row of the grid.
@@ -219,21 +219,21 @@ private slots:
     {
         EditorWindowFixture f;
         f.openBase(ThreeRows());
-        f.click(QStringLiteral("NavNext"));
+        f.click(QStringLiteral("navNext"));
         f.window->script.okCancel << false;
-        f.click(QStringLiteral("NavDelete"));
+        f.click(QStringLiteral("navDelete"));
         QCOMPARE(f.window->asked(), QStringList{QStringLiteral("okcancel Удалить запись?")});
         QCOMPARE(Grid(f)->model()->rowCount(), 3);
 
         f.window->script.okCancel << true;
-        f.click(QStringLiteral("NavDelete"));
+        f.click(QStringLiteral("navDelete"));
         QCOMPARE(Grid(f)->model()->rowCount(), 2);
-        QVERIFY(Shown(f, "QuestionField") != QStringLiteral("Второй?"));
+        QVERIFY(Shown(f, "questionField") != QStringLiteral("Второй?"));
 
         const QString saved = f.programFolder + QStringLiteral("saved.faq");
         f.window->script.files << saved;
         f.window->script.yesNo << false;
-        f.click(QStringLiteral("SaveButton"));
+        f.click(QStringLiteral("saveButton"));
         QCOMPARE(f.window->errors(), QStringList());
         QCOMPARE(ReadBack(saved), QVector<QuestionRow>({ThreeRows()[0], ThreeRows()[2]}));
     }
@@ -244,18 +244,18 @@ private slots:
     {
         EditorWindowFixture f;
         f.openBase(ThreeRows());
-        f.click(QStringLiteral("NavLast")); // level 12
-        QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("Level1")), Qt::LeftButton,
+        f.click(QStringLiteral("navLast")); // level 12
+        QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("level1")), Qt::LeftButton,
                           {}, QPoint(5, 8));
         QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
-        QVERIFY(f.find<QRadioButton>(QStringLiteral("Level1"))->isChecked());
-        QVERIFY(!f.find<QRadioButton>(QStringLiteral("Level12"))->isChecked());
+        QVERIFY(f.find<QRadioButton>(QStringLiteral("level1"))->isChecked());
+        QVERIFY(!f.find<QRadioButton>(QStringLiteral("level12"))->isChecked());
         QCOMPARE(Grid(f)->model()->index(2, 0).data().toInt(), 1); // shown at once
-        f.click(QStringLiteral("NavPost"));
+        f.click(QStringLiteral("navPost"));
         QCOMPARE(Grid(f)->model()->index(1, 1).data().toString(), QStringLiteral("Третий?"));
         QCOMPARE(Grid(f)->model()->index(2, 1).data().toString(), QStringLiteral("Второй?"));
-        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Третий?"));
-        QVERIFY(f.find<QRadioButton>(QStringLiteral("Level1"))->isChecked());
+        QCOMPARE(Shown(f, "questionField"), QStringLiteral("Третий?"));
+        QVERIFY(f.find<QRadioButton>(QStringLiteral("level1"))->isChecked());
         QCOMPARE(f.window->base().table().currentRow(), 1);
         QCOMPARE(Grid(f)->currentIndex().row(), 1);
     }
@@ -277,9 +277,9 @@ private slots:
         QFETCH(int, level);
         EditorWindowFixture f;
         f.openBase(ThreeRows());
-        f.click(QStringLiteral("NavLast")); // level 12
-        auto *twelve = f.find<QRadioButton>(QStringLiteral("Level12"));
-        auto *five = f.find<QRadioButton>(QStringLiteral("Level5"));
+        f.click(QStringLiteral("navLast")); // level 12
+        auto *twelve = f.find<QRadioButton>(QStringLiteral("level12"));
+        auto *five = f.find<QRadioButton>(QStringLiteral("level5"));
         if (how == "toggle") {
             QAccessibleInterface *item = QAccessible::queryAccessibleInterface(five);
             QVERIFY(item && item->actionInterface());
@@ -296,7 +296,7 @@ private slots:
         }
         QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
         QCOMPARE(f.window->base().table().current().level, level);
-        QCOMPARE(f.find<LevelSelector>(QStringLiteral("LevelSelector"))->level(), level);
+        QCOMPARE(f.find<LevelSelector>(QStringLiteral("levelSelector"))->level(), level);
         QCOMPARE(Grid(f)->model()->index(2, 0).data().toInt(), level);
     }
 
@@ -304,12 +304,12 @@ private slots:
     void closedTableTakesNoEdit()
     {
         EditorWindowFixture f;
-        QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("Level7")), Qt::LeftButton,
+        QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("level7")), Qt::LeftButton,
                           {}, QPoint(5, 8));
-        QCOMPARE(f.find<LevelSelector>(QStringLiteral("LevelSelector"))->level(), -1);
+        QCOMPARE(f.find<LevelSelector>(QStringLiteral("levelSelector"))->level(), -1);
         QVERIFY(!f.window->base().table().isActive());
         f.window->script.files << QStringLiteral("/tmp/x.htm");
-        f.click(QStringLiteral("AttachButton"));
+        f.click(QStringLiteral("attachButton"));
         QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Таблица не активна")});
     }
 
@@ -342,7 +342,7 @@ private slots:
         const QModelIndex cell = grid->model()->index(0, column);
         grid->setCurrentIndex(cell);
         grid->edit(cell);
-        auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor"));
+        auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("fieldEditor"));
         QVERIFY(editor);
         editor->selectAll();
         if (paste)
@@ -361,10 +361,10 @@ private slots:
         EditorWindowFixture f;
         f.openBase(ThreeRows());
         TypeIntoCell(f, 1, 2, QStringLiteral("Верно"));
-        f.click(QStringLiteral("NavPost"));
+        f.click(QStringLiteral("navPost"));
         const QString saved = f.programFolder + QStringLiteral("saved.faq");
         f.window->script.files << saved;
-        f.click(QStringLiteral("SaveButton"));
+        f.click(QStringLiteral("saveButton"));
         QCOMPARE(f.window->errors(), QStringList());
         QCOMPARE(f.window->script.dialogs.last().title, QStringLiteral("Kvizor"));
         QCOMPARE(f.window->script.dialogs.last().fileName, f.programFolder + QStringLiteral("base.faq"));
@@ -373,12 +373,12 @@ private slots:
         expected[1].A1 = QStringLiteral("Верно");
         QCOMPARE(ReadBack(saved), expected);
         QCOMPARE(Grid(f)->model()->rowCount(), 0);
-        QCOMPARE(Shown(f, "QuestionField"), QString());
-        QVERIFY(!f.button(QStringLiteral("NavNext"))->isEnabled());
+        QCOMPARE(Shown(f, "questionField"), QString());
+        QVERIFY(!f.button(QStringLiteral("navNext"))->isEnabled());
 
         // A second save finds the table closed.
         f.window->script.files << saved;
-        f.click(QStringLiteral("SaveButton"));
+        f.click(QStringLiteral("saveButton"));
         QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Таблица не активна")});
     }
 
@@ -401,7 +401,7 @@ private slots:
         const QString saved = f.programFolder + QStringLiteral("saved.faq");
         f.window->script.files << saved;
         f.window->script.yesNoCancel << answer;
-        f.click(QStringLiteral("SaveButton"));
+        f.click(QStringLiteral("saveButton"));
         QCOMPARE(f.window->asked(),
                  QStringList{QStringLiteral("ync Сохранить сделанные изменения?")});
         QCOMPARE(QFile::exists(saved), written);
@@ -409,8 +409,8 @@ private slots:
             QCOMPARE(ReadBack(saved).at(2).QQ, QStringLiteral("Третий, исправленный?"));
         } else {
             QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
-            QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Третий, исправленный?"));
-            QVERIFY(f.button(QStringLiteral("NavPost"))->isEnabled());
+            QCOMPARE(Shown(f, "questionField"), QStringLiteral("Третий, исправленный?"));
+            QVERIFY(f.button(QStringLiteral("navPost"))->isEnabled());
         }
     }
 
@@ -421,14 +421,14 @@ private slots:
         EditorWindowFixture f;
         const QString missing = f.programFolder + QStringLiteral("nothing.faq");
         f.window->script.files << missing;
-        f.click(QStringLiteral("OpenButton"));
+        f.click(QStringLiteral("openButton"));
         QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Cannot open file %1").arg(missing)});
         QVERIFY(f.window->script.calls.contains(
             QStringLiteral("wait Ждите, идет загрузка базы вопросов")));
         QCOMPARE(CurrentWaitWindow(), nullptr);
         QVERIFY(f.window->base().table().isActive());
         QCOMPARE(Grid(f)->model()->rowCount(), 0);
-        f.click(QStringLiteral("NavInsert"));
+        f.click(QStringLiteral("navInsert"));
         QCOMPARE(Grid(f)->model()->rowCount(), 1);
         QCOMPARE(f.window->errors().size(), 1);
     }
@@ -440,12 +440,12 @@ private slots:
         EditorWindowFixture f;
         f.openBase(ThreeRows());
         TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
-        f.click(QStringLiteral("NavPost"));
+        f.click(QStringLiteral("navPost"));
         QVERIFY(f.window->base().baseChanged());
 
         f.window->script.yesNo << true;              // save? yes
         f.window->script.files << std::nullopt;      // ... but the dialog is cancelled
-        f.click(QStringLiteral("ExitButton"));
+        f.click(QStringLiteral("exitButton"));
         QCOMPARE(f.window->asked(),
                  QStringList{QStringLiteral("yesno Файл был изменен!\rСохранить файл вопросов?")});
         QVERIFY(f.window->isVisible());
@@ -454,7 +454,7 @@ private slots:
         const QString table = f.window->base().workTablePath();
         QVERIFY(QFile::exists(table));
         f.window->script.yesNo << false;
-        f.click(QStringLiteral("ExitButton"));
+        f.click(QStringLiteral("exitButton"));
         QVERIFY(!f.window->isVisible());
         QVERIFY(!QFile::exists(table)); // the working table is cleaned up
         QVERIFY(f.window->script.allScripted());
@@ -485,7 +485,7 @@ private slots:
             rows << Row(level, QStringLiteral("Вопрос уровня %1?").arg(level));
         rows[9].A3 = rows[9].A1; // two answers read the same
         f.openBase(rows);
-        f.click(QStringLiteral("CheckBaseButton"));
+        f.click(QStringLiteral("checkBaseButton"));
         auto *dialog = f.window->findChild<BaseCheckDialog *>();
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
@@ -495,26 +495,26 @@ private slots:
                           list->visualItemRect(list->item(0)).center());
         QCOMPARE(f.window->base().table().currentRow(), 9);
         QCOMPARE(Grid(f)->currentIndex().row(), 9);
-        QCOMPARE(Shown(f, "QuestionField"), QStringLiteral("Вопрос уровня 10?"));
+        QCOMPARE(Shown(f, "questionField"), QStringLiteral("Вопрос уровня 10?"));
 
         // Once the save has closed the table there is nothing to check.
         f.window->script.files << f.programFolder + QStringLiteral("saved.faq");
-        f.click(QStringLiteral("SaveButton"));
-        QVERIFY(!f.button(QStringLiteral("CheckBaseButton"))->isEnabled());
+        f.click(QStringLiteral("saveButton"));
+        QVERIFY(!f.button(QStringLiteral("checkBaseButton"))->isEnabled());
     }
 
     // Attach in a new, empty base creates the first record with the path in the display field.
     void attachInNewBase()
     {
         EditorWindowFixture f;
-        f.click(QStringLiteral("NewBaseButton"));
+        f.click(QStringLiteral("newBaseButton"));
         const QString doc = f.programFolder + QStringLiteral("пояснение.htm");
         f.window->script.files << doc;
-        f.click(QStringLiteral("AttachButton"));
+        f.click(QStringLiteral("attachButton"));
         QCOMPARE(f.window->script.dialogs.last().title, QStringLiteral("Пояснение к вопросу"));
-        QCOMPARE(Shown(f, "ExplanationField"), doc);
+        QCOMPARE(Shown(f, "explanationField"), doc);
         QCOMPARE(Grid(f)->model()->rowCount(), 1);
-        f.click(QStringLiteral("NavPost"));
+        f.click(QStringLiteral("navPost"));
         QCOMPARE(Grid(f)->model()->index(0, 6).data().toString(), doc);
     }
 };

@@ -127,12 +127,12 @@ void TestEditorUiSheet::build(const QString &typed)
             return QStringLiteral("<wrong prompt>");
         return typed;
     };
-    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("BuildSheetButton")), Qt::LeftButton);
+    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("buildSheetButton")), Qt::LeftButton);
 }
 
 void TestEditorUiSheet::builtSheetShowsInTheViewWithColumnsThatLineUp()
 {
-    auto *csv = m_page->findChild<QToolButton *>(QStringLiteral("CsvButton"));
+    auto *csv = m_page->findChild<QToolButton *>(QStringLiteral("csvButton"));
     QVERIFY(!csv->isEnabled());
     QVERIFY(m_page->chart()->isHidden());
     build(QStringLiteral(" физ-1  ")); // answered in small letters, with blanks around
@@ -198,7 +198,7 @@ void TestEditorUiSheet::printsOneJobWithTheSheetAndTheChartToPdf()
         printer.setOutputFileName(pdf);
         return true;
     };
-    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("PrintSheetButton")), Qt::LeftButton);
+    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("printSheetButton")), Qt::LeftButton);
     QCOMPARE(docName, QStringLiteral("Ведомость"));
     QVERIFY(QFile::exists(pdf));
 
@@ -241,15 +241,15 @@ void TestEditorUiSheet::cancelledPrintDialogPrintsNothing()
         printer.setOutputFileName(pdf);
         return false;
     };
-    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("PrintSheetButton")), Qt::LeftButton);
+    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("printSheetButton")), Qt::LeftButton);
     QVERIFY(!QFile::exists(pdf));
 }
 
 void TestEditorUiSheet::previewShowsTheSheetAndTheChartPage()
 {
     build(QStringLiteral("ФИЗ-1"));
-    const PreviewSeen seen = SeePreview(m_page.get(), QStringLiteral("PrintPreview"), [&] {
-        QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("PreviewButton")),
+    const PreviewSeen seen = SeePreview(m_page.get(), QStringLiteral("printPreview"), [&] {
+        QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("previewButton")),
                           Qt::LeftButton);
     });
     QCOMPARE(seen.title, QStringLiteral("Предварительный просмотр: Ведомость"));
@@ -265,7 +265,7 @@ void TestEditorUiSheet::exportsTheSheetAsCsv()
         setups << setup;
         return path;
     };
-    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("CsvButton")), Qt::LeftButton);
+    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("csvButton")), Qt::LeftButton);
     QCOMPARE(setups.size(), 1);
     QCOMPARE(setups[0].fileName, QStringLiteral("Ведомость ХИМ-2.csv"));
     QCOMPARE(setups[0].defaultSuffix, QStringLiteral("csv"));
@@ -282,7 +282,7 @@ void TestEditorUiSheet::clearingAsksFirstAndLeavesTheViewAlone()
     m_page->promptHook = [](const QString &, const QString &) -> std::optional<QString> {
         return QStringLiteral("физ-1");
     };
-    auto *clear = m_page->findChild<QToolButton *>(QStringLiteral("ClearResultsButton"));
+    auto *clear = m_page->findChild<QToolButton *>(QStringLiteral("clearResultsButton"));
 
     m_answerYes = false;
     QTest::mouseClick(clear, Qt::LeftButton);
@@ -314,7 +314,7 @@ void TestEditorUiSheet::clearingWithoutTrashSaysWhereTheCopyWent()
         return QStringLiteral("ФИЗ-1");
     };
     m_answerYes = true;
-    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("ClearResultsButton")), Qt::LeftButton);
+    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("clearResultsButton")), Qt::LeftButton);
 
     QVERIFY(m_errors.isEmpty());
     QCOMPARE(CountLessonLines(QStringLiteral("ФИЗ-1"), m_folder), 0);
@@ -329,13 +329,13 @@ void TestEditorUiSheet::clearingWithoutTrashSaysWhereTheCopyWent()
 void TestEditorUiSheet::helpButtonAsksForThePageHelp()
 {
     QSignalSpy help(m_page.get(), &GradeSheetPage::helpRequested);
-    QCOMPARE(m_page->helpButton(), m_page->findChild<QToolButton *>(QStringLiteral("SheetHelpButton")));
+    QCOMPARE(m_page->helpButton(), m_page->findChild<QToolButton *>(QStringLiteral("sheetHelpButton")));
     QTest::mouseClick(m_page->helpButton(), Qt::LeftButton);
     QCOMPARE(help.count(), 1);
     const QStringList hints{QStringLiteral("Сформировать ведомость оценок"), QStringLiteral("Напечатать ведомость"),
                             QStringLiteral("Очистить файл результатов"), QStringLiteral("Подсказка")};
     QStringList got;
-    for (const char *name : {"BuildSheetButton", "PrintSheetButton", "ClearResultsButton", "SheetHelpButton"})
+    for (const char *name : {"buildSheetButton", "printSheetButton", "clearResultsButton", "sheetHelpButton"})
         got << m_page->findChild<QToolButton *>(QString::fromLatin1(name))->toolTip();
     QCOMPARE(got, hints);
 }

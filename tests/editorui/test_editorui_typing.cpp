@@ -39,7 +39,7 @@ enum class Kept {
 
 QTableView *Grid(const EditorWindowFixture &f)
 {
-    return f.find<QTableView>(QStringLiteral("QuestionGrid"));
+    return f.find<QTableView>(QStringLiteral("questionGrid"));
 }
 
 } // namespace
@@ -65,41 +65,41 @@ private slots:
         const QVector<YesNoCancel> keep{YesNoCancel::Yes};
         const QStringList none;
         const QStringList baseThenRecord{AskSaveBase, AskRecord};
-        QTest::newRow("open") << "OpenButton" << yes << keep
+        QTest::newRow("open") << "openButton" << yes << keep
                               << QStringList{"saved", "cancel"} << baseThenRecord << Kept::InFile;
-        QTest::newRow("new") << "NewBaseButton" << yes << keep << QStringList{"saved"}
+        QTest::newRow("new") << "newBaseButton" << yes << keep << QStringList{"saved"}
                              << baseThenRecord << Kept::InFile;
-        QTest::newRow("save") << "SaveButton" << QVector<bool>() << keep
+        QTest::newRow("save") << "saveButton" << QVector<bool>() << keep
                               << QStringList{"saved"} << QStringList{AskRecord} << Kept::InFile;
-        QTest::newRow("import") << "ImportButton" << QVector<bool>() << keep
+        QTest::newRow("import") << "importButton" << QVector<bool>() << keep
                                 << QStringList{"import"} << QStringList{AskRecord} << Kept::Stored;
-        QTest::newRow("attach") << "AttachButton" << QVector<bool>() << QVector<YesNoCancel>()
+        QTest::newRow("attach") << "attachButton" << QVector<bool>() << QVector<YesNoCancel>()
                                 << QStringList{"attach"} << none << Kept::InRecord;
-        QTest::newRow("check") << "CheckBaseButton" << QVector<bool>() << QVector<YesNoCancel>()
+        QTest::newRow("check") << "checkBaseButton" << QVector<bool>() << QVector<YesNoCancel>()
                                << none << none << Kept::InRecord;
-        QTest::newRow("page help") << "QuestionsHelpButton" << QVector<bool>() << QVector<YesNoCancel>()
+        QTest::newRow("page help") << "questionsHelpButton" << QVector<bool>() << QVector<YesNoCancel>()
                                    << none << none << Kept::InRecord;
-        QTest::newRow("help contents") << "HelpContentsButton" << QVector<bool>()
+        QTest::newRow("help contents") << "helpContentsButton" << QVector<bool>()
                                        << QVector<YesNoCancel>() << none << none << Kept::InRecord;
-        QTest::newRow("about") << "AboutButton" << QVector<bool>() << QVector<YesNoCancel>()
+        QTest::newRow("about") << "aboutButton" << QVector<bool>() << QVector<YesNoCancel>()
                                << none << none << Kept::InRecord;
-        QTest::newRow("web") << "WebPageButton" << QVector<bool>() << QVector<YesNoCancel>()
+        QTest::newRow("web") << "webPageButton" << QVector<bool>() << QVector<YesNoCancel>()
                              << none << none << Kept::InRecord;
-        QTest::newRow("mail") << "MailButton" << QVector<bool>() << QVector<YesNoCancel>()
+        QTest::newRow("mail") << "mailButton" << QVector<bool>() << QVector<YesNoCancel>()
                               << none << none << Kept::InRecord;
-        QTest::newRow("exit") << "ExitButton" << yes << keep << QStringList{"saved"}
+        QTest::newRow("exit") << "exitButton" << yes << keep << QStringList{"saved"}
                               << baseThenRecord << Kept::InFile;
         QTest::newRow("window close") << "close" << yes << keep << QStringList{"saved"}
                                       << baseThenRecord << Kept::InFile;
         QTest::newRow("page switch") << "page" << QVector<bool>() << QVector<YesNoCancel>()
                                      << none << none << Kept::InRecord;
-        QTest::newRow("level") << "Level7" << QVector<bool>() << QVector<YesNoCancel>() << none
+        QTest::newRow("level") << "level7" << QVector<bool>() << QVector<YesNoCancel>() << none
                                << none << Kept::InRecord;
-        for (const char *move : {"NavFirst", "NavPrior", "NavNext", "NavLast", "NavInsert"})
+        for (const char *move : {"navFirst", "navPrior", "navNext", "navLast", "navInsert"})
             QTest::newRow(move) << move << QVector<bool>() << keep << none
                                 << QStringList{AskRecord} << Kept::Stored;
         QTest::newRow("NavDelete, cancelled")
-            << "NavDelete" << QVector<bool>{false} << QVector<YesNoCancel>() << none
+            << "navDelete" << QVector<bool>{false} << QVector<YesNoCancel>() << none
             << QStringList{QStringLiteral("okcancel Удалить запись?")} << Kept::InRecord;
     }
 
@@ -133,9 +133,9 @@ private slots:
         f.window->script.dialogs.clear();
         f.window->script.calls.clear();
         f.window->script.yesNoCancel = ync;
-        (command == "NavDelete" ? f.window->script.okCancel : f.window->script.yesNo) = yesNo;
+        (command == "navDelete" ? f.window->script.okCancel : f.window->script.yesNo) = yesNo;
         UrlCatcher urls; // the web and mail commands open nothing
-        if (command == "AboutButton")
+        if (command == "aboutButton")
             QTimer::singleShot(0, [] {
                 if (QWidget *about = QApplication::activeModalWidget())
                     about->close();
@@ -151,8 +151,8 @@ private slots:
         if (command == "close")
             f.window->close();
         else if (command == "page")
-            f.find<QTabWidget>(QStringLiteral("Pages"))->setCurrentIndex(1);
-        else if (command.startsWith("Level"))
+            f.find<QTabWidget>(QStringLiteral("pages"))->setCurrentIndex(1);
+        else if (command.startsWith("level"))
             QTest::mouseClick(f.find<QRadioButton>(command), Qt::LeftButton, {}, QPoint(5, 8));
         else
             f.click(command);
@@ -183,9 +183,9 @@ private slots:
             QVERIFY(f.window->base().baseChanged()); // closing or opening will ask to save
             break;
         }
-        if (command == "AttachButton")
+        if (command == "attachButton")
             QCOMPARE(table.current().A5, attached);
-        if (command.startsWith("Level"))
+        if (command.startsWith("level"))
             QCOMPARE(table.current().level, 7);
     }
 
@@ -199,7 +199,7 @@ private slots:
             rows << Row(level, QStringLiteral("Вопрос уровня %1?").arg(level));
         f.openBase(rows);
         QVERIFY(TypeWithoutEnter(f, 9, 4, QStringLiteral("Да"))); // the correct answer again
-        f.click(QStringLiteral("CheckBaseButton"));
+        f.click(QStringLiteral("checkBaseButton"));
         auto *dialog = f.window->findChild<BaseCheckDialog *>();
         QVERIFY(dialog);
         QCOMPARE(dialog->list()->count(), 1);
@@ -211,8 +211,8 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("post") << "NavPost" << Typed;
-        QTest::newRow("cancel") << "NavCancel" << QStringLiteral("Второй?");
+        QTest::newRow("post") << "navPost" << Typed;
+        QTest::newRow("cancel") << "navCancel" << QStringLiteral("Второй?");
     }
     void typingPutsTheRecordIntoEditing()
     {
@@ -229,13 +229,13 @@ private slots:
         QLineEdit *editor = TypeWithoutEnter(f, 1, 1, Typed);
         QVERIFY(editor);
         QCOMPARE(table.state(), WorkTable::State::Editing);
-        QCOMPARE(grid->findChild<QLineEdit *>(QStringLiteral("FieldEditor")), editor);
+        QCOMPARE(grid->findChild<QLineEdit *>(QStringLiteral("fieldEditor")), editor);
         QCOMPARE(editor->text(), Typed); // the editor stayed open through every key
         // The record is in editing: "Редактировать" and "Пересчитать данные" (which would drop
         // the typing) are off, store, cancel and add are on.
-        for (const char *off : {"NavEdit", "NavRefresh"})
+        for (const char *off : {"navEdit", "navRefresh"})
             QVERIFY2(!f.button(QLatin1String(off))->isEnabled(), off);
-        for (const char *on : {"NavPost", "NavCancel", "NavInsert"})
+        for (const char *on : {"navPost", "navCancel", "navInsert"})
             QVERIFY2(f.button(QLatin1String(on))->isEnabled(), on);
         f.click(button);
         QCOMPARE(table.state(), WorkTable::State::Browsing);

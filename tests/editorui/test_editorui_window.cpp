@@ -55,7 +55,7 @@ private slots:
     {
         EditorWindowFixture f;
         EditorWindow *w = f.window;
-        QCOMPARE(w->objectName(), QStringLiteral("EditorWindow"));
+        QCOMPARE(w->objectName(), QStringLiteral("editorWindow"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Kvizor"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Kvizor Модуль преподавателя."));
         QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
@@ -63,14 +63,14 @@ private slots:
         QVERIFY(!w->windowIcon().isNull());
         QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(w->font().pointSize(), 8);
-        QCOMPARE(f.find(QStringLiteral("GeneralToolBar"))->height(), 45);
-        QCOMPARE(f.find(QStringLiteral("GeneralToolBar"))->toolTip(), QStringLiteral("Выход из программы"));
-        QCOMPARE(f.find(QStringLiteral("QuestionsToolBar"))->height(), 45);
-        QCOMPARE(f.find<QStatusBar>(QStringLiteral("StatusLine"))->height(), 19);
+        QCOMPARE(f.find(QStringLiteral("generalToolBar"))->height(), 45);
+        QCOMPARE(f.find(QStringLiteral("generalToolBar"))->toolTip(), QStringLiteral("Выход из программы"));
+        QCOMPARE(f.find(QStringLiteral("questionsToolBar"))->height(), 45);
+        QCOMPARE(f.find<QStatusBar>(QStringLiteral("statusLine"))->height(), 19);
 
-        auto *pages = f.find<QTabWidget>(QStringLiteral("Pages"));
+        auto *pages = f.find<QTabWidget>(QStringLiteral("pages"));
         QCOMPARE(pages->count(), 3);
-        const QStringList names{"QuestionsPage", "LessonsTab", "GradesTab"};
+        const QStringList names{"questionsPage", "lessonsTab", "gradesTab"};
         const QStringList captions{"Вопросы", "Темы", "Оценки"};
         for (int n = 0; n < 3; ++n) {
             QCOMPARE(pages->widget(n)->objectName(), names[n]);
@@ -78,8 +78,8 @@ private slots:
         }
         QCOMPARE(pages->currentIndex(), 0);
         // The lessons page and the grade sheet are filled in later; their layouts are ready.
-        QVERIFY(f.find(QStringLiteral("LessonsTab"))->layout());
-        QVERIFY(f.find(QStringLiteral("GradesTab"))->layout());
+        QVERIFY(f.find(QStringLiteral("lessonsTab"))->layout());
+        QVERIFY(f.find(QStringLiteral("gradesTab"))->layout());
     }
 
     // Hints, sizes and start states of the tool bar buttons.
@@ -88,17 +88,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("exit") << "ExitButton" << "Выход из программы" << true;
-        QTest::newRow("help") << "HelpContentsButton" << "Помощь" << true;
-        QTest::newRow("about") << "AboutButton" << "О программе" << true;
-        QTest::newRow("web") << "WebPageButton" << "Web сайт программы" << true;
-        QTest::newRow("mail") << "MailButton" << "Написать письмо автору" << true;
-        QTest::newRow("open") << "OpenButton" << "Открыть базу вопросов!" << true;
-        QTest::newRow("import") << "ImportButton" << "Добавить из текстового файла!" << false;
-        QTest::newRow("new") << "NewBaseButton" << "Создать новый вопросник!" << true;
-        QTest::newRow("save") << "SaveButton" << "Сохранить файл!" << false;
-        QTest::newRow("check") << "CheckBaseButton" << "Проверить базу вопросов!" << false;
-        QTest::newRow("page help") << "QuestionsHelpButton" << "Подсказка" << true;
+        QTest::newRow("exit") << "exitButton" << "Выход из программы" << true;
+        QTest::newRow("help") << "helpContentsButton" << "Помощь" << true;
+        QTest::newRow("about") << "aboutButton" << "О программе" << true;
+        QTest::newRow("web") << "webPageButton" << "Web сайт программы" << true;
+        QTest::newRow("mail") << "mailButton" << "Написать письмо автору" << true;
+        QTest::newRow("open") << "openButton" << "Открыть базу вопросов!" << true;
+        QTest::newRow("import") << "importButton" << "Добавить из текстового файла!" << false;
+        QTest::newRow("new") << "newBaseButton" << "Создать новый вопросник!" << true;
+        QTest::newRow("save") << "saveButton" << "Сохранить файл!" << false;
+        QTest::newRow("check") << "checkBaseButton" << "Проверить базу вопросов!" << false;
+        QTest::newRow("page help") << "questionsHelpButton" << "Подсказка" << true;
     }
     void toolButtons()
     {
@@ -123,15 +123,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("levels") << "LevelSelector" << QRect(86, 208, 545, 37) << "Уровень вопроса";
-        QTest::newRow("question") << "QuestionField" << QRect(86, 249, 545, 24) << "Вопрос";
-        QTest::newRow("correct") << "AnswerAField" << QRect(85, 272, 260, 24) << "Правильный ответ";
-        QTest::newRow("wrong B") << "AnswerBField" << QRect(371, 272, 260, 24) << "Вариант ложного ответа";
-        QTest::newRow("wrong C") << "AnswerCField" << QRect(85, 295, 260, 24) << "Вариант ложного ответа";
-        QTest::newRow("wrong D") << "AnswerDField" << QRect(371, 295, 260, 24) << "Вариант ложного ответа";
-        QTest::newRow("explanation") << "ExplanationField" << QRect(85, 318, 522, 24) << "Файл с пояснениями!";
-        QTest::newRow("attach") << "AttachButton" << QRect(607, 319, 23, 22) << "Подклеить файл!";
-        QTest::newRow("navigator") << "RecordNavigator" << QRect(85, 345, 541, 22) << "";
+        QTest::newRow("levels") << "levelSelector" << QRect(86, 208, 545, 37) << "Уровень вопроса";
+        QTest::newRow("question") << "questionField" << QRect(86, 249, 545, 24) << "Вопрос";
+        QTest::newRow("correct") << "answerAField" << QRect(85, 272, 260, 24) << "Правильный ответ";
+        QTest::newRow("wrong B") << "answerBField" << QRect(371, 272, 260, 24) << "Вариант ложного ответа";
+        QTest::newRow("wrong C") << "answerCField" << QRect(85, 295, 260, 24) << "Вариант ложного ответа";
+        QTest::newRow("wrong D") << "answerDField" << QRect(371, 295, 260, 24) << "Вариант ложного ответа";
+        QTest::newRow("explanation") << "explanationField" << QRect(85, 318, 522, 24) << "Файл с пояснениями!";
+        QTest::newRow("attach") << "attachButton" << QRect(607, 319, 23, 22) << "Подклеить файл!";
+        QTest::newRow("navigator") << "recordNavigator" << QRect(85, 345, 541, 22) << "";
     }
     void questionsPagePlaces()
     {
@@ -141,7 +141,7 @@ private slots:
         EditorWindowFixture f;
         QWidget *w = f.find(name);
         QVERIFY(w);
-        QCOMPARE(w->parentWidget(), f.find(QStringLiteral("QuestionsPage")));
+        QCOMPARE(w->parentWidget(), f.find(QStringLiteral("questionsPage")));
         QCOMPARE(w->geometry(), place);
         if (!hint.isEmpty())
             QCOMPARE(w->toolTip(), hint);
@@ -150,11 +150,11 @@ private slots:
     void gridColumnsAndLooks()
     {
         EditorWindowFixture f;
-        auto *grid = f.find<QTableView>(QStringLiteral("QuestionGrid"));
+        auto *grid = f.find<QTableView>(QStringLiteral("questionGrid"));
         QVERIFY(grid);
         QCOMPARE(grid->height(), 160);
         QCOMPARE(grid->y(), 45); // right below the page's tool bar
-        QCOMPARE(grid->width(), f.find(QStringLiteral("QuestionsPage"))->width());
+        QCOMPARE(grid->width(), f.find(QStringLiteral("questionsPage"))->width());
         QCOMPARE(grid->toolTip(), QStringLiteral("База данных вопросов\nдля игры\n\"Kvizor\""));
         const QStringList titles{"№", "Вопрос", "Правильный ответ", "Ложный ответ", "Ложный ответ",
                                  "Ложный ответ", "Файл пояснений"};
@@ -178,8 +178,8 @@ private slots:
         {
             const char *name;
             QColor text;
-        } fields[] = {{"QuestionField", Qt::yellow}, {"AnswerAField", Qt::cyan}, {"AnswerCField", Qt::green},
-                      {"AnswerBField", Qt::green}, {"AnswerDField", Qt::green}, {"ExplanationField", Qt::yellow}};
+        } fields[] = {{"questionField", Qt::yellow}, {"answerAField", Qt::cyan}, {"answerCField", Qt::green},
+                      {"answerBField", Qt::green}, {"answerDField", Qt::green}, {"explanationField", Qt::yellow}};
         for (const auto &field : fields) {
             auto *edit = f.find<QLineEdit>(QLatin1String(field.name));
             QVERIFY(edit);
@@ -189,7 +189,7 @@ private slots:
             QCOMPARE(edit->font().pixelSize(), 13);
         }
         QStringList labels;
-        for (const QLabel *l : f.find(QStringLiteral("QuestionsPage"))->findChildren<QLabel *>()) {
+        for (const QLabel *l : f.find(QStringLiteral("questionsPage"))->findChildren<QLabel *>()) {
             labels << l->text();
             QVERIFY(l->font().bold());
             QCOMPARE(l->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
@@ -203,14 +203,14 @@ private slots:
         expected.sort();
         QCOMPARE(labels, expected);
         // Each answer's letter labels its field.
-        QCOMPARE(f.find<QLabel>(QStringLiteral("AnswerBLabel"))->buddy(), f.find(QStringLiteral("AnswerBField")));
-        QCOMPARE(f.find<QLabel>(QStringLiteral("AnswerCLabel"))->buddy(), f.find(QStringLiteral("AnswerCField")));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("answerBLabel"))->buddy(), f.find(QStringLiteral("answerBField")));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("answerCLabel"))->buddy(), f.find(QStringLiteral("answerCField")));
     }
 
     void levelSelectorItems()
     {
         EditorWindowFixture f;
-        auto *group = f.find<QGroupBox>(QStringLiteral("LevelSelector"));
+        auto *group = f.find<QGroupBox>(QStringLiteral("levelSelector"));
         QCOMPARE(group->title(), QStringLiteral("Уровень вопроса"));
         const QList<QRadioButton *> items = group->findChildren<QRadioButton *>();
         QCOMPARE(items.size(), 16);
@@ -231,10 +231,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hint");
         const char *rows[][2] = {
-            {"NavFirst", "Первая"}, {"NavPrior", "Предыдущая"}, {"NavNext", "Следующая"},
-            {"NavLast", "Последняя"}, {"NavInsert", "Добавить"}, {"NavEdit", "Редактировать"},
-            {"NavDelete", "Удалить"}, {"NavPost", "Сохранить"}, {"NavCancel", "Отмена"},
-            {"NavRefresh", "Пересчитать данные"}};
+            {"navFirst", "Первая"}, {"navPrior", "Предыдущая"}, {"navNext", "Следующая"},
+            {"navLast", "Последняя"}, {"navInsert", "Добавить"}, {"navEdit", "Редактировать"},
+            {"navDelete", "Удалить"}, {"navPost", "Сохранить"}, {"navCancel", "Отмена"},
+            {"navRefresh", "Пересчитать данные"}};
         for (const auto &r : rows)
             QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]);
     }
@@ -245,11 +245,11 @@ private slots:
         EditorWindowFixture f;
         QToolButton *b = f.button(name);
         QVERIFY(b);
-        QCOMPARE(b->parentWidget()->objectName(), QStringLiteral("RecordNavigator"));
+        QCOMPARE(b->parentWidget()->objectName(), QStringLiteral("recordNavigator"));
         QVERIFY(b->toolTip().isEmpty());
         QCOMPARE(b->accessibleName(), hint);
         QVERIFY(!b->isEnabled());
-        auto *status = f.find<QStatusBar>(QStringLiteral("StatusLine"));
+        auto *status = f.find<QStatusBar>(QStringLiteral("statusLine"));
         QTest::mouseMove(b);
         QTRY_COMPARE(status->currentMessage(), hint);
     }
@@ -258,31 +258,31 @@ private slots:
     void helpContexts()
     {
         EditorWindowFixture f;
-        auto *pages = f.find<QTabWidget>(QStringLiteral("Pages"));
-        f.click(QStringLiteral("QuestionsHelpButton"));
+        auto *pages = f.find<QTabWidget>(QStringLiteral("pages"));
+        f.click(QStringLiteral("questionsHelpButton"));
         pages->setCurrentIndex(2);
-        f.click(QStringLiteral("SheetHelpButton")); // the help button of the grade sheet page
+        f.click(QStringLiteral("sheetHelpButton")); // the help button of the grade sheet page
         pages->setCurrentIndex(1);
-        f.click(QStringLiteral("LessonsHelpButton")); // the help button of the lessons page
+        f.click(QStringLiteral("lessonsHelpButton")); // the help button of the lessons page
         pages->setCurrentIndex(0);
-        f.click(QStringLiteral("QuestionsHelpButton"));
+        f.click(QStringLiteral("questionsHelpButton"));
         QCOMPARE(f.window->helpTopics, QList<int>({40, 70, 60, 40}));
 
         f.window->helpTopics.clear();
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window));
-        f.find(QStringLiteral("QuestionGrid"))->setFocus();
+        f.find(QStringLiteral("questionGrid"))->setFocus();
         QTest::keyClick(f.window, Qt::Key_F1);
         pages->setCurrentIndex(2);
-        auto *probe = new QLineEdit(f.find(QStringLiteral("GradesTab")));
+        auto *probe = new QLineEdit(f.find(QStringLiteral("gradesTab")));
         probe->show();
         probe->setFocus();
         QTest::keyClick(f.window, Qt::Key_F1);
         QCOMPARE(f.window->helpTopics, QList<int>({40, 70}));
-        QCOMPARE(f.window->helpContextOf(f.button(QStringLiteral("AboutButton"))), 10);
+        QCOMPARE(f.window->helpContextOf(f.button(QStringLiteral("aboutButton"))), 10);
         QCOMPARE(f.window->helpContextOf(nullptr), 10);
 
-        f.click(QStringLiteral("HelpContentsButton"));
+        f.click(QStringLiteral("helpContentsButton"));
         QCOMPARE(f.window->helpContents, 1);
     }
 
@@ -291,11 +291,11 @@ private slots:
         EditorWindowFixture f;
         OnModal([](QWidget *about) {
             QCOMPARE(about->windowTitle(), QStringLiteral("Kvizor Модуль преподавателя."));
-        }, [&] { f.click(QStringLiteral("AboutButton")); });
+        }, [&] { f.click(QStringLiteral("aboutButton")); });
 
         UrlCatcher catcher;
-        f.click(QStringLiteral("WebPageButton"));
-        f.click(QStringLiteral("MailButton"));
+        f.click(QStringLiteral("webPageButton"));
+        f.click(QStringLiteral("mailButton"));
         QCOMPARE(catcher.urls.size(), 2);
         QVERIFY(catcher.urls[0].path().endsWith(QLatin1String("/vorbal.html")));
         QCOMPARE(catcher.urls[1].scheme(), QStringLiteral("mailto"));
@@ -392,7 +392,7 @@ private slots:
         QTRY_VERIFY(w.base().table().isActive());
         QCOMPARE(w.base().table().current().QQ, QStringLiteral("«Забытый» вопрос"));
         QVERIFY(w.base().baseChanged());
-        QVERIFY(w.findChild<QToolButton *>(QStringLiteral("SaveButton"))->isEnabled());
+        QVERIFY(w.findChild<QToolButton *>(QStringLiteral("saveButton"))->isEnabled());
     }
 
     // A screen reader can name every control of the window.

@@ -335,16 +335,16 @@ private slots:
         AboutBox box(QStringLiteral("Kvizor"), &info);
         QCOMPARE(box.windowTitle(), QStringLiteral("Kvizor"));
         QCOMPARE(box.size(), QSize(349, 279));
-        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutProduct"))->text(),
+        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("aboutProduct"))->text(),
                  QStringLiteral("\"Kvizor\""));
-        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutVersion"))->text(),
+        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("aboutVersion"))->text(),
                  QStringLiteral("Версия: 1.0.0.0"));
         // The places of the box's parts.
-        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutIcon"))->pos(), QPoint(15, 16));
-        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutProduct"))->pos(), QPoint(70, 20));
-        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutVersion"))->pos(), QPoint(230, 5));
-        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("AboutText"))->pos(), QPoint(70, 55));
-        QCOMPARE(box.findChild<QWidget *>(QStringLiteral("AboutOk"))->geometry(), QRect(170, 215, 77, 24));
+        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("aboutIcon"))->pos(), QPoint(15, 16));
+        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("aboutProduct"))->pos(), QPoint(70, 20));
+        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("aboutVersion"))->pos(), QPoint(230, 5));
+        QCOMPARE(box.findChild<QLabel *>(QStringLiteral("aboutText"))->pos(), QPoint(70, 55));
+        QCOMPARE(box.findChild<QWidget *>(QStringLiteral("aboutOk"))->geometry(), QRect(170, 215, 77, 24));
         const QStringList lines = box.TextLines();
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.first(), QStringLiteral("Игровой экзаменатор!"));
@@ -355,7 +355,7 @@ private slots:
         // Without version information only the icon and the memory line remain.
         AboutBox bare(QStringLiteral("Kvizor"), nullptr);
         QCOMPARE(bare.TextLines(), QStringList{lines.last()});
-        QVERIFY(!bare.findChild<QLabel *>(QStringLiteral("AboutProduct")));
+        QVERIFY(!bare.findChild<QLabel *>(QStringLiteral("aboutProduct")));
     }
 
     // The web page and the mail link go to the desktop's handlers; both addresses are settings.
