@@ -265,18 +265,18 @@ QString TempFolder()
     return IncludeTrailingSeparator(QDir::toNativeSeparators(QDir::tempPath()));
 }
 
-void LineBuffer::LoadFromFile(const QString &path)
+void LineBuffer::loadFromFile(const QString &path)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         throw QnError(QStringLiteral("Cannot open file %1").arg(DisplayPath(path)));
-    Strings = SplitFileLines(in.readAll());
+    lines = SplitFileLines(in.readAll());
 }
 
-void LineBuffer::SaveToFile(const QString &path) const
+void LineBuffer::saveToFile(const QString &path) const
 {
     QByteArray bytes;
-    for (const QString &line : Strings)
+    for (const QString &line : lines)
         bytes += ToCp1251(line) + "\r\n";
     ReplaceFile(path, bytes);
 }

@@ -52,9 +52,9 @@ QString TempFolder(); // with a trailing separator
 class LineBuffer
 {
 public:
-    QStringList Strings;
+    QStringList lines;
     // Throws "Cannot open file %s".
-    void LoadFromFile(const QString &path);
+    void loadFromFile(const QString &path);
     // Atomic; throws "Unable to write to %s".
-    void SaveToFile(const QString &path) const;
+    void saveToFile(const QString &path) const;
 };

@@ -51,8 +51,8 @@ QStringList LoadReferenceList(const QString &listFile)
     if (!QFile::exists(listFile))
         return {};
     LineBuffer lines;
-    lines.LoadFromFile(listFile);
-    return lines.Strings;
+    lines.loadFromFile(listFile);
+    return lines.lines;
 }
 
 QStringList LoadTopics(const QString &folder)

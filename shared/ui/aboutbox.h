@@ -23,7 +23,7 @@ class AboutBox : public QDialog
 public:
     AboutBox(const QString &title, const VersionInfo *info, QWidget *parent = nullptr);
     // The lines of the text block at 70, 55, in order; the memory line is always the last.
-    QStringList TextLines() const { return m_lines; }
+    QStringList textLines() const { return m_lines; }
 
 private:
     QStringList m_lines;

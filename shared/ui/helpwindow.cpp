@@ -37,7 +37,7 @@ HelpWindow *OpenHelpWindow(QWidget *parent, const QString &folder)
         g_help = new HelpWindow(parent ? parent->window() : nullptr);
         g_help->setAttribute(Qt::WA_DeleteOnClose);
     }
-    g_help->Load(folder);
+    g_help->load(folder);
     g_help->show();
     g_help->raise();
     g_help->activateWindow();
@@ -78,9 +78,9 @@ HelpWindow::HelpWindow(QWidget *parent)
     layout->addLayout(bar);
     layout->addWidget(m_browser, 1);
 
-    connect(contents, &QPushButton::clicked, this, &HelpWindow::ShowContents);
+    connect(contents, &QPushButton::clicked, this, &HelpWindow::showContents);
     const auto runSearch = [this] {
-        const bool found = Search(m_search->text());
+        const bool found = search(m_search->text());
         m_status->setText(found || m_search->text().isEmpty() ? QString()
                                                               : QStringLiteral("Не найдено"));
     };
@@ -88,7 +88,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     connect(m_search, &QLineEdit::returnPressed, this, runSearch);
 }
 
-void HelpWindow::Load(const QString &folder)
+void HelpWindow::load(const QString &folder)
 {
     const QString path = QDir(folder).filePath(HelpFileName());
     if (path == m_file && m_loaded)
@@ -108,22 +108,22 @@ void HelpWindow::Load(const QString &folder)
     m_browser->setHtml(DecodeHtml(f.readAll()));
 }
 
-void HelpWindow::ShowContext(int context)
+void HelpWindow::showContext(int context)
 {
     const QString anchor = QStringLiteral("ctx%1").arg(context);
     // scrollToAnchor does nothing for a missing anchor; show the contents then.
-    if (HasAnchor(anchor))
+    if (hasAnchor(anchor))
         m_browser->scrollToAnchor(anchor);
     else
-        ShowContents();
+        showContents();
 }
 
-void HelpWindow::ShowContents()
+void HelpWindow::showContents()
 {
     m_browser->moveCursor(QTextCursor::Start);
     QScrollBar *bar = m_browser->verticalScrollBar();
     bar->setValue(0);
-    if (!HasAnchor(QStringLiteral("contents")))
+    if (!hasAnchor(QStringLiteral("contents")))
         return;
     m_browser->scrollToAnchor(QStringLiteral("contents"));
     // Contents on the first screen are shown with the top of the file above them.
@@ -131,14 +131,14 @@ void HelpWindow::ShowContents()
         bar->setValue(0);
 }
 
-bool HelpWindow::HasAnchor(const QString &anchor) const
+bool HelpWindow::hasAnchor(const QString &anchor) const
 {
     const QString html = m_browser->toHtml();
     return html.contains(QStringLiteral("name=\"%1\"").arg(anchor))
         || html.contains(QStringLiteral("id=\"%1\"").arg(anchor));
 }
 
-bool HelpWindow::Search(const QString &text)
+bool HelpWindow::search(const QString &text)
 {
     if (text.isEmpty())
         return false;
@@ -148,7 +148,7 @@ bool HelpWindow::Search(const QString &text)
     return m_browser->find(text);
 }
 
-void HelpWindow::FocusSearch()
+void HelpWindow::focusSearch()
 {
     m_search->setFocus();
     m_search->selectAll();
@@ -156,15 +156,15 @@ void HelpWindow::FocusSearch()
 
 void ShowHelpContext(int context, QWidget *parent, const QString &folder)
 {
-    OpenHelpWindow(parent, folder)->ShowContext(context);
+    OpenHelpWindow(parent, folder)->showContext(context);
 }
 
 void ShowHelpMacro(const QString &macro, QWidget *parent, const QString &folder)
 {
     HelpWindow *help = OpenHelpWindow(parent, folder);
-    help->ShowContents();
+    help->showContents();
     if (macro.trimmed().startsWith(QLatin1String("Search"), Qt::CaseInsensitive))
-        help->FocusSearch();
+        help->focusSearch();
 }
 
 HelpWindow *CurrentHelpWindow()

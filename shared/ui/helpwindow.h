@@ -21,24 +21,24 @@ public:
 
     // Loads the help file of `folder` (with a trailing separator) unless it is loaded already.
     // A missing or unreadable file shows a page that names the file, and is tried again at the
-    // next Load.
-    void Load(const QString &folder);
+    // next load().
+    void load(const QString &folder);
     // Scrolls to the topic of the context number, or to the contents when there is no such topic.
-    void ShowContext(int context);
+    void showContext(int context);
     // Scrolls to the contents (the element with id "contents"); to the top of the file when
     // there is none or when the contents begin in the upper half of the first screen.
-    void ShowContents();
+    void showContents();
     // Selects the next occurrence of `text` after the cursor, starting over at the top after the
     // last one; false when the text does not occur.
-    bool Search(const QString &text);
+    bool search(const QString &text);
     // Puts the cursor into the search field.
-    void FocusSearch();
+    void focusSearch();
 
-    QTextBrowser *Browser() const { return m_browser; }
-    QString LoadedFile() const { return m_file; }
+    QTextBrowser *browser() const { return m_browser; }
+    QString loadedFile() const { return m_file; }
 
 private:
-    bool HasAnchor(const QString &anchor) const;
+    bool hasAnchor(const QString &anchor) const;
 
     QTextBrowser *m_browser;
     QLineEdit *m_search;
@@ -50,7 +50,7 @@ private:
 // Shows the help window at the topic of the context number.
 void ShowHelpContext(int context, QWidget *parent = nullptr,
                      const QString &folder = ProgramFolder());
-// Shows the contents, then carries out the macro ("Search()" puts the cursor in the search field).
+// Shows the contents, then carries out the macro ("search()" puts the cursor in the search field).
 void ShowHelpMacro(const QString &macro, QWidget *parent = nullptr,
                    const QString &folder = ProgramFolder());
 // The help window if one has been shown, else nullptr.

@@ -118,11 +118,11 @@ void TestEditorUiAux::aboutWindowLines()
     AboutBox box(EditorTitle(), info ? &*info : nullptr);
     const qint64 memory = MemTotalFromProc();
     QVERIFY2(memory > 0, "no MemTotal in /proc/meminfo");
-    QCOMPARE(box.TextLines(), lines << kMemoryLine.arg(memory));
-    QVERIFY(box.TextLines().last().contains(QRegularExpression(QStringLiteral(": \\d+ kb$"))));
+    QCOMPARE(box.textLines(), lines << kMemoryLine.arg(memory));
+    QVERIFY(box.textLines().last().contains(QRegularExpression(QStringLiteral(": \\d+ kb$"))));
     auto *label = box.findChild<QLabel *>(QStringLiteral("aboutVersion"));
     QCOMPARE(label ? label->text() : QString(), version);
-    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("aboutText"))->text(), box.TextLines().join(QLatin1Char('\n')));
+    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("aboutText"))->text(), box.textLines().join(QLatin1Char('\n')));
 }
 
 // The command shows the editor's box modally; OK closes it.
@@ -296,8 +296,8 @@ void TestEditorUiAux::pageHelpTopics()
     HelpWindow *help = CurrentHelpWindow();
     QVERIFY(help);
     help->resize(600, 400);
-    help->ShowContext(PageHelpContext(page));
-    const QTextCursor top = help->Browser()->cursorForPosition(QPoint(10, 10));
+    help->showContext(PageHelpContext(page));
+    const QTextCursor top = help->browser()->cursorForPosition(QPoint(10, 10));
     QVERIFY2(top.block().text().contains(heading), qPrintable(top.block().text()));
     help->close();
 }

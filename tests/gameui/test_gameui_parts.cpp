@@ -165,13 +165,13 @@ private slots:
         ShowHelpContext(40, nullptr, folder);
         HelpWindow *help = CurrentHelpWindow();
         QVERIFY(help);
-        QScrollBar *bar = help->Browser()->verticalScrollBar();
+        QScrollBar *bar = help->browser()->verticalScrollBar();
         QVERIFY(bar->value() > 0);
-        help->ShowContents();
+        help->showContents();
         QCOMPARE(bar->value(), 0);
-        QVERIFY(help->Search(QStringLiteral("вопросника")));
-        QCOMPARE(help->Browser()->textCursor().selectedText(), QStringLiteral("вопросника"));
-        QVERIFY(!help->Search(QStringLiteral("нет такого слова")));
+        QVERIFY(help->search(QStringLiteral("вопросника")));
+        QCOMPARE(help->browser()->textCursor().selectedText(), QStringLiteral("вопросника"));
+        QVERIFY(!help->search(QStringLiteral("нет такого слова")));
         // A context without a topic shows the contents.
         ShowHelpContext(99, nullptr, folder);
         QCOMPARE(bar->value(), 0);
@@ -179,7 +179,7 @@ private slots:
 
         QTemporaryDir empty;
         ShowHelpMacro(QStringLiteral("Search()"), nullptr, empty.path() + QLatin1Char('/'));
-        QVERIFY(CurrentHelpWindow()->Browser()->toPlainText().contains(QStringLiteral("Файл справки не найден")));
+        QVERIFY(CurrentHelpWindow()->browser()->toPlainText().contains(QStringLiteral("Файл справки не найден")));
         // The file put in place afterwards is read at the next use; its contents, below an
         // introduction, are where the contents command goes.
         WriteBytes(empty.path() + QStringLiteral("/vorbal.hlp"),
@@ -188,10 +188,10 @@ private slots:
                    + "<h2 id=\"ctx10\">Игра</h2>" + filler + filler + "</body></html>");
         ShowHelpContext(10, nullptr, empty.path() + QLatin1Char('/'));
         help = CurrentHelpWindow();
-        QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("Игра")));
-        bar = help->Browser()->verticalScrollBar();
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Игра")));
+        bar = help->browser()->verticalScrollBar();
         const int topic = bar->value();
-        help->ShowContents();
+        help->showContents();
         QVERIFY(bar->value() > 0);
         QVERIFY(bar->value() < topic);
         help->close();

@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(box.findChild<QLabel *>(QStringLiteral("aboutVersion"))->pos(), QPoint(230, 5));
         QCOMPARE(box.findChild<QLabel *>(QStringLiteral("aboutText"))->pos(), QPoint(70, 55));
         QCOMPARE(box.findChild<QWidget *>(QStringLiteral("aboutOk"))->geometry(), QRect(170, 215, 77, 24));
-        const QStringList lines = box.TextLines();
+        const QStringList lines = box.textLines();
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.first(), QStringLiteral("Игровой экзаменатор!"));
         const qint64 kb = MemTotalFromProc();
@@ -354,7 +354,7 @@ private slots:
 
         // Without version information only the icon and the memory line remain.
         AboutBox bare(QStringLiteral("Kvizor"), nullptr);
-        QCOMPARE(bare.TextLines(), QStringList{lines.last()});
+        QCOMPARE(bare.textLines(), QStringList{lines.last()});
         QVERIFY(!bare.findChild<QLabel *>(QStringLiteral("aboutProduct")));
     }
 
@@ -436,8 +436,8 @@ private slots:
         QTest::keyClick(g.form.get(), Qt::Key_F1);
         HelpWindow *help = CurrentHelpWindow();
         QVERIFY(help);
-        QCOMPARE(help->LoadedFile(), g.folder + QStringLiteral("vorbal.hlp"));
-        QVERIFY(help->Browser()->verticalScrollBar()->value() > 0); // scrolled to the topic
+        QCOMPARE(help->loadedFile(), g.folder + QStringLiteral("vorbal.hlp"));
+        QVERIFY(help->browser()->verticalScrollBar()->value() > 0); // scrolled to the topic
         help->close();
     }
 

@@ -312,21 +312,21 @@ void TestTools::appendToUnopenableFileFails()
 void TestTools::lineBufferRoundTrip()
 {
     LineBuffer buffer;
-    buffer.Strings = QStringList {QStringLiteral("Первая строка"), QString(), QStringLiteral("[1]"), QStringLiteral("last")};
-    buffer.SaveToFile(at("lines.txt"));
+    buffer.lines = QStringList {QStringLiteral("Первая строка"), QString(), QStringLiteral("[1]"), QStringLiteral("last")};
+    buffer.saveToFile(at("lines.txt"));
     QCOMPARE(ReadBytes(at("lines.txt")), ToCp1251(QStringLiteral("Первая строка\r\n\r\n[1]\r\nlast\r\n")));
     LineBuffer back;
-    back.Strings << QStringLiteral("stale");
-    back.LoadFromFile(at("lines.txt"));
-    QCOMPARE(back.Strings, buffer.Strings);
+    back.lines << QStringLiteral("stale");
+    back.loadFromFile(at("lines.txt"));
+    QCOMPARE(back.lines, buffer.lines);
 }
 
 void TestTools::lineBufferFailures()
 {
     LineBuffer buffer;
-    QCOMPARE(QnErrorText([&] { buffer.LoadFromFile(at("missing.txt")); }),
+    QCOMPARE(QnErrorText([&] { buffer.loadFromFile(at("missing.txt")); }),
              QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(at("missing.txt")));
-    QCOMPARE(QnErrorText([&] { buffer.SaveToFile(at("no/lines.txt")); }),
+    QCOMPARE(QnErrorText([&] { buffer.saveToFile(at("no/lines.txt")); }),
              QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(at("no/lines.txt")));
 }
 
