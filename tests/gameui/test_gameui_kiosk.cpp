@@ -1,7 +1,8 @@
 // The game on a kiosk seat: a real X server (Xvfb) with no window manager. Nobody but the game
 // gives the keyboard back when one of its dialogs closes, so the test asks the server which window
 // has the input focus, and types real keys through the server, in the Latin and the Russian
-// layout, as a student at such a seat does.
+// layout, as a student at such a seat does. CTest runs it twice: without a window manager, and
+// with one (KV_WINDOW_MANAGER set, withwm.sh) as on a desktop seat.
 
 #include "gamefixture.h"
 #include "gametexts.h"
@@ -33,6 +34,25 @@ xcb_window_t InputFocus()
     const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
     std::free(reply);
     return focus;
+}
+
+// Whether a window manager that follows the desktop conventions manages the screen.
+bool WindowManagerRunning()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11->connection();
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t *property = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool running = atom->atom != XCB_NONE && property && property->value_len > 0;
+    std::free(property);
+    std::free(atom);
+    return running;
 }
 
 bool HasKeyboard(const QWidget *w)
@@ -82,6 +102,7 @@ private slots:
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty(),
                  "setxkbmap switches the layout");
         QVERIFY(SetLayout(QStringLiteral("us")));
+        QCOMPARE(WindowManagerRunning(), qEnvironmentVariableIsSet("KV_WINDOW_MANAGER"));
     }
     void cleanup() { SetLayout(QStringLiteral("us")); }
 
