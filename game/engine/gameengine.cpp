@@ -150,7 +150,9 @@ void GameEngine::startGame()
 
     const std::optional<QString> code = prompt(QStringLiteral("Тест-игра"),
                                                QStringLiteral("Введите код занятия:"));
-    state_.lessonCode = UpperCp1251(code.value_or(QString()));
+    if (!code)
+        return; // the examinee changed his mind: nothing to tell him
+    state_.lessonCode = UpperCp1251(*code);
 
     QString path = FindQuestionFile(state_.lessonCode, folder_);
     if (!path.isEmpty())
@@ -174,7 +176,9 @@ void GameEngine::startGame()
 
     const std::optional<QString> name =
         prompt(QStringLiteral("Представьтесь"), QStringLiteral("Фамилия и инициалы студента:"));
-    state_.examineeName = UpperCp1251(name.value_or(QString()));
+    if (!name)
+        return;
+    state_.examineeName = UpperCp1251(*name);
     if (state_.examineeName.isEmpty()) {
         errorBox(GameTexts::NameRequired());
         return;
@@ -210,10 +214,34 @@ void GameEngine::answer(int button)
     runCommand([this, button] { playAnswer(button); });
 }
 
+int AnswerButtonOfKey(int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    if (modifiers & Qt::KeypadModifier) {
+        // The keypad's digits with Num Lock off.
+        switch (key) {
+        case Qt::Key_End: return 1;
+        case Qt::Key_Down: return 2;
+        case Qt::Key_PageDown: return 3;
+        case Qt::Key_Left: return 4;
+        default: break;
+        }
+    }
+    // What the key types, upper-cased; a letter's key code is its capital.
+    const QChar typed = text.size() == 1 ? text.at(0).toUpper() : QChar();
+    for (int button = 1; button <= 4; ++button) {
+        const AnswerKeys k = KeysOfAnswer(button);
+        for (const QChar c : {k.letter, k.russianLetter, k.digit})
+            if (typed == c || key == int(c.unicode()))
+                return button;
+    }
+    return 0;
+}
+
 void GameEngine::pressKey(QChar key)
 {
-    if (key >= QLatin1Char('1') && key <= QLatin1Char('4'))
-        answer(key.unicode() - '0');
+    answer(AnswerButtonOfKey(0, Qt::NoModifier, QString(key)));
 }
 
 void GameEngine::playAnswer(int button)

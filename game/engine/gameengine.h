@@ -21,6 +21,14 @@
 #include <functional>
 #include <random>
 
+// The answer button (1..4) that a key press in the main window chooses, or 0. `key` is the key
+// code (Qt::Key, 0 when unknown), `text` what the key types. The keys of a button
+// (KeysOfAnswer): its digit on the main keys or on the numeric keypad, with Num Lock on or off
+// (off, the keypad's 1..4 are End, Down, Page Down and Left), and its letter A..D in either
+// case, also with the Russian layout on, where the same keys type Ф, И, С and В. A key held
+// with Ctrl, Alt or Meta is a shortcut and chooses nothing.
+int AnswerButtonOfKey(int key, Qt::KeyboardModifiers modifiers, const QString &text);
+
 // A generator seeded from the clock.
 std::mt19937 ClockSeededRandom();
 
@@ -42,11 +50,13 @@ public:
     // The game's part of window creation: the sound switch is read and shown, "begin" plays,
     // the timer is armed for the idle exit (300000 ms, level 0) and the idle picture is shown.
     void open();
-    // "Новая тест-игра" (F2, and its tool button).
+    // "Новая тест-игра" (F2, and its tool button). Cancel (or Esc) at either prompt ends the
+    // start quietly, with no game and no error box.
     void newGame();
     // Answer button 1..4 clicked; ignored unless a question is shown.
     void answer(int button);
-    // Keys typed in the main window: '1'..'4' act as a click while the answer buttons show.
+    // A character typed in the main window: the keys of an answer (AnswerButtonOfKey) act as a
+    // click on its button while the answer buttons show.
     void pressKey(QChar key);
     // "Стоп, хватит и этого!" (F6, and its tool button).
     void stopAndKeep();

@@ -159,6 +159,27 @@ QString FriendPhrase(int phrase)
     return Entry(kFriendPhrases, phrase);
 }
 
+AnswerKeys KeysOfAnswer(int button)
+{
+    static const AnswerKeys keys[] = {
+        {QLatin1Char('A'), QChar(0x0424), QLatin1Char('1')}, // Ф
+        {QLatin1Char('B'), QChar(0x0418), QLatin1Char('2')}, // И
+        {QLatin1Char('C'), QChar(0x0421), QLatin1Char('3')}, // С
+        {QLatin1Char('D'), QChar(0x0412), QLatin1Char('4')}, // В
+    };
+    if (button < 1 || button > 4)
+        return {};
+    return keys[button - 1];
+}
+
+QString AnswerKeysHint(int button)
+{
+    const AnswerKeys k = KeysOfAnswer(button);
+    if (k.letter.isNull())
+        return QString();
+    return QStringLiteral("Ответ %1: клавиша %1 (%2) или %3").arg(k.letter, k.russianLetter, k.digit);
+}
+
 namespace GameTexts {
 
 QString NoQuestions()

@@ -21,6 +21,18 @@ QString HostRemark(int level); // levels 6..15
 QString GradeMessage(int level); // levels 5 and 10
 QString FinalMessage();
 
+// The keys of answer button 1..4 (A..D): its letter, the letter the same key types with the
+// Russian keyboard layout on, and its digit (also on the numeric keypad). Nulls outside 1..4.
+struct AnswerKeys
+{
+    QChar letter;        // 'A'..'D'
+    QChar russianLetter; // 'Ф', 'И', 'С', 'В'
+    QChar digit;         // '1'..'4'
+};
+AnswerKeys KeysOfAnswer(int button);
+// The answer button's hint: "Ответ A: клавиша A (Ф) или 1".
+QString AnswerKeysHint(int button);
+
 QString FriendName(int friendNumber);
 QString FriendPhrase(int phrase); // CR breaks lines; "%s" stands for the named answer
 

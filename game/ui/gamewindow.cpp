@@ -248,6 +248,8 @@ void GameWindow::createGameParts()
         b->setProperty("tag", k);
         b->setTextAlignment(Qt::AlignLeft);
         b->setCursor(hand);
+        b->setToolTip(AnswerKeysHint(k));
+        b->setAccessibleDescription(b->toolTip());
         connect(b, &GradientButton::clicked, this,
                 [this, k] { forward([k](GameEngine &e) { e.answer(k); }); });
         b->hide();
@@ -380,6 +382,13 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
             w->setCursor(m_arrow);
         return false;
     }
+    if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
+        const auto *w = static_cast<QWidget *>(watched);
+        const Qt::WindowType type = w->windowType();
+        if (w->isWindow() && type != Qt::ToolTip && type != Qt::Popup)
+            QTimer::singleShot(0, this, [this] { takeKeyboardBack(); });
+        return false;
+    }
     if ((watched == m_statusBar || watched->parent() == m_statusBar)
         && event->type() == QEvent::MouseButtonPress) {
         minimize();
@@ -392,13 +401,12 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
         const bool first = focus ? w == focus : w == this;
         if (first && w->window() == this) {
             const auto *keyEvent = static_cast<QKeyEvent *>(event);
-            const QString text = keyEvent->text();
-            if (text.size() == 1 && text.at(0) >= QLatin1Char('1')
-                && text.at(0) <= QLatin1Char('4')) {
+            const int button =
+                AnswerButtonOfKey(keyEvent->key(), keyEvent->modifiers(), keyEvent->text());
+            if (button != 0) {
                 // A key held down answers once, not the next question too.
-                const QChar key = text.at(0);
                 if (!keyEvent->isAutoRepeat())
-                    forward([key](GameEngine &e) { e.pressKey(key); });
+                    forward([button](GameEngine &e) { e.answer(button); });
                 return true; // the answer keys mean nothing to the controls
             }
         }
@@ -419,6 +427,20 @@ void GameWindow::minimize()
         return;
     showMinimized();
     forward([](GameEngine &e) { e.minimize(); });
+}
+
+void GameWindow::takeKeyboardBack()
+{
+    if (!isVisible() || isMinimized() || QApplication::activeModalWidget()
+        || QApplication::activePopupWidget())
+        return;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w != this && w->isVisible() && type != Qt::ToolTip && type != Qt::Popup
+            && !w->testAttribute(Qt::WA_ShowWithoutActivating))
+            return; // the help window, say: it keeps the keyboard while it is open
+    }
+    activateWindow();
 }
 
 PhoneDialog *GameWindow::phoneDialog()

@@ -124,6 +124,10 @@ private:
     void placeGameParts();
     void placeBoard();
     void minimize();
+    // Gives the keyboard back to this window once a dialog or message window of the program has
+    // closed, unless another of its windows is still open (or the window is minimised). Without
+    // a window manager nobody else does: the keyboard would stay with the root window.
+    void takeKeyboardBack();
     void exitProgram();
     void showAbout();
     void openHomePage();

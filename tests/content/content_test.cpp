@@ -67,6 +67,7 @@ private slots:
     void demoHasThreeQuestionsOnEveryLevel();
     void demoRecordsFitTheFieldsAndReachTheGame();
     void demoExplanationsAreInTheProgramFolder();
+    void demoExplanationsDoNotGiveTheAnswer();
     void malformedImportLineFailsNamingIt_data();
     void malformedImportLineFailsNamingIt();
     void registerCreatesLessonAndLayouts();
@@ -134,6 +135,30 @@ void ContentTest::demoExplanationsAreInTheProgramFolder()
         QVERIFY2(QFile::exists(ProgramDir + r.A5), qPrintable(r.A5));
     }
     QVERIFY(explained >= 3);
+}
+
+// An explanation opens with its question, so it gives background and never names the right
+// answer: no word of it, in any ending (the word less its last letter), and no number of it.
+void ContentTest::demoExplanationsDoNotGiveTheAnswer()
+{
+    for (const QuestionRow &r : demoRows()) {
+        if (r.A5.isEmpty())
+            continue;
+        QFile page(ProgramDir + r.A5);
+        QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(r.A5));
+        QTextDocument doc;
+        doc.setHtml(QString::fromUtf8(page.readAll()));
+        const QString text = doc.toPlainText().toLower();
+        const QStringList words =
+            r.A1.toLower().split(QRegularExpression(QStringLiteral("\\W+"), QRegularExpression::UseUnicodePropertiesOption), Qt::SkipEmptyParts);
+        for (const QString &word : words) {
+            if (word.size() < 4)
+                continue;
+            const QString stem = word.size() > 4 ? word.chopped(1) : word;
+            QVERIFY2(!text.contains(stem),
+                     qPrintable(QStringLiteral("%1 names \"%2\"").arg(r.A5, r.A1)));
+        }
+    }
 }
 
 void ContentTest::malformedImportLineFailsNamingIt_data()

@@ -39,6 +39,9 @@ private slots:
     void rotationsReadBackAtStart_data();
     void rotationsReadBackAtStart();
     void keysOutsideGameDoNothing();
+    void answerKeys_data();
+    void answerKeys();
+    void answerKeyTextAnswers();
     void hostInterjection_data();
     void hostInterjection();
     void finishedGameArmsIdleExit();
@@ -161,10 +164,11 @@ void TestGameCourse::startRefusals_data()
         QStringLiteral("Фамилия и инициалы студента обязательны для заполнения!");
     QTest::newRow("unknown code") << Answers{QStringLiteral("физ-2")} << noQuestions << 1;
     QTest::newRow("empty code") << Answers{QString()} << noQuestions << 1;
-    QTest::newRow("cancel at code") << Answers{std::nullopt} << noQuestions << 1;
+    // Cancel (or Esc) is a change of mind, not a mistake: no error box.
+    QTest::newRow("cancel at code") << Answers{std::nullopt} << QString() << 1;
     QTest::newRow("empty name") << Answers{QStringLiteral("инф-1"), QString()} << nameRequired << 2;
     QTest::newRow("cancel at name") << Answers{QStringLiteral("инф-1"), std::nullopt}
-                                    << nameRequired << 2;
+                                    << QString() << 2;
     QTest::newRow("name with bar")
         << Answers{QStringLiteral("инф-1"), QStringLiteral("Петров|5")}
         << QStringLiteral("Фамилия и инициалы студента не должны содержать знак \"|\"!") << 2;
@@ -181,7 +185,8 @@ void TestGameCourse::startRefusals()
     game.engine->newGame();
 
     QCOMPARE(game.display.only({QStringLiteral("prompt")}).size(), prompts);
-    QCOMPARE(game.display.only({QStringLiteral("error")}), QStringList{QStringLiteral("error ") + error});
+    QCOMPARE(game.display.only({QStringLiteral("error")}),
+             error.isEmpty() ? QStringList() : QStringList{QStringLiteral("error ") + error});
     QVERIFY(!game.engine->questionShown());
     QVERIFY(!game.engine->timerEnabled());
     QCOMPARE(game.display.count(QStringLiteral("cue gong sync")), 0);
@@ -461,6 +466,94 @@ void TestGameCourse::keysOutsideGameDoNothing()
     game.engine->stopAndKeep();
     QVERIFY(game.display.calls.isEmpty());
     QCOMPARE(ReadLessonResults(GameFixture::lesson(), game.folder).size(), 1);
+}
+
+// The keys as the keyboard delivers them: the key code, the modifiers and the text, in the Latin
+// and in the Russian layout (where the keys of A, B, C, D type Ф, И, С, В), on the main keys and
+// on the numeric keypad with Num Lock on and off.
+void TestGameCourse::answerKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("button");
+
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    const int keypad = Qt::KeypadModifier;
+    const struct
+    {
+        const char *name;
+        int key;
+        int modifiers;
+        const char *text;
+        int button;
+    } rows[] = {
+        {"1", Qt::Key_1, none, "1", 1},
+        {"2", Qt::Key_2, none, "2", 2},
+        {"3", Qt::Key_3, none, "3", 3},
+        {"4", Qt::Key_4, none, "4", 4},
+        {"a", Qt::Key_A, none, "a", 1},
+        {"b", Qt::Key_B, none, "b", 2},
+        {"c", Qt::Key_C, none, "c", 3},
+        {"d", Qt::Key_D, none, "d", 4},
+        {"Shift+D", Qt::Key_D, shift, "D", 4},
+        {"ru ф", 0x0424, none, "ф", 1},
+        {"ru и", 0x0418, none, "и", 2},
+        {"ru с", 0x0421, none, "с", 3},
+        {"ru в (the D key, not B)", 0x0412, none, "в", 4},
+        {"ru Shift+И", 0x0418, shift, "И", 2},
+        {"ru 1", Qt::Key_1, none, "1", 1},
+        {"keypad 1", Qt::Key_1, keypad, "1", 1},
+        {"keypad 4", Qt::Key_4, keypad, "4", 4},
+        {"keypad 1, Num Lock off", Qt::Key_End, keypad, "", 1},
+        {"keypad 2, Num Lock off", Qt::Key_Down, keypad, "", 2},
+        {"keypad 3, Num Lock off", Qt::Key_PageDown, keypad, "", 3},
+        {"keypad 4, Num Lock off", Qt::Key_Left, keypad, "", 4},
+        // Keys that answer nothing.
+        {"5", Qt::Key_5, none, "5", 0},
+        {"keypad 5", Qt::Key_5, keypad, "5", 0},
+        {"e", Qt::Key_E, none, "e", 0},
+        {"ru а (the F key)", 0x0410, none, "а", 0},
+        {"ru у (the E key)", 0x0423, none, "у", 0},
+        {"arrow down", Qt::Key_Down, none, "", 0},
+        {"end", Qt::Key_End, none, "", 0},
+        {"Shift+1", Qt::Key_Exclam, shift, "!", 0},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, "\x01", 0},
+        {"Alt+1", Qt::Key_1, Qt::AltModifier, "1", 0},
+        {"Alt+ф", 0x0424, Qt::AltModifier, "ф", 0},
+        {"F2", Qt::Key_F2, none, "", 0},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.name) << r.key << r.modifiers << QString::fromUtf8(r.text) << r.button;
+}
+
+void TestGameCourse::answerKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, button);
+    QCOMPARE(AnswerButtonOfKey(key, Qt::KeyboardModifiers(modifiers), text), button);
+
+    // Each button's hint names every key that chooses it.
+    if (button != 0 && !text.isEmpty() && text.at(0).isLetterOrNumber())
+        QVERIFY2(AnswerKeysHint(button).contains(text.toUpper()), qPrintable(AnswerKeysHint(button)));
+}
+
+// The character the window passes on answers as the key does, once, while the question shows.
+void TestGameCourse::answerKeyTextAnswers()
+{
+    for (const QChar key : {QChar(0x0444), QChar(u'c'), QChar(0x0412)}) { // ф, c, В
+        GameFixture game;
+        QVERIFY(game.start(QStringLiteral("Петров")));
+        game.display.calls.clear();
+        game.engine->pressKey(key);
+        const QStringList marks = game.display.only({QStringLiteral("mark")});
+        QVERIFY2(!marks.isEmpty(), qPrintable(QString(key)));
+        QCOMPARE(marks.first(),
+                 QStringLiteral("mark %1 Red").arg(AnswerButtonOfKey(0, Qt::NoModifier, key)));
+    }
 }
 
 void TestGameCourse::hostInterjection_data()

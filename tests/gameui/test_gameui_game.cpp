@@ -191,7 +191,9 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("unknown lesson") << QStringList{QStringLiteral("нет-такого"), QStringLiteral("Иванов")}
                                         << GameTexts::NoQuestions();
-        QTest::newRow("cancel at the code") << QStringList{} << GameTexts::NoQuestions();
+        // Cancel is no mistake: the start ends without an error box.
+        QTest::newRow("cancel at the code") << QStringList{} << QString();
+        QTest::newRow("cancel at the name") << QStringList{UiGame::lesson()} << QString();
         QTest::newRow("empty name") << QStringList{UiGame::lesson(), QString()}
                                     << GameTexts::NameRequired();
         QTest::newRow("second attempt") << QStringList{UiGame::lesson(), QStringLiteral("иванов")}
@@ -209,7 +211,7 @@ private slots:
         g.errors.clear();
         g.answers = answers;
         g.action("newGameItem")->trigger();
-        QCOMPARE(g.errors, QStringList{error});
+        QCOMPARE(g.errors, error.isEmpty() ? QStringList() : QStringList{error});
         VerifyGameControls(g, false);
         QVERIFY(!g.find<QTimer>(QStringLiteral("gameTimer"))->isActive());
     }
@@ -229,6 +231,60 @@ private slots:
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key(right), Qt::NoModifier, QString(QLatin1Char(right)), true);
         QApplication::sendEvent(g.form.get(), &repeat);
         QCOMPARE(g.level(), 3);
+    }
+
+    // Esc in the real lesson-code box cancels the start without a word.
+    void escapeInTheCodeBoxCancelsQuietly()
+    {
+        UiGame g(QuestionRows(1));
+        g.form->promptHook = nullptr;
+        QString box;
+        AnswerNextModal([&](QWidget *modal) {
+            box = modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        g.action("newGameItem")->trigger();
+        QCOMPARE(box, QStringLiteral("Тест-игра"));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(g.errors, QStringList());
+        VerifyGameControls(g, false);
+    }
+
+    // The keys as each layout delivers them to the window (key code, keypad flag, text) answer
+    // like a click on their button, and each button's hint names its keys.
+    void answerKeysOfBothLayouts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("button");
+        QTest::newRow("a") << int(Qt::Key_A) << int(Qt::NoModifier) << "a" << 1;
+        QTest::newRow("Shift+C") << int(Qt::Key_C) << int(Qt::ShiftModifier) << "C" << 3;
+        QTest::newRow("ru и") << 0x0418 << int(Qt::NoModifier) << "и" << 2;
+        QTest::newRow("ru в") << 0x0412 << int(Qt::NoModifier) << "в" << 4;
+        QTest::newRow("keypad 3") << int(Qt::Key_3) << int(Qt::KeypadModifier) << "3" << 3;
+        QTest::newRow("keypad 4, Num Lock off") << int(Qt::Key_Left) << int(Qt::KeypadModifier)
+                                                << "" << 4;
+    }
+    void answerKeysOfBothLayouts()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(int, button);
+        UiGame g(QuestionRows(1));
+        g.start(QStringLiteral("Морозов"));
+        for (int k = 1; k <= 4; ++k) {
+            const AnswerKeys keys = KeysOfAnswer(k);
+            const QString hint = g.faq(k)->toolTip();
+            QVERIFY2(hint.contains(keys.letter) && hint.contains(keys.russianLetter)
+                         && hint.contains(keys.digit),
+                     qPrintable(hint));
+        }
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QApplication::sendEvent(g.form.get(), &press);
+        QVERIFY(!g.seen.isEmpty());
+        QCOMPARE(g.seen.first().begin[button], QColor(255, 0, 0));
     }
 
     void fiftyFiftyEmptiesTwoWrongAnswers()
