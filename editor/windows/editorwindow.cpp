@@ -166,8 +166,7 @@ void EditorWindow::createPages()
     }, m_pages);
     m_save = m_questions->findChild<QToolButton *>(QStringLiteral("saveButton"));
     // The save dialog always asks for the name, so "save as" is the same command.
-    BindKey(m_questions->findChild<QToolButton *>(QStringLiteral("saveButton")),
-            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    BindKey(m_save, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // Nothing to check or give out without a base.
     QList<QToolButton *> tableCommands;
     for (const char *name : {"checkBaseButton", "exportButton", "printBaseButton",

@@ -161,36 +161,6 @@ private slots:
                                                           != QStringLiteral("Импорт вопросов!"));
     }
 
-    // Each keyed button's hint names its key; the name a screen reader reads stays the hint.
-    void hintsNameTheKeys_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("hint");
-        QTest::newRow("open") << "openButton" << "Открыть базу вопросов! (Ctrl+O)";
-        QTest::newRow("import") << "importButton" << "Добавить из текстового файла! (Ctrl+I)";
-        QTest::newRow("new") << "newBaseButton" << "Создать новый вопросник! (Ctrl+N)";
-        QTest::newRow("save") << "saveButton" << "Сохранить файл! (Ctrl+S, Ctrl+Shift+S)";
-        QTest::newRow("export") << "exportButton"
-                                << "Выгрузить базу в таблицу или для Moodle (Ctrl+E)";
-        QTest::newRow("print") << "printBaseButton" << "Печать базы (Ctrl+P)";
-        QTest::newRow("insert") << "navInsert" << "Добавить (Ins)";
-        QTest::newRow("delete") << "navDelete" << "Удалить (Ctrl+Del)";
-        QTest::newRow("post") << "navPost" << "Сохранить (Ctrl+Return)";
-        QTest::newRow("cancel") << "navCancel" << "Отмена (Esc)";
-        QTest::newRow("lesson save") << "saveLessonButton" << "Сохранить тему! (Ctrl+S)";
-    }
-    void hintsNameTheKeys()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, hint);
-        EditorWindowFixture f;
-        QToolButton *b = f.button(name);
-        QVERIFY(b);
-        QCOMPARE(b->statusTip(), hint);
-        QVERIFY(!b->accessibleName().isEmpty());
-        QVERIFY(!b->accessibleName().contains(QLatin1Char('(')));
-    }
-
     // Tab runs through the record as it reads: level, question, A, B, C, D, explanation, and the
     // attach button; every control on the way has a name of its own for a screen reader.
     void tabRunsThroughTheRecordAsItReads()
@@ -300,6 +270,10 @@ private slots:
         f.openBase(ThreeRows(), QStringLiteral("другая.faq"));
         Pages(f)->setCurrentIndex(1);
         QCOMPARE(file->text(), QStringLiteral("/класс/своя.faq"));
+        // Its save button answers Ctrl+S there, and says so (the other buttons' hints are
+        // checked with the tool bars).
+        QCOMPARE(f.button(QStringLiteral("saveLessonButton"))->statusTip(),
+                 QStringLiteral("Сохранить тему! (Ctrl+S)"));
     }
 
     // A level clicked in an empty base makes a record nobody typed into: the import after it asks
