@@ -241,6 +241,7 @@ void QuestionBase::load(const QString &path)
     }
     m_table.appendRows(rows);
     wait.close();
+    m_savedFile = path;
     m_baseChanged = false;
     m_display.setBaseCommandsEnabled(true);
 }
@@ -252,8 +253,19 @@ Outcome QuestionBase::newBase()
     createTable();
     m_display.setBaseCommandsEnabled(true);
     m_questionFileName = NewBaseName;
+    m_savedFile.clear();
     m_baseChanged = false;
     return Outcome::Done;
+}
+
+void QuestionBase::ensureTable()
+{
+    if (m_table.isActive())
+        return;
+    createTable();
+    m_display.setBaseCommandsEnabled(true);
+    m_questionFileName = NewBaseName;
+    m_savedFile.clear();
 }
 
 Outcome QuestionBase::save()
@@ -276,6 +288,7 @@ Outcome QuestionBase::save()
         throw;
     }
     m_baseChanged = false;
+    m_savedFile = *chosen;
     m_table.close();
     QFile::remove(m_workTablePath);
     if (!m_locks.empty())
@@ -346,6 +359,7 @@ bool QuestionBase::recoverLeftOver()
         m_locks.push_back(std::move(lock));
         m_workTablePath = path;
         m_questionFileName = NewBaseName;
+        m_savedFile.clear();
         m_baseChanged = true;
         m_display.setBaseCommandsEnabled(true);
         return true;
@@ -407,6 +421,8 @@ Outcome QuestionBase::importBarText(const QString &fileName, const QByteArray &b
     }
     // Cancel on "Сохранить сделанные изменения?" keeps the record being edited as it is; then no
     // line goes in, and the teacher is told so rather than left to think the file was added.
+    if (!rows.isEmpty())
+        ensureTable();
     if (!rows.isEmpty() && !m_table.appendRows(rows)) {
         m_baseChanged = changedBefore;
         m_display.infoBox(CancelledImportText(fileName));
@@ -424,8 +440,6 @@ Outcome QuestionBase::importBarText(const QString &fileName, const QByteArray &b
 Outcome QuestionBase::importBank(const QString &fileName, const QByteArray &bytes,
                                  BankFormat format, int chosenLevel)
 {
-    if (!m_table.isActive())
-        throw QnError(QStringLiteral("Таблица не активна"));
     WaitWindowShown wait(m_display, QStringLiteral("Ждите, идет импорт вопросов"));
     BankRead read;
     try {
@@ -435,6 +449,7 @@ Outcome QuestionBase::importBank(const QString &fileName, const QByteArray &byte
     }
     const BankImportPlan plan = PlanBankImport(read, format, chosenLevel);
     if (!plan.rows.isEmpty()) {
+        ensureTable();
         const bool changedBefore = m_baseChanged;
         if (!m_table.appendRows(plan.rows)) {
             m_baseChanged = changedBefore;

@@ -69,6 +69,9 @@ public:
     bool baseChanged() const { return m_baseChanged; }
     // The file the base came from ("noname.faq" for a new base); offered by the save dialog.
     QString questionFileName() const { return m_questionFileName; }
+    // The question file the base was last opened from or saved to; empty for a base never
+    // written (a new, recovered or imported one). The lessons page offers it as a lesson's file.
+    QString savedFile() const { return m_savedFile; }
     // Full path of the current working table, empty before the first open or new.
     QString workTablePath() const { return m_workTablePath; }
     // The record line being split by SplitOffField.
@@ -104,7 +107,9 @@ public:
     // the save was cancelled).
     bool close();
     // Import: dialog "Импорт вопросов!" with the bank formats' filters; the
-    // format by the file's extension and content (DetectBankFormat).
+    // format by the file's extension and content (DetectBankFormat). With no table open (at
+    // start, after a save) the questions go into a new base, as newBase() makes it, once the
+    // file has given something to add.
     // The editor's own bar-separated text appends one record per line. A line that stops the
     // import is named: "Строка 3: '' is not a valid integer value"; the rows before it stay.
     // Texts cut to their fields are reported once done in an information box with their line
@@ -148,6 +153,8 @@ public:
 
 private:
     void createTable();
+    // A fresh empty base "noname.faq" when no table is open (the start of an import).
+    void ensureTable();
     // The loading part of Open: a fresh table filled from the file under the wait window.
     void load(const QString &path);
     void cleanUpTables();
@@ -165,6 +172,7 @@ private:
     std::vector<std::unique_ptr<QLockFile>> m_locks;
     bool m_baseChanged = false;
     QString m_questionFileName;
+    QString m_savedFile;
     QString m_workTablePath;
     QString m_workLine;
 };

@@ -300,7 +300,7 @@ void WorkTable::close()
 {
     if (m_state == State::Closed)
         return;
-    if (m_modified
+    if (m_modified && !isBlankAppend()
         && m_display.askYesNo(QStringLiteral("Record has been changed.\r\nDo you want to save it?")))
         post();
     m_dbf.reset();
@@ -336,7 +336,7 @@ bool WorkTable::settle()
 {
     if (m_state == State::Browsing)
         return true;
-    if (m_modified) {
+    if (m_modified && !isBlankAppend()) {
         switch (m_display.askYesNoCancel(QStringLiteral("Сохранить сделанные изменения?"))) {
         case YesNoCancel::Yes:
             post();
@@ -476,7 +476,18 @@ void WorkTable::setLevel(int level)
     m_buffer.level = level;
     m_modified = true;
     emit rowChanged(m_current);
-    emit edited();
+    if (!isBlankAppend())
+        emit edited();
+}
+
+bool WorkTable::isBlankAppend() const
+{
+    if (m_state != State::Appending)
+        return false;
+    for (int field = QQ; field < FieldCount; ++field)
+        if (!FieldText(m_buffer, field).isEmpty())
+            return false;
+    return true;
 }
 
 // Writes the record and keeps in memory what the file now holds.
@@ -508,6 +519,10 @@ void WorkTable::post()
     requireActive();
     if (m_state == State::Browsing)
         return;
+    if (isBlankAppend()) {
+        cancel();
+        return;
+    }
     int record;
     if (m_state == State::Appending) {
         record = int(m_records.size());

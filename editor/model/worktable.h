@@ -79,7 +79,8 @@ public:
 
     // Moving settles the record being edited: with changes it asks "Сохранить сделанные
     // изменения?" (Yes posts, No discards, Cancel stays and the move returns false); without
-    // changes the edit ends silently and an unchanged appended record is dropped.
+    // changes the edit ends silently and an appended record without text is dropped (see
+    // isBlankAppend()).
     bool first();
     bool prior();
     bool next();   // past the last row sets eof() and stays on the last row
@@ -97,7 +98,8 @@ public:
     void setText(Field field, const QString &text);
     void setLevel(int level);
     // Stores the record being edited or appended and puts it in its level's place (the current
-    // row follows it). Does nothing while browsing.
+    // row follows it). Does nothing while browsing; an appended record without text is dropped
+    // instead, as cancel() drops it.
     void post();
     // Discards the changes of the record being edited; an appended record disappears.
     void cancel();
@@ -109,6 +111,11 @@ public:
 
     // True while the record being edited or appended has changes not yet posted.
     bool isModified() const { return m_modified; }
+    // True while an appended record has no text in any field: nobody typed into it (a level
+    // marked in the level selector is no question). Such a record is no change of the base:
+    // setting its level does not emit edited(), and moving, closing, post and appendRows drop it
+    // without a question.
+    bool isBlankAppend() const;
     // A row as shown: the edit buffer for the current row while editing, else as stored.
     QuestionRow row(int row) const;
     // The current row as shown (an empty row when there is none).

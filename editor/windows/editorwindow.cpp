@@ -127,6 +127,7 @@ EditorWindow::~EditorWindow()
     delete m_pages;
     m_pages = nullptr;
     m_questions = nullptr;
+    m_lessons = nullptr;
 }
 
 void EditorWindow::createToolBar()
@@ -148,20 +149,24 @@ void EditorWindow::createPages()
     m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->setAccessibleName(QStringLiteral("Страницы"));
     m_questions = new QuestionsPage(*m_base, *this, m_runner, {
-        {"openButton", "Открыть базу вопросов!", "open", [this] { openBase(); }},
-        {"importButton", "Добавить из текстового файла!", "import", [this] { importQuestions(); }},
-        {"newBaseButton", "Создать новый вопросник!", "new", [this] { newBase(); }},
-        {"saveButton", "Сохранить файл!", "save", [this] { saveBase(); }},
+        {"openButton", "Открыть базу вопросов!", "open", [this] { openBase(); },
+         QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"importButton", "Добавить из текстового файла!", "import", [this] { importQuestions(); },
+         QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {"newBaseButton", "Создать новый вопросник!", "new", [this] { newBase(); },
+         QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"saveButton", "Сохранить файл!", "save", [this] { saveBase(); }, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"checkBaseButton", "Проверить базу вопросов!", "check", [this] { checkBase(); }},
         {"exportButton", "Выгрузить базу в таблицу или для Moodle", "export",
-         [this] { exportBase(); }},
-        {"printBaseButton", "Печать базы", "print", [this] { printBase(); }},
+         [this] { exportBase(); }, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"printBaseButton", "Печать базы", "print", [this] { printBase(); }, QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"previewBaseButton", "Предварительный просмотр печати базы", "preview",
          [this] { previewBase(); }},
         {"questionsHelpButton", "Подсказка", "hint", [this] { openPageHelp(); }},
     }, m_pages);
-    m_import = m_questions->findChild<QToolButton *>(QStringLiteral("importButton"));
     m_save = m_questions->findChild<QToolButton *>(QStringLiteral("saveButton"));
+    // The save dialog always asks for the name, so "save as" is the same command.
+    BindKey(m_save, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // Nothing to check or give out without a base.
     QList<QToolButton *> tableCommands;
     for (const char *name : {"checkBaseButton", "exportButton", "printBaseButton",
@@ -185,6 +190,7 @@ void EditorWindow::createPages()
         m_pages->addTab(p.page, QString::fromUtf8(p.caption));
     }
     auto *lessons = new LessonsPage(m_dataFolder);
+    m_lessons = lessons;
     auto *sheet = new GradeSheetPage(m_dataFolder);
     const std::pair<int, QWidget *> filled[] = {{1, lessons}, {2, sheet}};
     for (const auto &[n, content] : filled) {
@@ -199,6 +205,30 @@ void EditorWindow::createPages()
     m_pages->setCurrentIndex(0);
     pageChanged(0);
     connect(m_pages, &QTabWidget::currentChanged, this, &EditorWindow::pageChanged);
+    createPageKeys();
+}
+
+void EditorWindow::createPageKeys()
+{
+    // Ctrl+PgUp and Ctrl+PgDn step through the pages round, Alt+1..3 go to one.
+    const auto addKey = [this](const QKeySequence &key, const QString &name,
+                               std::function<int()> page) {
+        auto *action = new QAction(this);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this,
+                [this, page] { m_runner.run([&] { m_pages->setCurrentIndex(page()); }); });
+        addAction(action);
+    };
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), QStringLiteral("priorPageKey"), [this] {
+        return (m_pages->currentIndex() + m_pages->count() - 1) % m_pages->count();
+    });
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_PageDown), QStringLiteral("nextPageKey"),
+           [this] { return (m_pages->currentIndex() + 1) % m_pages->count(); });
+    for (int n = 0; n < m_pages->count(); ++n)
+        addKey(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + n)),
+               QStringLiteral("page%1Key").arg(n + 1), [n] { return n; });
 }
 
 int EditorWindow::pageHelpContext() const
@@ -218,7 +248,12 @@ int EditorWindow::helpContextOf(const QWidget *w) const
 
 void EditorWindow::pageChanged(int index)
 {
-    m_runner.run([&] { m_pages->setProperty(HelpContextProperty, PageHelpContext(index)); });
+    m_runner.run([&] {
+        m_pages->setProperty(HelpContextProperty, PageHelpContext(index));
+        // The base just saved or opened is what a lesson registered now most likely asks.
+        if (m_lessons && m_pages->widget(index)->isAncestorOf(m_lessons))
+            m_lessons->offerQuestionFile(m_base->savedFile());
+    });
 }
 
 // Commands ------------------------------------------------------------------------------------
@@ -449,6 +484,6 @@ void EditorWindow::closeWait()
 
 void EditorWindow::setBaseCommandsEnabled(bool enabled)
 {
+    // Import stays on: without a base it starts a new one.
     m_save->setEnabled(enabled);
-    m_import->setEnabled(enabled);
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class BaseCheckDialog;
+class LessonsPage;
 class QPrinter;
 class QTabWidget;
 class QToolButton;
@@ -105,6 +106,8 @@ protected:
 private:
     void createToolBar();
     void createPages();
+    // The keys that switch the pages.
+    void createPageKeys();
     // The printed base's name and a printer named after it.
     QString printedBaseName() const;
 
@@ -115,8 +118,8 @@ private:
     QWidget *m_generalToolBar = nullptr;
     QTabWidget *m_pages = nullptr;
     QuestionsPage *m_questions = nullptr;
+    LessonsPage *m_lessons = nullptr;
     QToolButton *m_save = nullptr;
-    QToolButton *m_import = nullptr;
     bool m_frameFitted = false;
     bool m_recoveryOffered = false; // the left-over tables are offered once, at the first show
     QString m_startFile;            // openAtStart

@@ -41,6 +41,15 @@ QString Unquoted(const QString &path)
     return path;
 }
 
+// A question file as the file field shows it: the full native path, quoted when it holds a blank.
+QString FileFieldText(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString full = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return full.contains(QLatin1Char(' ')) ? QLatin1Char('"') + full + QLatin1Char('"') : full;
+}
+
 // Field geometry: labels right-aligned before the fields, fields 450 wide at x 150.
 constexpr int FieldLeft = 150;
 constexpr int FieldWidth = 450;
@@ -62,6 +71,7 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
                            QStringLiteral("Подсказка"),
                            QStringLiteral(":/pictures/editor/hint.png"));
     connect(m_save, &QToolButton::clicked, this, &LessonsPage::saveLesson);
+    BindKey(m_save, QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(m_help, &QToolButton::clicked, this, &LessonsPage::helpRequested);
 
     // The fields stand at fixed places on the area under the tool bar.
@@ -215,7 +225,16 @@ void LessonsPage::confirmDiscipline()
 
 void LessonsPage::showTopicFile(const QString &topic)
 {
-    m_file->setText(TopicQuestionFile(topic, m_folder));
+    const QString file = TopicQuestionFile(topic, m_folder);
+    m_file->setText(file.isEmpty() ? m_offered : file);
+}
+
+void LessonsPage::offerQuestionFile(const QString &path)
+{
+    const QString offered = FileFieldText(path);
+    if (m_file->text().isEmpty() || m_file->text() == m_offered)
+        m_file->setText(offered);
+    m_offered = offered;
 }
 
 void LessonsPage::loadLesson()
@@ -263,10 +282,8 @@ void LessonsPage::browseQuestionFile()
     const std::optional<QString> chosen = chooseFile(setup);
     if (!chosen || chosen->isEmpty())
         return;
-    const QString path = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
     m_lastFolder = QFileInfo(*chosen).absolutePath();
-    m_file->setText(path.contains(QLatin1Char(' ')) ? QLatin1Char('"') + path + QLatin1Char('"')
-                                                    : path);
+    m_file->setText(FileFieldText(*chosen));
 }
 
 std::optional<QString> LessonsPage::chooseFile(const FileDialogSetup &setup)

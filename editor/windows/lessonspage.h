@@ -45,6 +45,11 @@ public:
     void saveLesson();
     // The file field's browse button.
     void browseQuestionFile();
+    // Offers `path` (the base just saved or opened on "Вопросы"; empty for none) as the lesson's
+    // question file: it goes into the file field when the field is empty or still holds the
+    // previous offer, and stands there for a topic that has no file of its own. A file the
+    // teacher typed or chose stays.
+    void offerQuestionFile(const QString &path);
 
     // The page's help button; the main window connects it to the page help.
     QToolButton *helpButton() const { return m_help; }
@@ -65,6 +70,7 @@ private:
 
     QString m_folder;
     QString m_lastFolder; // folder of the last chosen question file
+    QString m_offered;    // offerQuestionFile, as the file field shows it
     QWidget *m_bar; // the page tool bar
     QToolButton *m_save;
     QToolButton *m_help;

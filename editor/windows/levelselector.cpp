@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 constexpr int LevelCount = 16;
 }
@@ -28,9 +30,21 @@ LevelSelector::LevelSelector(QWidget *parent)
     // A marked item is what the teacher chose, whatever marked it; the arrow keys move the mark
     // as in any exclusive group.
     connect(m_items, &QButtonGroup::idToggled, this, [this](int level, bool checked) {
+        if (checked)
+            keepOneTabStop();
         if (checked && !m_settingLevel)
             emit levelChosen(level);
     });
+    keepOneTabStop();
+}
+
+void LevelSelector::keepOneTabStop()
+{
+    // Tab stops at the marked item only (the first when none is marked), not at all sixteen;
+    // the arrow keys move between them.
+    const int marked = std::max(level(), 0);
+    for (int n = 0; n < LevelCount; ++n)
+        m_items->button(n)->setFocusPolicy(n == marked ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void LevelSelector::setLevel(int level)
@@ -45,6 +59,7 @@ void LevelSelector::setLevel(int level)
         for (QAbstractButton *b : m_items->buttons())
             b->setChecked(false);
         m_items->setExclusive(true);
+        keepOneTabStop();
     }
     m_settingLevel = outer;
 }

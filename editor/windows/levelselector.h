@@ -26,6 +26,8 @@ signals:
     void levelChosen(int level);
 
 private:
+    void keepOneTabStop();
+
     QButtonGroup *m_items;
     bool m_settingLevel = false; // setLevel is marking: no report
 };

@@ -95,7 +95,7 @@ QuestionsPage::QuestionsPage(QuestionBase &base, EditorDisplay &display,
     attach->setGeometry(607, 319, 23, 22);
     attach->setAutoRaise(true);
     attach->setIcon(QIcon(EditorPicture("attach")));
-    attach->setFocusPolicy(Qt::NoFocus);
+    attach->setFocusPolicy(Qt::TabFocus); // Tab reaches it after the explanation, Space clicks
     SetHint(attach, QStringLiteral("Подклеить файл!"));
     connect(attach, &QToolButton::clicked, this, &QuestionsPage::attachExplanation);
 
@@ -104,6 +104,30 @@ QuestionsPage::QuestionsPage(QuestionBase &base, EditorDisplay &display,
     m_navigator->setGeometry(85, 345, 541, 22);
     m_navigator->setAccessibleName(QStringLiteral("Навигатор"));
     connectTable();
+    makeKeyboardWay(attach);
+}
+
+void QuestionsPage::makeKeyboardWay(QWidget *attach)
+{
+    // A screen reader tells the fields apart by their names; the three wrong answers share one
+    // hint.
+    const char *const names[] = {"Вопрос", "Ответ A, правильный", "Ответ В, ложный",
+                                 "Ответ C, ложный", "Ответ D, ложный", "Файл с пояснениями"};
+    for (int n = 0; n < m_fields.size(); ++n)
+        m_fields[n]->setAccessibleName(QString::fromUtf8(names[n]));
+    // Tab runs through the record as a teacher reads it: from the grid to the level, the
+    // question, the answers A to D, the explanation and its attach button. In the grid the
+    // arrow keys move between the cells, so Tab leaves it.
+    m_grid->setTabKeyNavigation(false);
+    QWidget *previous = m_grid;
+    const auto chain = [&](QWidget *next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    chain(m_levels);
+    for (QLineEdit *field : std::as_const(m_fields))
+        chain(field);
+    chain(attach);
 }
 
 int QuestionsPage::chosenLevel() const

@@ -52,6 +52,8 @@ private:
     QLineEdit *addDisplayField(const QString &name, const QRect &place, const QColor &text,
                                const QString &hint);
     void connectTable();
+    // Accessible names of the record's fields and the Tab order through the record.
+    void makeKeyboardWay(QWidget *attach);
     void navigate(NavButton button);
     void followGrid(const QModelIndex &current);
     void markLevel(int level);

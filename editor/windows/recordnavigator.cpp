@@ -1,5 +1,7 @@
 #include "recordnavigator.h"
 
+#include "toolbars.h"
+
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -10,6 +12,7 @@ struct ButtonText
     const char *name;  // objectName
     const char *glyph; // the picture on the button
     const char *hint;
+    QKeyCombination key = {};
 };
 
 const ButtonText Buttons[RecordNavigator::ButtonCount] = {
@@ -17,12 +20,12 @@ const ButtonText Buttons[RecordNavigator::ButtonCount] = {
     {"navPrior", "◀", "Предыдущая"},
     {"navNext", "▶", "Следующая"},
     {"navLast", "▶|", "Последняя"},
-    {"navInsert", "+", "Добавить"},
+    {"navInsert", "+", "Добавить", QKeyCombination(Qt::Key_Insert)},
     {"navEdit", "▲", "Редактировать"},
-    {"navDelete", "−", "Удалить"},
-    {"navPost", "✔", "Сохранить"},
-    {"navCancel", "✖", "Отмена"},
-    {"navRefresh", "↻", "Пересчитать данные"},
+    {"navDelete", "−", "Удалить", Qt::CTRL | Qt::Key_Delete},
+    {"navPost", "✔", "Сохранить", Qt::CTRL | Qt::Key_Return},
+    {"navCancel", "✖", "Отмена", QKeyCombination(Qt::Key_Escape)},
+    {"navRefresh", "↻", "Пересчитать данные", QKeyCombination(Qt::Key_F5)},
 };
 
 } // namespace
@@ -48,6 +51,9 @@ RecordNavigator::RecordNavigator(QWidget *parent)
         m_buttons[n] = b;
         const auto which = NavButton(n);
         connect(b, &QToolButton::clicked, this, [this, which] { emit clicked(which); });
+        // Moving is the grid's arrow keys; the other buttons have keys of their own.
+        if (Buttons[n].key.key() != Qt::Key_unknown)
+            BindKey(b, QKeySequence(Buttons[n].key));
     }
     setTableState(false, false);
 }

@@ -1,11 +1,16 @@
 #include "toolbars.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QToolButton>
+
+#include <utility>
 
 void SetHint(QWidget *w, const QString &hint)
 {
@@ -15,6 +20,65 @@ void SetHint(QWidget *w, const QString &hint)
     w->setStatusTip(line);
     if (w->accessibleName().isEmpty())
         w->setAccessibleName(line);
+}
+
+namespace {
+
+// Keeps a button's key action enabled as the button is, so that a key whose button is off is
+// left to the control that has the focus (Esc to a cell editor, say).
+class KeyFollowsButton : public QObject
+{
+public:
+    KeyFollowsButton(QAbstractButton *button, QAction *action)
+        : QObject(button), m_action(action)
+    {
+        action->setEnabled(button->isEnabled());
+        button->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            m_action->setEnabled(static_cast<QWidget *>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QAction *m_action;
+};
+
+} // namespace
+
+void BindKey(QAbstractButton *button, const QKeySequence &key)
+{
+    // The action lives on the button's parent: a tool button with actions of its own would
+    // offer them as a menu.
+    auto *action = new QAction(button->parentWidget());
+    action->setObjectName(button->objectName() + QStringLiteral("Key"));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    button->parentWidget()->addAction(action);
+    new KeyFollowsButton(button, action);
+    QObject::connect(action, &QAction::triggered, button, [button] {
+        if (button->isEnabled())
+            button->click();
+    });
+    // The hints as they were before the first key, and the keys so far.
+    if (!button->property("plainToolTip").isValid()) {
+        button->setProperty("plainToolTip", button->toolTip());
+        button->setProperty("plainStatusTip", button->statusTip());
+    }
+    const QStringList keys = button->property("keys").toStringList()
+        << key.toString(QKeySequence::NativeText);
+    button->setProperty("keys", keys);
+    const QString named = QStringLiteral(" (%1)").arg(keys.join(QStringLiteral(", ")));
+    for (const auto &[plain, set] :
+         {std::pair{"plainToolTip", &QWidget::setToolTip},
+          std::pair{"plainStatusTip", &QWidget::setStatusTip}}) {
+        const QString text = button->property(plain).toString();
+        if (!text.isEmpty())
+            (button->*set)(text + named);
+    }
+    button->setAccessibleDescription(keys.join(QStringLiteral(", ")));
 }
 
 QWidget *MakeToolBar(QWidget *parent, const QString &objectName)
@@ -67,6 +131,8 @@ void AddToolButtons(QWidget *toolBar, QObject *context,
                                             QString::fromUtf8(c.hint), EditorPicture(c.icon));
         QObject::connect(button, &QToolButton::clicked, context,
                          [command = c.command] { command(); });
+        if (!c.key.isEmpty())
+            BindKey(button, c.key);
     }
 }
 

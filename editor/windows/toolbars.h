@@ -4,12 +4,14 @@
 
 #include "editordisplay.h"
 
+#include <QKeySequence>
 #include <QString>
 
 #include <functional>
 #include <initializer_list>
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QObject;
 class QToolButton;
@@ -32,14 +34,21 @@ QToolButton *AddToolButton(QWidget *toolBar, const QString &objectName, const QS
 // for "open".
 QString EditorPicture(const char *name);
 
-// A tool button with its command: objectName, hint, picture (a name for EditorPicture) and what
-// a click does.
+// Gives a button its key: pressed anywhere in the window while the button is shown and enabled,
+// the key clicks it (a hidden page's buttons take no keys). The hint (tooltip and status line)
+// names the key after the text, "Сохранить файл! (Ctrl+S)"; the accessible name stays the
+// text alone, and the accessible description names the key.
+void BindKey(QAbstractButton *button, const QKeySequence &key);
+
+// A tool button with its command: objectName, hint, picture (a name for EditorPicture), what
+// a click does and, when not empty, its key (BindKey).
 struct ToolCommand
 {
     const char *name;
     const char *hint;
     const char *icon;
     std::function<void()> command;
+    QKeySequence key = {};
 };
 // Appends a button per command to a tool bar made by MakeToolBar, in the order given; a click
 // runs the command while `context` lives.

@@ -111,7 +111,7 @@ private slots:
     void importStopsAtBadLineNamingIt();
     void importReportsCutTexts();
     void importCancelledAtEditedRecordAddsNothing();
-    void importAfterSaveFindsTableClosed();
+    void importWithNoBaseOpenStartsANewBase();
     void attachSetsExplanation();
     void attachRefusesLongPath();
 
@@ -521,9 +521,12 @@ void TestEditorQuestionBase::failedSaveKeepsTheBase()
     newBaseWith(*m_base, m_display, {"2|Второй|a|b|c|d|", "1|Первый|a|b|c|d|"});
     QString error = QStringLiteral("Unable to write to ") + DisplayPath(target);
     if (fault == QLatin1String("refused")) {
-        // A record added with the navigator and given only its level.
+        // A record added with the navigator, posted, and its only text then erased.
         QVERIFY(m_base->table().append());
         m_base->table().setLevel(3);
+        m_base->table().setText(WorkTable::QQ, QStringLiteral("x"));
+        m_base->table().post();
+        m_base->table().setText(WorkTable::QQ, QString());
         m_base->table().post();
         error = QStringLiteral("Вопрос без текста (уровень 3) нельзя записать в файл вопросов:\r"
                                "у вопроса пусты все поля.");
@@ -1063,20 +1066,39 @@ void TestEditorQuestionBase::importCancelledAtEditedRecordAddsNothing()
     QCOMPARE(m_base->baseChanged(), marked);
 }
 
-void TestEditorQuestionBase::importAfterSaveFindsTableClosed()
+// Import needs no "new base" first: at the editor's start and after a save closed the table, the
+// questions go into a new base "noname.faq" that still has to be saved; a file that gives
+// nothing to add opens no base.
+void TestEditorQuestionBase::importWithNoBaseOpenStartsANewBase()
 {
-    newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
+    WriteBytes(file(QStringLiteral("bad.txt")), Lines({"x|q|a|b|c|d|"}));
+    m_display.files << file(QStringLiteral("bad.txt"));
+    QCOMPARE(QnErrorText([&] { m_base->importFile(); }),
+             QStringLiteral("Строка 1: 'x' is not a valid integer value"));
+    QVERIFY(!m_base->table().isActive());
+
+    WriteBytes(file(QStringLiteral("in.txt")), Lines({"2|Второй?|a|b|c|d|", "1|Первый?|a|b|c|d|"}));
+    m_display.files << file(QStringLiteral("in.txt"));
+    QCOMPARE(m_base->importFile(), Outcome::Done);
+    QVERIFY(m_base->table().isActive());
+    QCOMPARE(m_base->table().rowCount(), 2);
+    QCOMPARE(m_base->questionFileName(), QStringLiteral("noname.faq"));
+    QVERIFY(m_base->savedFile().isEmpty());
+    QVERIFY(m_base->baseChanged());
+    QCOMPARE(m_display.only({"baseCommands"}), QStringList({"baseCommands on"}));
+
     m_display.files << file(QStringLiteral("saved.faq"));
     QCOMPARE(m_base->save(), Outcome::Done);
-    QVERIFY(!m_base->baseChanged());
+    QCOMPARE(m_base->savedFile(), file(QStringLiteral("saved.faq")));
+    QVERIFY(!m_base->table().isActive());
+    // After the save, the next import starts another new base; the saved file stays as it is.
     m_display.files << file(QStringLiteral("in.txt"));
-    QCOMPARE(QnErrorText([&] { m_base->importFile(); }), QStringLiteral("Таблица не активна"));
-    // The base counts as changed, so the next new base asks first.
-    QVERIFY(m_base->baseChanged());
-    m_display.calls.clear();
-    m_display.yesNo = {false};
-    QCOMPARE(m_base->newBase(), Outcome::Done);
-    QCOMPARE(m_display.calls.value(0), AskSave);
+    QCOMPARE(m_base->importFile(), Outcome::Done);
+    QCOMPARE(m_base->table().rowCount(), 2);
+    QVERIFY(m_base->savedFile().isEmpty());
+    QVector<QuestionRow> saved;
+    ReadQuestionFile(file(QStringLiteral("saved.faq")), saved);
+    QCOMPARE(saved.size(), 2);
 }
 
 void TestEditorQuestionBase::attachSetsExplanation()

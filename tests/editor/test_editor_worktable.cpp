@@ -64,6 +64,8 @@ private slots:
     void leavingChangedRecordAsks_data();
     void leavingChangedRecordAsks();
     void unchangedRecordsAreLeftSilently();
+    void recordNobodyTypedIntoIsNoChange_data();
+    void recordNobodyTypedIntoIsNoChange();
     void closingWithUnpostedChangesAsks_data();
     void closingWithUnpostedChangesAsks();
     void signalsFollowTheRows();
@@ -460,6 +462,49 @@ void TestEditorWorkTable::unchangedRecordsAreLeftSilently()
     QVERIFY(table.last());
     QCOMPARE(table.rows().value(0).A1, QStringLiteral("ответ"));
     QCOMPARE(table.rows().value(0).level, 0);
+}
+
+// An appended record given only a level (a click in the level selector) holds nothing the
+// teacher typed: whatever settles it drops it without a question and without a change of the
+// base, and posting it stores nothing. One text typed into it makes it a record like any other.
+void TestEditorWorkTable::recordNobodyTypedIntoIsNoChange_data()
+{
+    QTest::addColumn<std::function<void(WorkTable &)>>("settle");
+    QTest::newRow("move") << std::function<void(WorkTable &)>([](WorkTable &t) { QVERIFY(t.first()); });
+    QTest::newRow("post") << std::function<void(WorkTable &)>([](WorkTable &t) { t.post(); });
+    QTest::newRow("appendRows") << std::function<void(WorkTable &)>(
+        [](WorkTable &t) { QVERIFY(t.appendRows({Row(2, "b")})); });
+    QTest::newRow("close") << std::function<void(WorkTable &)>([](WorkTable &t) { t.close(); });
+}
+
+void TestEditorWorkTable::recordNobodyTypedIntoIsNoChange()
+{
+    QFETCH(std::function<void(WorkTable &)>, settle);
+    WorkTable table(*m_display);
+    table.create(tablePath());
+    QSignalSpy edited(&table, &WorkTable::edited);
+    table.setLevel(5); // on an empty table, the level selector appends a record
+    QCOMPARE(table.state(), WorkTable::State::Appending);
+    QVERIFY(table.isBlankAppend());
+    QCOMPARE(table.current().level, 5);
+    QCOMPARE(edited.count(), 0);
+    settle(table);
+    QVERIFY(m_display->calls.isEmpty());
+    if (table.isActive())
+        QCOMPARE(table.state(), WorkTable::State::Browsing);
+    table.open(tablePath());
+    QVERIFY(!Questions(table).contains(QStringLiteral("5 ")));
+
+    // A record with one typed text is asked about, and Yes keeps it with its level.
+    QVERIFY(table.append());
+    table.setLevel(5);
+    table.setText(WorkTable::A5, QStringLiteral("пояснение.htm"));
+    QVERIFY(!table.isBlankAppend());
+    m_display->yesNoCancel = {YesNoCancel::Yes};
+    QVERIFY(table.first());
+    QCOMPARE(m_display->calls, QStringList({Leave}));
+    QCOMPARE(table.rows().constLast().level, 5);
+    QCOMPARE(table.rows().constLast().A5, QStringLiteral("пояснение.htm"));
 }
 
 void TestEditorWorkTable::closingWithUnpostedChangesAsks_data()

@@ -1,4 +1,5 @@
 #include "aboutbox.h"
+#include "programstart.h"
 #include "basecheckdialog.h"
 #include "helpcommands.h"
 #include "helpwindow.h"
@@ -8,7 +9,9 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -84,6 +87,7 @@ private slots:
     void pageHelpTopics();
     void helpContentsThenSearch();
     void webPageAndMail();
+    void helpNamesTheSummaryButtonAsShown(); // last: it loads Qt's Russian texts for good
 };
 
 void TestEditorUiAux::aboutWindowLines_data()
@@ -341,6 +345,29 @@ void TestEditorUiAux::webPageAndMail()
     QCOMPARE(QUrlQuery(catcher.urls[1]).queryItemValue(QStringLiteral("subject")), QStringLiteral("Kvizor"));
     for (int k = 2; k < 5; ++k)
         QCOMPARE(catcher.urls[k], QUrl(QStringLiteral("https://school.example/kvizor/vorbal.html")));
+}
+
+// The import summary's details button, as the editor shows it with Qt's Russian texts, is named
+// so in the help.
+void TestEditorUiAux::helpNamesTheSummaryButtonAsShown()
+{
+    KV_REQUIRE(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                             + QStringLiteral("/qtbase_ru.qm")),
+               "Qt's Russian translation (package qt6-translations-l10n) is needed");
+    LoadQtRussian();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Импорт вопросов"),
+                    QStringLiteral("Итог"), QMessageBox::Ok);
+    box.setDetailedText(QStringLiteral("строка 1"));
+    QString details;
+    for (const QAbstractButton *b : box.findChildren<QAbstractButton *>())
+        if (box.buttonRole(const_cast<QAbstractButton *>(b)) == QMessageBox::ActionRole)
+            details = b->text();
+    QCOMPARE(details, QStringLiteral("Показать подробности..."));
+    QFile help(QStringLiteral(KV_HELP_FILE));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(help.readAll());
+    QVERIFY(text.contains(QStringLiteral("&laquo;") + details + QStringLiteral("&raquo;")));
+    QVERIFY(!text.contains(QStringLiteral("Show Details")));
 }
 
 QTEST_MAIN(TestEditorUiAux)

@@ -62,8 +62,8 @@ void TestEditorUiBank::toolButtonsHaveHintsAndWaitForABase_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("export") << "exportButton" << "Выгрузить базу в таблицу или для Moodle";
-    QTest::newRow("print") << "printBaseButton" << "Печать базы";
+    QTest::newRow("export") << "exportButton" << "Выгрузить базу в таблицу или для Moodle (Ctrl+E)";
+    QTest::newRow("print") << "printBaseButton" << "Печать базы (Ctrl+P)";
     QTest::newRow("preview") << "previewBaseButton" << "Предварительный просмотр печати базы";
 }
 
@@ -75,7 +75,7 @@ void TestEditorUiBank::toolButtonsHaveHintsAndWaitForABase()
     QToolButton *b = f.button(name);
     QVERIFY(b);
     QCOMPARE(b->toolTip(), hint);
-    QCOMPARE(b->accessibleName(), hint);
+    QCOMPARE(b->accessibleName(), hint.section(QStringLiteral(" (Ctrl"), 0, 0));
     QVERIFY(!b->isEnabled()); // nothing to give out before a base is open
     f.openBase(ThreeRows());
     QVERIFY(b->isEnabled());

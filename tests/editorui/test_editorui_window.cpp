@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QLineEdit>
+#include <QMap>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -93,10 +94,11 @@ private slots:
         QTest::newRow("about") << "aboutButton" << "О программе" << true;
         QTest::newRow("web") << "webPageButton" << "Web сайт программы" << true;
         QTest::newRow("mail") << "mailButton" << "Написать письмо автору" << true;
-        QTest::newRow("open") << "openButton" << "Открыть базу вопросов!" << true;
-        QTest::newRow("import") << "importButton" << "Добавить из текстового файла!" << false;
-        QTest::newRow("new") << "newBaseButton" << "Создать новый вопросник!" << true;
-        QTest::newRow("save") << "saveButton" << "Сохранить файл!" << false;
+        QTest::newRow("open") << "openButton" << "Открыть базу вопросов!|Ctrl+O" << true;
+        // Import starts a new base when none is open.
+        QTest::newRow("import") << "importButton" << "Добавить из текстового файла!|Ctrl+I" << true;
+        QTest::newRow("new") << "newBaseButton" << "Создать новый вопросник!|Ctrl+N" << true;
+        QTest::newRow("save") << "saveButton" << "Сохранить файл!|Ctrl+S, Ctrl+Shift+S" << false;
         QTest::newRow("check") << "checkBaseButton" << "Проверить базу вопросов!" << false;
         QTest::newRow("page help") << "questionsHelpButton" << "Подсказка" << true;
     }
@@ -108,9 +110,13 @@ private slots:
         EditorWindowFixture f;
         QToolButton *b = f.button(name);
         QVERIFY(b);
-        QCOMPARE(b->toolTip(), hint);
-        QCOMPARE(b->statusTip(), hint);
-        QCOMPARE(b->accessibleName(), hint);
+        // "hint|keys": the hints name the keys, the accessible name is the hint alone.
+        const QString text = hint.section(QLatin1Char('|'), 0, 0);
+        const QString keys = hint.section(QLatin1Char('|'), 1);
+        const QString shown = keys.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(keys);
+        QCOMPARE(b->toolTip(), shown);
+        QCOMPARE(b->statusTip(), shown);
+        QCOMPARE(b->accessibleName(), text);
         QCOMPARE(b->size(), QSize(40, 40));
         QCOMPARE(b->isEnabled(), enabled);
         QVERIFY(!b->icon().isNull());
@@ -230,18 +236,25 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("key");
         const char *rows[][2] = {
             {"navFirst", "Первая"}, {"navPrior", "Предыдущая"}, {"navNext", "Следующая"},
             {"navLast", "Последняя"}, {"navInsert", "Добавить"}, {"navEdit", "Редактировать"},
             {"navDelete", "Удалить"}, {"navPost", "Сохранить"}, {"navCancel", "Отмена"},
             {"navRefresh", "Пересчитать данные"}};
+        // The line names the key of a button that has one.
+        const QMap<QString, QString> keys = {{"navInsert", "Ins"}, {"navDelete", "Ctrl+Del"},
+                                             {"navPost", "Ctrl+Return"}, {"navCancel", "Esc"},
+                                             {"navRefresh", "F5"}};
         for (const auto &r : rows)
-            QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]);
+            QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1])
+                                << keys.value(QString::fromUtf8(r[0]));
     }
     void navigatorHintsInStatusLine()
     {
         QFETCH(QString, name);
         QFETCH(QString, hint);
+        QFETCH(QString, key);
         EditorWindowFixture f;
         QToolButton *b = f.button(name);
         QVERIFY(b);
@@ -251,7 +264,8 @@ private slots:
         QVERIFY(!b->isEnabled());
         auto *status = f.find<QStatusBar>(QStringLiteral("statusLine"));
         QTest::mouseMove(b);
-        QTRY_COMPARE(status->currentMessage(), hint);
+        QTRY_COMPARE(status->currentMessage(),
+                     key.isEmpty() ? hint : hint + QStringLiteral(" (%1)").arg(key));
     }
 
     // Page help and F1: 40 at start, then the topic of the page shown; 10 outside the pages.

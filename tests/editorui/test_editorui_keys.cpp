@@ -1,0 +1,320 @@
+// The editor without a mouse and in few steps: the keys of the commands and pages, the Tab order
+// through the record and the names a screen reader reads, the way from a spreadsheet bank to a
+// registered lesson, and the record a level click makes in an empty base.
+#include "bankimport.h"
+#include "editorwindowfixture.h"
+#include "lessonspage.h"
+#include "questionbase.h"
+#include "registry.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+using WindowStep = std::function<void(EditorWindowFixture &)>;
+Q_DECLARE_METATYPE(WindowStep)
+
+namespace {
+
+QTabWidget *Pages(const EditorWindowFixture &f)
+{
+    return f.find<QTabWidget>(QStringLiteral("pages"));
+}
+
+// The window made active, as a teacher's window is, so that its keys reach it.
+void Activate(const EditorWindowFixture &f)
+{
+    QApplication::setActiveWindow(f.window);
+    QVERIFY(QTest::qWaitForWindowActive(f.window));
+}
+
+void Press(const EditorWindowFixture &f, const QKeySequence &key)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : f.window;
+    QTest::keySequence(target, key);
+}
+
+} // namespace
+
+class TestEditorUiKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // What each key does on the page "Вопросы", with a base of three questions open and the
+    // focus in the grid.
+    void keysRunTheirCommands_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<WindowStep>("check");
+        const auto dialog = [](const char *title) {
+            return WindowStep([title](EditorWindowFixture &f) {
+                QVERIFY(!f.window->script.dialogs.isEmpty());
+                QCOMPARE(f.window->script.dialogs.last().title, QString::fromUtf8(title));
+            });
+        };
+        QTest::newRow("Ctrl+O open") << QKeySequence(Qt::CTRL | Qt::Key_O) << dialog("Kvizor");
+        QTest::newRow("Ctrl+S save") << QKeySequence(Qt::CTRL | Qt::Key_S) << dialog("Kvizor");
+        QTest::newRow("Ctrl+Shift+S save as")
+            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << dialog("Kvizor");
+        QTest::newRow("Ctrl+I import") << QKeySequence(Qt::CTRL | Qt::Key_I)
+                                       << dialog("Импорт вопросов!");
+        QTest::newRow("Ctrl+E export") << QKeySequence(Qt::CTRL | Qt::Key_E)
+                                       << dialog("Выгрузка базы вопросов");
+        QTest::newRow("Ctrl+N new") << QKeySequence(Qt::CTRL | Qt::Key_N)
+                                    << WindowStep([](EditorWindowFixture &f) {
+                                           QCOMPARE(f.window->base().table().rowCount(), 0);
+                                           QCOMPARE(f.window->base().questionFileName(),
+                                                    QStringLiteral("noname.faq"));
+                                       });
+        QTest::newRow("Ctrl+P print") << QKeySequence(Qt::CTRL | Qt::Key_P)
+                                      << WindowStep([](EditorWindowFixture &f) {
+                                             QCOMPARE(f.window->property("printed").toInt(), 1);
+                                         });
+        QTest::newRow("F1 help") << QKeySequence(Qt::Key_F1)
+                                 << WindowStep([](EditorWindowFixture &f) {
+                                        QCOMPARE(f.window->helpTopics, QList<int>({40}));
+                                    });
+        const auto page = [](int index) {
+            return WindowStep([index](EditorWindowFixture &f) {
+                QCOMPARE(Pages(f)->currentIndex(), index);
+                QCOMPARE(f.window->pageHelpContext(), index == 0 ? 40 : index == 1 ? 60 : 70);
+            });
+        };
+        QTest::newRow("Ctrl+PgDn next page") << QKeySequence(Qt::CTRL | Qt::Key_PageDown) << page(1);
+        QTest::newRow("Ctrl+PgUp round to the last page")
+            << QKeySequence(Qt::CTRL | Qt::Key_PageUp) << page(2);
+        QTest::newRow("Alt+2 lessons") << QKeySequence(Qt::ALT | Qt::Key_2) << page(1);
+        QTest::newRow("Alt+3 grades") << QKeySequence(Qt::ALT | Qt::Key_3) << page(2);
+        QTest::newRow("Ins new record") << QKeySequence(Qt::Key_Insert)
+                                        << WindowStep([](EditorWindowFixture &f) {
+                                               QCOMPARE(f.window->base().table().state(),
+                                                        WorkTable::State::Appending);
+                                               QCOMPARE(f.window->base().table().currentRow(), 3);
+                                           });
+        QTest::newRow("Ctrl+Del delete") << QKeySequence(Qt::CTRL | Qt::Key_Delete)
+                                         << WindowStep([](EditorWindowFixture &f) {
+                                                QCOMPARE(f.window->asked(),
+                                                         QStringList({"okcancel Удалить запись?"}));
+                                                QCOMPARE(f.window->base().table().rowCount(), 2);
+                                            });
+    }
+    void keysRunTheirCommands()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(WindowStep, check);
+        EditorWindowFixture f;
+        f.openBase(ThreeRows());
+        f.window->script.dialogs.clear();
+        f.window->script.okCancel << true;
+        f.window->printerHook = [&f](QPrinter &printer) {
+            f.window->setProperty("printed", f.window->property("printed").toInt() + 1);
+            printer.setOutputFileName(f.programFolder + QStringLiteral("base.pdf"));
+            return false;
+        };
+        Activate(f);
+        f.find<QTableView>(QStringLiteral("questionGrid"))->setFocus();
+        Press(f, key);
+        check(f);
+        QCOMPARE(f.window->errors(), QStringList());
+    }
+
+    // Esc and Ctrl+Enter settle the record being typed in, also from an open cell editor; the
+    // keys of the page "Вопросы" do nothing on another page.
+    void recordKeysSettleWhatIsTyped()
+    {
+        EditorWindowFixture f;
+        f.openBase(ThreeRows());
+        Activate(f);
+        QVERIFY(TypeWithoutEnter(f, 0, 1, QStringLiteral("Набрано")));
+        Press(f, QKeySequence(Qt::CTRL | Qt::Key_Return));
+        QCOMPARE(f.window->base().table().state(), WorkTable::State::Browsing);
+        QCOMPARE(f.window->base().table().rows().at(0).QQ, QStringLiteral("Набрано"));
+
+        // The first Esc takes back the cell being typed in, the second the record's change.
+        QVERIFY(TypeWithoutEnter(f, 0, 1, QStringLiteral("Передумал")));
+        Press(f, QKeySequence(Qt::Key_Escape));
+        QCOMPARE(f.window->base().table().state(), WorkTable::State::Editing);
+        QCOMPARE(f.window->base().table().current().QQ, QStringLiteral("Набрано"));
+        f.window->base().table().setText(WorkTable::A1, QStringLiteral("Другой ответ"));
+        Press(f, QKeySequence(Qt::Key_Escape));
+        QCOMPARE(f.window->base().table().state(), WorkTable::State::Browsing);
+        QCOMPARE(f.window->base().table().rows().at(0).QQ, QStringLiteral("Набрано"));
+        QCOMPARE(f.window->base().table().rows().at(0).A1, ThreeRows().at(0).A1);
+        QVERIFY(f.window->script.calls.filter(QStringLiteral("ync")).isEmpty());
+
+        Press(f, QKeySequence(Qt::ALT | Qt::Key_2));
+        Press(f, QKeySequence(Qt::Key_Insert));
+        Press(f, QKeySequence(Qt::CTRL | Qt::Key_I));
+        QCOMPARE(f.window->base().table().state(), WorkTable::State::Browsing);
+        QVERIFY(f.window->script.dialogs.isEmpty() || f.window->script.dialogs.last().title
+                                                          != QStringLiteral("Импорт вопросов!"));
+    }
+
+    // Tab runs through the record as it reads: level, question, A, B, C, D, explanation, and the
+    // attach button; every control on the way has a name of its own for a screen reader.
+    void tabRunsThroughTheRecordAsItReads()
+    {
+        EditorWindowFixture f;
+        QVector<QuestionRow> rows = ThreeRows();
+        rows[1].A5 = QStringLiteral("пояснение.htm");
+        f.openBase(rows);
+        f.window->base().table().moveTo(1);
+        Activate(f);
+        QWidget *grid = f.find<QTableView>(QStringLiteral("questionGrid"));
+        grid->setFocus();
+        QStringList passed;
+        QStringList names;
+        for (int n = 0; n < 8; ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *w = QApplication::focusWidget();
+            passed << w->objectName();
+            names << w->accessibleName();
+        }
+        QCOMPARE(passed, QStringList({"level2", "questionField", "answerAField", "answerBField",
+                                      "answerCField", "answerDField", "explanationField",
+                                      "attachButton"}));
+        for (const QString &name : names)
+            QCOMPARE(names.count(name), 1);
+        QCOMPARE(names.value(0), QStringLiteral("Уровень 2"));
+        QCOMPARE(f.find<QWidget>(QStringLiteral("levelSelector"))->accessibleName(),
+                 QStringLiteral("Уровень вопроса"));
+        QVERIFY(!grid->accessibleName().isEmpty());
+        // The level moves with the arrow keys, as a click in the selector moves it.
+        f.find<QRadioButton>(QStringLiteral("level2"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(f.window->base().table().current().level, 3);
+        // Space on the attach button opens its dialog.
+        f.find<QToolButton>(QStringLiteral("attachButton"))->setFocus();
+        f.window->script.files << QStringLiteral("/doc/new.htm");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(f.window->base().table().current().A5, QStringLiteral("/doc/new.htm"));
+    }
+
+    // From a fresh start to a lesson registered with the questions of a spreadsheet: every click,
+    // key, typed field and answered dialog counts as one action of the teacher.
+    void bankToLessonInEightActions()
+    {
+        EditorWindowFixture f;
+        auto *lessons = f.find<LessonsPage>(QStringLiteral("lessonsPage"));
+        QStringList lessonErrors;
+        lessons->errorHook = [&](const QString &text) { lessonErrors << text; };
+        const QString bank = f.programFolder + QStringLiteral("физика.xlsx");
+        const QVector<QuestionRow> questions = ThreeRows();
+        WriteBytes(bank, BankExportBytes(BankFormat::Xlsx, questions, QStringLiteral("физика")));
+        const QString saved = f.programFolder + QStringLiteral("физика.faq");
+        Activate(f);
+        int actions = 0;
+
+        // 1. Ctrl+I, 2. the bank chosen in the import dialog, 3. OK on the summary.
+        f.window->script.files << bank;
+        Press(f, QKeySequence(Qt::CTRL | Qt::Key_I));
+        actions += 3;
+        QCOMPARE(f.window->script.reports.size(), 1);
+        QCOMPARE(f.window->base().table().rows().size(), questions.size());
+        // 4. Ctrl+S, 5. the name typed into the save dialog.
+        f.window->script.files << saved;
+        Activate(f); // the wait window took the activation, as the desktop gives it back
+        Press(f, QKeySequence(Qt::CTRL | Qt::Key_S));
+        actions += 2;
+        QVERIFY2(QFile::exists(saved), qPrintable(f.window->script.calls.join('\n')));
+        Activate(f);
+        // 6. Alt+2 to "Темы", 7. the lesson's code typed, 8. Ctrl+S.
+        Press(f, QKeySequence(Qt::ALT | Qt::Key_2));
+        auto *code = f.find<QLineEdit>(QStringLiteral("lessonCodeField"));
+        code->setFocus();
+        QTest::keyClicks(code, QStringLiteral("PHYS1"));
+        Press(f, QKeySequence(Qt::CTRL | Qt::Key_S));
+        actions += 3;
+
+        QCOMPARE(lessonErrors, QStringList());
+        QCOMPARE(f.window->errors(), QStringList());
+        QVERIFY(f.window->script.allScripted());
+        QVERIFY(actions <= 8);
+        const Lesson lesson = LoadLesson(QStringLiteral("PHYS1"), Lesson(), f.programFolder);
+        QCOMPARE(lesson.questionFile, QDir::toNativeSeparators(saved));
+        QVector<QuestionRow> read;
+        ReadQuestionFile(lesson.questionFile, read);
+        QCOMPARE(read.size(), questions.size());
+    }
+
+    // The lessons page offers the base opened or saved last, and keeps a file the teacher chose.
+    void lessonsPageOffersTheBase()
+    {
+        EditorWindowFixture f;
+        auto *file = f.find<QLineEdit>(QStringLiteral("questionFileField"));
+        f.openBase(ThreeRows(), QStringLiteral("с пробелом.faq"));
+        Pages(f)->setCurrentIndex(1);
+        const QString quoted = QLatin1Char('"')
+            + QDir::toNativeSeparators(f.programFolder + QStringLiteral("с пробелом.faq"))
+            + QLatin1Char('"');
+        QCOMPARE(file->text(), quoted);
+        // A new base has no file yet: the old offer goes.
+        Pages(f)->setCurrentIndex(0);
+        f.click(QStringLiteral("newBaseButton"));
+        Pages(f)->setCurrentIndex(1);
+        QCOMPARE(file->text(), QString());
+        // A file the teacher typed stays when another base is opened.
+        file->setText(QStringLiteral("/класс/своя.faq"));
+        Pages(f)->setCurrentIndex(0);
+        f.openBase(ThreeRows(), QStringLiteral("другая.faq"));
+        Pages(f)->setCurrentIndex(1);
+        QCOMPARE(file->text(), QStringLiteral("/класс/своя.faq"));
+        // Its save button answers Ctrl+S there, and says so (the other buttons' hints are
+        // checked with the tool bars).
+        QCOMPARE(f.button(QStringLiteral("saveLessonButton"))->statusTip(),
+                 QStringLiteral("Сохранить тему! (Ctrl+S)"));
+    }
+
+    // A level clicked in an empty base makes a record nobody typed into: the import after it asks
+    // nothing, the base is not marked changed by it, and it saves.
+    void levelClickInEmptyBaseIsNoChange()
+    {
+        EditorWindowFixture f;
+        f.click(QStringLiteral("newBaseButton"));
+        QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("level4")), Qt::LeftButton, {},
+                          QPoint(5, 8));
+        QCOMPARE(f.window->base().table().state(), WorkTable::State::Appending);
+        QVERIFY(!f.window->base().baseChanged());
+
+        const QString bank = f.programFolder + QStringLiteral("bank.xlsx");
+        WriteBytes(bank, BankExportBytes(BankFormat::Xlsx, ThreeRows(), QStringLiteral("bank")));
+        f.window->script.files << bank;
+        f.click(QStringLiteral("importButton"));
+        QCOMPARE(f.window->asked(), QStringList());
+        QCOMPARE(f.window->base().table().rows(), ThreeRows());
+
+        const QString saved = f.programFolder + QStringLiteral("bank.faq");
+        f.window->script.files << saved;
+        f.click(QStringLiteral("saveButton"));
+        QCOMPARE(f.window->errors(), QStringList());
+        QVector<QuestionRow> read;
+        ReadQuestionFile(saved, read);
+        QCOMPARE(read, ThreeRows());
+
+        // What the teacher typed into such a record is asked about, and kept on Yes.
+        f.click(QStringLiteral("newBaseButton"));
+        QTest::mouseClick(f.find<QRadioButton>(QStringLiteral("level4")), Qt::LeftButton, {},
+                          QPoint(5, 8));
+        f.window->base().table().setText(WorkTable::QQ, QStringLiteral("Свой?"));
+        QVERIFY(f.window->base().baseChanged());
+        f.window->script.yesNoCancel << YesNoCancel::Yes;
+        f.window->script.files << bank;
+        f.click(QStringLiteral("importButton"));
+        QCOMPARE(f.window->asked(), QStringList({"ync Сохранить сделанные изменения?"}));
+        QCOMPARE(f.window->base().table().rows().size(), 4);
+    }
+};
+
+QTEST_MAIN(TestEditorUiKeys)
+#include "test_editorui_keys.moc"
