@@ -14,10 +14,12 @@
 
 class CommandRunner;
 class EditorDisplay;
+class FindBar;
 class LevelSelector;
 class QLineEdit;
 class QModelIndex;
 class QToolButton;
+class QVBoxLayout;
 class QuestionBase;
 class QuestionGrid;
 class RecordNavigator;
@@ -47,11 +49,14 @@ public:
     // editor hands its text to the table (the record goes into editing and the base counts as
     // changed), as Enter would. The other pages' commands read their fields as they stand.
     void settleEntry();
+    // The find bar over the grid (Ctrl+F).
+    FindBar *findBar() const { return m_findBar; }
 
 private:
     QLineEdit *addDisplayField(const QString &name, const QRect &place, const QColor &text,
                                const QString &hint);
     void connectTable();
+    void addFindBar(QVBoxLayout *column);
     void navigate(NavButton button);
     void followGrid(const QModelIndex &current);
     void markLevel(int level);
@@ -65,6 +70,7 @@ private:
     QuestionGrid *m_grid = nullptr;
     LevelSelector *m_levels = nullptr;
     RecordNavigator *m_navigator = nullptr;
+    FindBar *m_findBar = nullptr;
     QList<QToolButton *> m_tableCommands;
     QList<QLineEdit *> m_fields; // by field: QQ, A1..A5
     bool m_followingTable = false; // the grid's current index is being set from the table
