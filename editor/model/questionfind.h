@@ -7,6 +7,7 @@
 
 #include "questionfile.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -46,9 +47,10 @@ private:
     void join() const;
 
     QVector<Prepared> m_rows;
-    // Every row's texts one after the other, so that one search runs through all of them at
-    // the speed of a search in one long text; joined again at the first search after a change.
-    mutable QString m_joined;
+    // Every row's texts one after the other in CP1251, one byte a character (the table holds
+    // nothing else), so that one search runs through all of them at the speed of a search in
+    // one long run of bytes; joined again at the first search after a change.
+    mutable QByteArray m_joined;
     mutable QVector<qsizetype> m_starts; // where each row's texts begin in m_joined
     mutable bool m_joinedStale = true;
 };

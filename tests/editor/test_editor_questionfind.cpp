@@ -90,6 +90,13 @@ void TestEditorQuestionFind::changedRowIsFoundByItsNewText()
     QCOMPARE(index.matches(QStringLiteral("новый")), QVector<int>{4});
     QVERIFY(index.isOfLevel(4, 0));
     QVERIFY(!index.isOfLevel(4, 1));
+    // A character the table cannot hold, typed into a record not yet posted: the rest of the
+    // record is still found, the character itself (or a "?" in its place) is not.
+    index.update(2, {2, QStringLiteral("Снег ☃ идёт?"), {}, {}, {}, {}, {}});
+    QCOMPARE(index.matches(QStringLiteral("снег")), QVector<int>{2});
+    QCOMPARE(index.matches(QStringLiteral("идет")), QVector<int>{2});
+    QCOMPARE(index.matches(QStringLiteral("☃")), QVector<int>());
+    QCOMPARE(index.matches(QStringLiteral("г ? и")), QVector<int>());
 }
 
 QTEST_GUILESS_MAIN(TestEditorQuestionFind)
