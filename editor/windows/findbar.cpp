@@ -210,10 +210,11 @@ void FindBar::search()
 {
     recount();
     // The record found stays current while it still holds the text; else the next one found.
-    // A record with changes not yet posted is left only by Enter or F3, so that typing never
-    // asks whether to save it.
+    // A record with changes not yet posted (or a cell still being typed in) is left only by
+    // Enter or F3, so that typing never asks whether to save it.
     const int current = m_table.currentRow();
-    if (!m_found.isEmpty() && !m_found.contains(current) && !m_table.isModified())
+    const bool changing = m_table.isModified() || m_grid->indexWidget(m_grid->currentIndex());
+    if (!m_found.isEmpty() && !m_found.contains(current) && !changing)
         step(+1);
     else if (m_found.contains(current))
         goTo(current); // to the cell that holds the text
