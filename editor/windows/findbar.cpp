@@ -105,10 +105,9 @@ FindBar::FindBar(WorkTable &table, QTableView *grid, QWidget *parent)
     connect(openKey, &QShortcut::activated, this, &FindBar::open);
     const auto stepKey = [&](const QKeySequence &key, void (FindBar::*go)()) {
         auto *shortcut = new QShortcut(key, parent, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, go] {
-            if (!isHidden())
-                (this->*go)();
-        });
+        shortcut->setEnabled(false); // the key is free while the bar is closed
+        connect(this, &FindBar::shownChanged, shortcut, &QShortcut::setEnabled);
+        connect(shortcut, &QShortcut::activated, this, go);
     };
     stepKey(QKeySequence(Qt::Key_F3), &FindBar::findNext);
     stepKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindBar::findPrevious);
@@ -149,7 +148,8 @@ void FindBar::open()
 
 void FindBar::dismiss()
 {
-    showLevel(-1);
+    m_level->setCurrentIndex(0); // every level, without going anywhere
+    applyLevel();
     hide();
     emit shownChanged(false);
     m_grid->setFocus(Qt::OtherFocusReason);

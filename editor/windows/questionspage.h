@@ -49,8 +49,6 @@ public:
     // editor hands its text to the table (the record goes into editing and the base counts as
     // changed), as Enter would. The other pages' commands read their fields as they stand.
     void settleEntry();
-    // The find bar over the grid (Ctrl+F).
-    FindBar *findBar() const { return m_findBar; }
 
 private:
     QLineEdit *addDisplayField(const QString &name, const QRect &place, const QColor &text,

@@ -201,8 +201,11 @@ private slots:
                  QStringLiteral("Какой газ легче воздуха?"));
 
         f.field->setFocus();
+        f.type(QStringLiteral("франции"));
+        QCOMPARE(f.count(), QStringLiteral("Не найдено")); // not on level 2
         QTest::keyClick(f.field, Qt::Key_Escape);
         QCOMPARE(hidden(), (QVector<bool>{false, false, false, false}));
+        QCOMPARE(f.row(), 2); // closing goes nowhere, though every level holds "франции"
         QCOMPARE(levels->currentText(), QStringLiteral("Все уровни"));
     }
 };
