@@ -1,8 +1,11 @@
 #include "basecheck.h"
 
 #include "explanationaddress.h"
+#include "questionfind.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QStringList>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -61,6 +64,21 @@ QString AsShown(const QString &answer)
 
 const char *const kAnswerLetters[4] = {"A", "B", "C", "D"};
 
+// The question as the teacher means it: letter case, "ё" against "е" and blanks anywhere do not
+// make two questions different ones. Empty for a blank question.
+QString QuestionKey(const QString &question)
+{
+    QString key = FoldForFind(question);
+    key.removeIf([](QChar c) { return c.isSpace(); });
+    return key;
+}
+
+// "17 (уровень 5)": a record as the check's list names it, by its row counted from 1.
+QString RecordName(const QVector<QuestionRow> &rows, int row)
+{
+    return QStringLiteral("%1 (уровень %2)").arg(row + 1).arg(rows.at(row).level);
+}
+
 } // namespace
 
 QVector<BaseFinding> CheckBase(const QVector<QuestionRow> &rows, const QString &programFolder)
@@ -77,6 +95,14 @@ QVector<BaseFinding> CheckBase(const QVector<QuestionRow> &rows, const QString &
                           QStringLiteral("На уровне %1 нет ни одного вопроса: игра не примет такой файл")
                               .arg(level)});
 
+    // The rows of each question text that stands more than once.
+    QHash<QString, QVector<int>> byQuestion;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QString key = QuestionKey(rows.at(row).QQ);
+        if (!key.isEmpty())
+            byQuestion[key].append(row);
+    }
+
     for (int row = 0; row < rows.size(); ++row) {
         const QuestionRow &r = rows.at(row);
         const auto add = [&](const QString &text) { found.append({r.level, row, text}); };
@@ -91,6 +117,16 @@ QVector<BaseFinding> CheckBase(const QVector<QuestionRow> &rows, const QString &
             add(QStringLiteral("Вопрос не поместится в игре: больше %1 строк по %2 знаков")
                     .arg(kQuestionLines)
                     .arg(kQuestionLineChars));
+
+        QStringList others; // the other copies of the question
+        for (int other : byQuestion.value(QuestionKey(r.QQ)))
+            if (other != row)
+                others << RecordName(rows, other);
+        if (others.size() == 1)
+            add(QStringLiteral("Тот же вопрос стоит в записи %1").arg(others.first()));
+        else if (others.size() > 1)
+            add(QStringLiteral("Тот же вопрос стоит в записях %1")
+                    .arg(others.join(QStringLiteral(", "))));
 
         const QString answers[4] = {r.A1, r.A2, r.A3, r.A4};
         for (int k = 0; k < 4; ++k) {

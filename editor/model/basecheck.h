@@ -20,6 +20,8 @@ struct BaseFinding
 // - each of the levels 1..15 holds at least one question (the game refuses the file otherwise);
 // - a level outside 0..15 (saved in a section of its own, but the game never asks it);
 // - no record has an empty question or answer;
+// - no question stands twice (the same text, ignoring letter case, "ё"/"е" and blanks): each
+//   copy names the rows of the others;
 // - no record has two answers that read the same on the game's buttons;
 // - the explanation file of a record exists (web addresses are not checked);
 // - the question and the answers fit into the game's question box and answer buttons.

@@ -2,6 +2,7 @@
 
 #include "commandrunner.h"
 #include "fielddelegate.h"
+#include "findbar.h"
 #include "levelselector.h"
 #include "questionbase.h"
 #include "questiongrid.h"
@@ -46,6 +47,7 @@ QuestionsPage::QuestionsPage(QuestionBase &base, EditorDisplay &display,
         m_grid->setColumnWidth(column, GridColumns[column].width);
     column->addWidget(m_grid);
     column->addStretch(1);
+    addFindBar(column);
 
     m_levels = new LevelSelector(this);
     m_levels->setObjectName(QStringLiteral("levelSelector"));
@@ -128,6 +130,18 @@ void QuestionsPage::makeKeyboardWay(QWidget *attach)
     for (QLineEdit *field : std::as_const(m_fields))
         chain(field);
     chain(attach);
+}
+
+void QuestionsPage::addFindBar(QVBoxLayout *column)
+{
+    // Over the grid, which gives up the bar's height while it is open, so that the record's
+    // fields below keep their places.
+    m_findBar = new FindBar(m_base.table(), m_grid, this);
+    column->insertWidget(column->indexOf(m_grid), m_findBar);
+    const int gridHeight = m_grid->maximumHeight();
+    connect(m_findBar, &FindBar::shownChanged, this, [this, gridHeight](bool shown) {
+        m_grid->setFixedHeight(shown ? gridHeight - m_findBar->sizeHint().height() : gridHeight);
+    });
 }
 
 int QuestionsPage::chosenLevel() const

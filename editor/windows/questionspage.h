@@ -14,10 +14,12 @@
 
 class CommandRunner;
 class EditorDisplay;
+class FindBar;
 class LevelSelector;
 class QLineEdit;
 class QModelIndex;
 class QToolButton;
+class QVBoxLayout;
 class QuestionBase;
 class QuestionGrid;
 class RecordNavigator;
@@ -54,6 +56,7 @@ private:
     void connectTable();
     // Accessible names of the record's fields and the Tab order through the record.
     void makeKeyboardWay(QWidget *attach);
+    void addFindBar(QVBoxLayout *column);
     void navigate(NavButton button);
     void followGrid(const QModelIndex &current);
     void markLevel(int level);
@@ -67,6 +70,7 @@ private:
     QuestionGrid *m_grid = nullptr;
     LevelSelector *m_levels = nullptr;
     RecordNavigator *m_navigator = nullptr;
+    FindBar *m_findBar = nullptr;
     QList<QToolButton *> m_tableCommands;
     QList<QLineEdit *> m_fields; // by field: QQ, A1..A5
     bool m_followingTable = false; // the grid's current index is being set from the table

@@ -1,9 +1,12 @@
 // Benchmark (not a test): opening a question file of 20,000 records into the working table and
 // saving it back, against writing the same 20,000 records into a dBase file with shapelib
-// directly, in the same run. Best of five for each; prints one line per figure and the ratio.
+// directly, in the same run; and a key in the find bar over a bank of 2,000 questions, against
+// one pass over the working table that reads every row. Best of five for each; prints one line
+// per figure and the ratio.
 #include "cp1251.h"
 #include "questionbase.h"
 #include "questionfile.h"
+#include "questionfind.h"
 #include "recordingeditordisplay.h"
 
 #include <QCoreApplication>
@@ -23,6 +26,8 @@ namespace {
 constexpr int Records = 20000;
 constexpr int OpenRecords = 3000; // a big base of a teacher
 constexpr int Runs = 5;
+constexpr int FindRecords = 2000;
+constexpr int FindRepeats = 20; // passes per timed run, so that one run is long enough to time
 
 QVector<QuestionRow> SampleRows()
 {
@@ -117,11 +122,53 @@ int main(int argc, char **argv)
     const qint64 directFew = BestOf(
         [&] { WriteWithShapelib(temp + QStringLiteral("few.dbf"), rows.mid(0, OpenRecords)); });
 
+    // Finding: the slowest of the texts a teacher types (one letter found almost everywhere, a
+    // word found in a few records, a text found nowhere), each a whole search of the bank.
+    const QString findTable = temp + QStringLiteral("find/");
+    QDir().mkdir(findTable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); // private
+    RecordingEditorDisplay findDisplay;
+    findDisplay.files = {program + QStringLiteral("find.faq")};
+    WriteQuestionFile(findDisplay.files.first().value(), rows.mid(0, FindRecords));
+    QuestionBase findBase(findDisplay, program, findTable);
+    if (findBase.open() != Outcome::Done || findBase.table().rowCount() != FindRecords)
+        std::fprintf(stderr, "open for finding did not run through\n");
+    const WorkTable &table = findBase.table();
+    QVector<QuestionRow> shown;
+    for (int row = 0; row < table.rowCount(); ++row)
+        shown.append(table.row(row));
+    QuestionFindIndex index;
+    index.reset(shown);
+    qint64 found = 0;
+    qint64 find = 0;
+    for (const QString &needle : {QStringLiteral("о"), QStringLiteral("Ответ Б17"),
+                                  QStringLiteral("ЁЛКА В ЛЕСУ")}) {
+        find = std::max(find, BestOf([&] {
+                            for (int i = 0; i < FindRepeats; ++i)
+                                found += index.matches(needle).size();
+                        }));
+    }
+    qint64 read = 0;
+    const qint64 pass = BestOf([&] {
+        for (int i = 0; i < FindRepeats; ++i)
+            for (int row = 0; row < table.rowCount(); ++row) {
+                const QuestionRow r = table.row(row);
+                read += r.level + r.QQ.size() + r.A1.size() + r.A2.size() + r.A3.size()
+                    + r.A4.size() + r.A5.size();
+            }
+    });
+    if (found == 0 || read == 0)
+        std::fprintf(stderr, "finding found nothing\n");
+
     std::printf("opening %d records in the editor: %.1f ms\n", OpenRecords, open / 1e6);
     std::printf("shapelib writing %d records by itself: %.1f ms (ratio %.2f)\n", OpenRecords,
                 directFew / 1e6, double(open) / double(directFew));
     std::printf("open + save of %d records through the editor: %.1f ms\n", Records, editor / 1e6);
     std::printf("writing %d records with shapelib directly: %.1f ms\n", Records, direct / 1e6);
     std::printf("ratio: %.2f (goal <= 4)\n", double(editor) / double(direct));
+    std::printf("a key in the find bar over %d records: %.3f ms\n", FindRecords,
+                find / 1e6 / FindRepeats);
+    std::printf("one pass over the working table of %d records: %.3f ms\n", FindRecords,
+                pass / 1e6 / FindRepeats);
+    std::printf("find ratio: %.2f (goal <= 1)\n", double(find) / double(pass));
     return 0;
 }

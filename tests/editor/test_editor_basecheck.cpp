@@ -69,7 +69,11 @@ void TestEditorBaseCheck::findings_data()
                        "7/-1: На уровне 7 нет ни одного вопроса: игра не примет такой файл",
                        "2/0: Пустой вопрос"};
     QTest::newRow("level outside 0..15")
-        << Change([](auto &r) { r.append(r.last()); r.last().level = 16; })
+        << Change([](auto &r) {
+               r.append(r.last());
+               r.last().level = 16;
+               r.last().QQ = QStringLiteral("Вопрос уровня 16?"); // not a repeat of level 15's
+           })
         << QStringList{"16/15: Уровень 16 вне пределов 0-15: игра этот вопрос не задаст"};
     QTest::newRow("blank answer counts as empty, and is not a repeat of another")
         << Change([](auto &r) { r[2].A3 = QStringLiteral("   "); r[2].A4 = QStringLiteral(" "); })
@@ -95,6 +99,24 @@ void TestEditorBaseCheck::findings_data()
            })
         << QStringList{"2/1: Нет файла пояснений: нет.htm", "4/3: Нет файла пояснений: /nowhere/нет.htm",
                        "5/4: Нет файла пояснений: C:\\Уроки\\нет.htm"};
+    QTest::newRow("a question twice, told apart only by case, blanks and ё: both copies named")
+        << Change([](auto &r) {
+               r[1].QQ = QStringLiteral("Где растёт ёлка?");
+               r[9].QQ = QStringLiteral("  где  РАСТЕТ елка ? ");
+           })
+        << QStringList{"2/1: Тот же вопрос стоит в записи 10 (уровень 10)",
+                       "10/9: Тот же вопрос стоит в записи 2 (уровень 2)"};
+    QTest::newRow("a question three times, each copy names the other two")
+        << Change([](auto &r) { r[3].QQ = r[0].QQ; r[14].QQ = r[0].QQ.toUpper(); })
+        << QStringList{"1/0: Тот же вопрос стоит в записях 4 (уровень 4), 15 (уровень 15)",
+                       "4/3: Тот же вопрос стоит в записях 1 (уровень 1), 15 (уровень 15)",
+                       "15/14: Тот же вопрос стоит в записях 1 (уровень 1), 4 (уровень 4)"};
+    QTest::newRow("questions one word apart are different")
+        << Change([](auto &r) {
+               r[0].QQ = QStringLiteral("Столица Франции?");
+               r[1].QQ = QStringLiteral("Столица Италии?");
+           })
+        << QStringList();
     // Whether questions and answers fit is checked against the game's own window, in the game's
     // window tests (test_gameui_questionfit).
 }

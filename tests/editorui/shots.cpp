@@ -111,6 +111,17 @@ int main(int argc, char *argv[])
     for (QDialog *d : window.findChildren<QDialog *>())
         d->close();
 
+    // Finding: Ctrl+F and a name typed without its "ё"; the grid goes to the first record found.
+    window.activateWindow();
+    QTest::qWaitForWindowActive(&window);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    if (auto *find = window.findChild<QLineEdit *>(QStringLiteral("findField")))
+        find->setText(QStringLiteral("федор"));
+    Shot(QStringLiteral("editor-find"));
+    if (auto *find = window.findChild<QLineEdit *>(QStringLiteral("findField")))
+        QTest::keyClick(find, Qt::Key_Escape);
+
     auto *pages = window.findChild<QTabWidget *>(QStringLiteral("pages"));
     pages->setCurrentIndex(1);
     Shot(QStringLiteral("editor-lessons"));

@@ -195,7 +195,9 @@ private slots:
             QCOMPARE(edit->font().pixelSize(), 13);
         }
         QStringList labels;
-        for (const QLabel *l : f.find(QStringLiteral("questionsPage"))->findChildren<QLabel *>()) {
+        // The record's labels stand on the page itself (the find bar has labels of its own).
+        for (const QLabel *l : f.find(QStringLiteral("questionsPage"))
+                                   ->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
             labels << l->text();
             QVERIFY(l->font().bold());
             QCOMPARE(l->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
