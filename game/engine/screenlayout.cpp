@@ -115,6 +115,7 @@ ScreenLayout ComputeScreenLayout(QSize screen, int menuBarHeight, int statusBarH
     l.answerFont = registered
         ? section.answerFont
         : WholePoints(std::max(PointsToPixels(kAnswerFont) * s, AnswerTextShare() * sh));
+    l.answerMinFont = std::min(l.answerFont, kAnswerFont * s);
     const int answerHeight
         = std::max(scaled(kAnswerHeight),
                    int(std::ceil(PointsToPixels(l.answerFont) * kLineSpacing)) + kAnswerTextPadding);
@@ -201,8 +202,8 @@ ScreenLayout ComputeScreenLayout(QSize screen, int menuBarHeight, int statusBarH
     // never over the ladder, the question or the answers.
     const QPoint cardCentre = l.hostCard.center();
     l.pollChart = ClampHorizontally(
-        QRect(0, scaled(kPollTop), scaled(kPollWidth), scaled(kPollHeight))
-            .translated(cardCentre.x() - scaled(kPollWidth) / 2, 0),
+        QRect(l.hostCard.left() + (l.hostCard.width() - scaled(kPollWidth)) / 2, scaled(kPollTop),
+              scaled(kPollWidth), scaled(kPollHeight)),
         stageLeft, stageRight);
     QRect phone(0, 0, scaled(kPhoneWidth), scaled(kPhoneHeight));
     phone.moveCenter(cardCentre);

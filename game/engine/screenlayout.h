@@ -47,7 +47,8 @@ struct ScreenLayout
     double questionMinFont = 16; // points: the font a long question may shrink to, no further
 
     std::array<QRect, 4> answers; // buttons A, B, C, D
-    double answerFont = 13;       // points
+    double answerFont = 13;       // points: the font an answer starts with
+    double answerMinFont = 13;    // points: the font a long answer may shrink to, no further
 
     int boardHeight = 50;
     int boardFontPixels = 32;

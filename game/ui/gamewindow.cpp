@@ -336,6 +336,7 @@ void GameWindow::placeGameParts()
     for (int k = 1; k <= 4; ++k) {
         m_answerButtons[k]->setFont(af);
         m_answerButtons[k]->setGeometry(g.answers[k - 1]);
+        fitAnswer(k);
     }
 
     QFont bf = m_boardLabel->font();
@@ -365,6 +366,20 @@ void GameWindow::fitQuestion()
                          && document->idealWidth() <= box.width()))
             break;
     }
+}
+
+void GameWindow::fitAnswer(int button)
+{
+    GradientButton *b = m_answerButtons[button];
+    QFont font = b->font();
+    const int room = b->width() - 20; // the button's text area
+    for (double points = m_geometry.answerFont;; points -= 0.5) {
+        const bool smallest = points - 0.5 < m_geometry.answerMinFont;
+        font.setPointSizeF(smallest ? m_geometry.answerMinFont : points);
+        if (smallest || QFontMetrics(font).horizontalAdvance(b->text()) <= room)
+            break;
+    }
+    b->setFont(font);
 }
 
 void GameWindow::placeBoard()

@@ -128,6 +128,8 @@ private:
     void placeBoard();
     // The question's font: the layout's, smaller when the question would not fit its box.
     void fitQuestion();
+    // An answer button's font: the layout's, smaller when its caption would be cut.
+    void fitAnswer(int button);
     void minimize();
     void exitProgram();
     void showAbout();

@@ -85,8 +85,10 @@ void GameWindow::showQuestion(const QString &text)
 void GameWindow::setAnswerCaption(int button, const QString &caption)
 {
     ensureGameParts();
-    if (button >= 1 && button <= 4)
+    if (button >= 1 && button <= 4) {
         m_answerButtons[button]->setText(caption);
+        fitAnswer(button);
+    }
 }
 
 void GameWindow::resetAnswerColours()
@@ -175,14 +177,19 @@ void GameWindow::showHostPicture(HostPicture picture, const QString &pictureFile
     if (pm.isNull()) {
         pm = BuiltInPicture(hostPictureName(picture));
     }
-    // Fitted into the host card's box, its shape kept, centred in the box.
+    // Grown with the screen as everything else, no larger than the host card's box; centred
+    // across the box at its top.
     const QRect card = m_geometry.hostCard;
-    if (!pm.isNull() && card.isValid() && pm.size() != card.size())
-        pm = pm.scaled(card.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!pm.isNull() && card.isValid()) {
+        QSize size = (QSizeF(pm.size()) * m_geometry.scale).toSize();
+        if (size.width() > card.width() || size.height() > card.height())
+            size = size.scaled(card.size(), Qt::KeepAspectRatio);
+        if (size != pm.size())
+            pm = pm.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     m_hostPicture->setPixmap(pm);
     m_hostPicture->resize(pm.size());
-    m_hostPicture->move(card.x() + (card.width() - pm.width()) / 2,
-                        card.y() + (card.height() - pm.height()) / 2);
+    m_hostPicture->move(card.x() + (card.width() - pm.width()) / 2, card.y());
     m_hostPicture->repaint();
 }
 
