@@ -83,13 +83,19 @@ double QuestionTextShare() { return 0.03; }
 double AnswerTextShare() { return 0.025; }
 double LadderTextShare() { return 0.02; }
 
+double ScreenScale(QSize screen)
+{
+    return std::min(double(screen.height()) / kReferenceHeight,
+                    double(screen.width()) / kReferenceWidth);
+}
+
 ScreenLayout ComputeScreenLayout(QSize screen, int menuBarHeight, int statusBarHeight,
                                  const Layout &section)
 {
     ScreenLayout l;
     const int sw = screen.width();
     const int sh = screen.height();
-    const double s = std::min(double(sh) / kReferenceHeight, double(sw) / kReferenceWidth);
+    const double s = ScreenScale(screen);
     const auto scaled = [s](double value) { return int(std::lround(value * s)); };
     const bool registered = section.registered;
     l.scale = s;
@@ -112,9 +118,13 @@ ScreenLayout ComputeScreenLayout(QSize screen, int menuBarHeight, int statusBarH
     l.toolIcon = QSize(scaled(kToolIconWidth), scaled(kToolIconHeight));
 
     // The answers, from the bottom of the client area up.
-    l.answerFont = registered
-        ? section.answerFont
-        : WholePoints(std::max(PointsToPixels(kAnswerFont) * s, AnswerTextShare() * sh));
+    // A text's font: the section's as written, else the 1024 x 768 font scaled and at least its
+    // share of the screen's height; a long text may shrink to the 1024 x 768 font scaled.
+    const auto startFont = [&](int written, double reference, double share) {
+        return registered ? double(written)
+                          : WholePoints(std::max(PointsToPixels(reference) * s, share * sh));
+    };
+    l.answerFont = startFont(section.answerFont, kAnswerFont, AnswerTextShare());
     l.answerMinFont = std::min(l.answerFont, kAnswerFont * s);
     const int answerHeight
         = std::max(scaled(kAnswerHeight),
@@ -131,9 +141,7 @@ ScreenLayout ComputeScreenLayout(QSize screen, int menuBarHeight, int statusBarH
                  QRect(half + answerMargin, lowerTop, answerWidth, answerHeight)};
 
     // The question, just above the answers: two lines of its font at least.
-    l.questionFont = registered
-        ? section.questionFont
-        : WholePoints(std::max(PointsToPixels(kQuestionFont) * s, QuestionTextShare() * sh));
+    l.questionFont = startFont(section.questionFont, kQuestionFont, QuestionTextShare());
     l.questionMinFont = std::min(l.questionFont, kQuestionFont * s);
     const int questionHeight
         = std::max(scaled(kQuestionHeight),

@@ -67,6 +67,9 @@ double QuestionTextShare();
 double AnswerTextShare();
 double LadderTextShare();
 
+// The factor of a screen's parts against the 1024 x 768 layout.
+double ScreenScale(QSize screen);
+
 // The layout of a screen of `screen` logical pixels whose menu bar and status bar take
 // `menuBarHeight` and `statusBarHeight`. `section` is the screen's layout section as read by
 // ReadLayout; when it is not registered, the section's values are computed.

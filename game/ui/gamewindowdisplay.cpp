@@ -211,6 +211,7 @@ void GameWindow::closeMessageWindow()
 void GameWindow::openExplanation(const QUrl &address)
 {
     m_browser->setGeometry(m_geometry.explanation);
+    m_browser->setZoom(m_geometry.scale);
     m_browser->open(address);
 }
 

@@ -150,6 +150,7 @@ void GameWindow::createToolBar()
         b->setFixedSize(58, 32);
         b->setIconSize(QSize(48, 28));
         b->setCursor(hand);
+        b->setProperty("picture", picture);
         QIcon icon;
         const QPixmap on = BuiltInPicture(picture);
         const QPixmap off = BuiltInPicture(picture + QStringLiteral("_disabled"));
@@ -176,9 +177,24 @@ void GameWindow::placeToolBar()
                                     m_stopButton,    m_fiftyFiftyButton, m_phoneButton,
                                     m_audienceButton};
     for (int i = 0; i < 7; ++i) {
-        buttons[i]->setFixedSize(g.toolButton);
-        buttons[i]->setIconSize(g.toolIcon);
-        buttons[i]->move(g.toolButtonLeft[i], top);
+        QToolButton *b = buttons[i];
+        b->setFixedSize(g.toolButton);
+        b->setIconSize(g.toolIcon);
+        b->move(g.toolButtonLeft[i], top);
+        // An icon does not grow beyond its pictures: larger ones for a larger tool bar.
+        const QString picture = b->property("picture").toString();
+        const QPixmap on = BuiltInPicture(picture);
+        if (g.scale > 1 && !on.isNull()) {
+            QIcon icon;
+            const auto grown = [&](const QPixmap &pm) {
+                return pm.scaled(g.toolIcon, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            };
+            icon.addPixmap(grown(on), QIcon::Normal);
+            const QPixmap off = BuiltInPicture(picture + QStringLiteral("_disabled"));
+            if (!off.isNull())
+                icon.addPixmap(grown(off), QIcon::Disabled);
+            b->setIcon(icon);
+        }
     }
 }
 

@@ -88,6 +88,8 @@ int main(int argc, char *argv[])
     bool boardTaken = false;
     form.waitHook = [&](int ms) {
         Settle(qMin(ms, 200));
+        if (layoutOnly)
+            return;
         const MessageWindow *w = CurrentMessageWindow();
         if (!gradeTaken && w && w->text().startsWith(QStringLiteral(" ВАШИ"))) {
             gradeTaken = true;
