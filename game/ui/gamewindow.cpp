@@ -305,11 +305,14 @@ void GameWindow::placeControls()
 {
     m_layout = ReadLayout(m_screen.width(), m_screen.height(), m_folder);
     // The menu's words grow with the screen too, never smaller than the window's 16 pixels.
-    QFont menuFont = font();
-    menuFont.setPixelSize(qMax(16, qRound(16 * ScreenScale(m_screen))));
-    menuBar()->setFont(menuFont);
-    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
-        menu->setFont(menuFont);
+    const int menuPixels = qRound(16 * ScreenScale(m_screen));
+    if (menuPixels > 16) {
+        QFont menuFont = font();
+        menuFont.setPixelSize(menuPixels);
+        menuBar()->setFont(menuFont);
+        for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+            menu->setFont(menuFont);
+    }
     m_geometry = ComputeScreenLayout(m_screen, menuBar()->sizeHint().height(),
                                      m_statusBar->sizeHint().height(), m_layout);
     m_placed = true;
