@@ -64,6 +64,9 @@ Layout ReadLayout(int width, int height, const QString &folder)
     const QString file = RegistryPath(folder);
     const QString section = QStringLiteral("%1x%2").arg(width).arg(height);
     Layout layout;
+    QStringList keys; // the section's own keys: the list of all sections may be cut short
+    IniListSection(file, section, keys);
+    layout.registered = !keys.isEmpty();
     const auto read = [&](const char *key, int &value) {
         value = IniReadNumber(file, section, QString::fromUtf8(key), value);
     };

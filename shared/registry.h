@@ -39,6 +39,7 @@ struct Layout
     int questionTop = 480; // "Вопрос-сверху"
     int ladderIndent = 26; // "Уровень-отступ"
     int boardHeight = 50;  // "Табло-высота"
+    bool registered = false; // the file has the section with a key in it (any key may be bad)
 };
 // The layout section named "<width>x<height>", each missing or bad key at its default.
 Layout ReadLayout(int width, int height, const QString &folder = DataFolder());

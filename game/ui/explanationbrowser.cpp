@@ -88,6 +88,15 @@ void ExplanationBrowser::open(const QUrl &address)
         placeContent();
     }
     m_factory->load(m_view, address);
+    setZoom(m_zoom);
+}
+
+void ExplanationBrowser::setZoom(double zoom)
+{
+    m_zoom = zoom;
+    // The page view's own property (the browser engine is not linked here).
+    if (m_view && m_view->metaObject()->indexOfProperty("zoomFactor") >= 0)
+        m_view->setProperty("zoomFactor", zoom);
 }
 
 void ExplanationBrowser::showFailure(const QUrl &address)

@@ -29,6 +29,8 @@ public:
     // plugin file in place of the page, and every later call shows it again for its address.
     void open(const QUrl &address);
     QUrl address() const { return m_address; }
+    // The pages' zoom, so that a page grows with the game's other parts on a large screen.
+    void setZoom(double zoom);
     // The page view, or nullptr before the first explanation or when the plugin failed.
     QWidget *view() const { return m_view; }
     // The message shown in place of the page, empty while there is none.
@@ -50,4 +52,5 @@ private:
     QWidget *m_view = nullptr;
     QLabel *m_message = nullptr;
     QUrl m_address;
+    double m_zoom = 1;
 };

@@ -23,18 +23,15 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <utility>
 
 namespace {
-
-constexpr int kLadderTop = 45;
-constexpr int kLadderHeight = 229;
-constexpr int kLadderLineHeight = 15;
-constexpr int kQuestionHeight = 70;
-constexpr int kAnswerHeight = 28;
 
 // The board: its built-in background picture stretched over the whole panel.
 class PrizeBoard : public QWidget
@@ -308,52 +305,93 @@ void GameWindow::open()
 
 void GameWindow::placeControls()
 {
-    const int sw = m_screen.width();
-    const int sh = m_screen.height();
-    m_layout = ReadLayout(sw, sh, m_folder);
+    m_layout = ReadLayout(m_screen.width(), m_screen.height(), m_folder);
+    // The menu's words grow with the screen too, never smaller than the window's 16 pixels.
+    const int menuPixels = qRound(16 * ScreenScale(m_screen));
+    if (menuPixels > 16) {
+        QFont menuFont = font();
+        menuFont.setPixelSize(menuPixels);
+        menuBar()->setFont(menuFont);
+        for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+            menu->setFont(menuFont);
+    }
+    m_geometry = ComputeScreenLayout(m_screen, menuBar()->sizeHint().height(),
+                                     m_statusBar->sizeHint().height(), m_layout);
     m_placed = true;
 
     placeToolBar();
-    m_browser->setGeometry(0, m_toolBar->height(), sw, 1);
+    m_browser->setGeometry(0, m_toolBar->height(), m_screen.width(), 1);
     if (m_ladder)
         placeGameParts();
 }
 
 void GameWindow::placeGameParts()
 {
-    const int sw = m_screen.width();
-    const int sh = m_screen.height();
-    const Layout &layout = m_layout;
-    m_ladder->setGeometry(layout.ladderLeft, kLadderTop, layout.ladderWidth, kLadderHeight);
-    for (int level = 1; level <= 15; ++level)
+    const ScreenLayout &g = m_geometry;
+    m_ladder->setGeometry(g.ladder);
+    QFont terminal = m_ladderLines[1]->font();
+    terminal.setPixelSize(g.ladderFontPixels);
+    for (int level = 1; level <= 15; ++level) {
+        m_ladderLines[level]->setFont(terminal);
         m_ladderLines[level]->setGeometry(
-            layout.ladderIndent, 2 + (15 - level) * kLadderLineHeight,
-            qMax(0, layout.ladderWidth - layout.ladderIndent - 2), kLadderLineHeight);
+            g.ladderIndent, 2 + (15 - level) * g.ladderLineHeight,
+            qMax(0, g.ladder.width() - g.ladderIndent - 2), g.ladderLineHeight);
+    }
 
-    QFont mf(QStringLiteral("Courier New"));
-    mf.setStyleHint(QFont::TypeWriter);
-    mf.setPointSize(layout.questionFont);
-    mf.setBold(true);
-    m_question->setFont(mf);
-    m_question->setGeometry(0, layout.questionTop, sw, kQuestionHeight);
+    m_question->setGeometry(g.question);
+    fitQuestion();
 
     QFont af(QStringLiteral("Courier New"));
     af.setStyleHint(QFont::TypeWriter);
-    af.setPointSize(layout.answerFont);
+    af.setPointSizeF(g.answerFont);
     af.setBold(true);
-    const int half = sw / 2;
-    const QRect answers[5] = {QRect(),
-                              QRect(5, sh - 112, half - 10, kAnswerHeight),
-                              QRect(half + 5, sh - 112, half - 10, kAnswerHeight),
-                              QRect(5, sh - 80, half - 10, kAnswerHeight),
-                              QRect(half + 5, sh - 80, half - 10, kAnswerHeight)};
     for (int k = 1; k <= 4; ++k) {
         m_answerButtons[k]->setFont(af);
-        m_answerButtons[k]->setGeometry(answers[k]);
+        m_answerButtons[k]->setGeometry(g.answers[k - 1]);
+        fitAnswer(k);
     }
 
-    m_board->setFixedHeight(layout.boardHeight);
+    QFont bf = m_boardLabel->font();
+    bf.setPixelSize(g.boardFontPixels);
+    m_boardLabel->setFont(bf);
+    m_board->setFixedHeight(g.boardHeight);
     placeBoard();
+
+    m_pollChart->setScale(g.scale);
+}
+
+void GameWindow::fitQuestion()
+{
+    // A long question wraps first; only when its lines do not fit the box does its font
+    // shrink, in half points, down to the layout's smallest.
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setBold(true);
+    QTextDocument *document = m_question->document();
+    const QRect box = m_question->geometry();
+    for (double points = m_geometry.questionFont;; points -= 0.5) {
+        const bool smallest = points - 0.5 < m_geometry.questionMinFont;
+        font.setPointSizeF(smallest ? m_geometry.questionMinFont : points);
+        m_question->setFont(font);
+        document->setTextWidth(box.width());
+        if (smallest || (document->size().height() <= box.height()
+                         && document->idealWidth() <= box.width()))
+            break;
+    }
+}
+
+void GameWindow::fitAnswer(int button)
+{
+    GradientButton *b = m_answerButtons[button];
+    QFont font = b->font();
+    const int room = b->width() - 20; // the button's text area
+    for (double points = m_geometry.answerFont;; points -= 0.5) {
+        const bool smallest = points - 0.5 < m_geometry.answerMinFont;
+        font.setPointSizeF(smallest ? m_geometry.answerMinFont : points);
+        if (smallest || QFontMetrics(font).horizontalAdvance(b->text()) <= room)
+            break;
+    }
+    b->setFont(font);
 }
 
 void GameWindow::placeBoard()

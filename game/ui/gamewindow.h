@@ -5,6 +5,7 @@
 
 #include "display.h"
 #include "registry.h"
+#include "screenlayout.h"
 
 #include <QCursor>
 #include <QMainWindow>
@@ -67,6 +68,8 @@ public:
     std::function<void(int ms)> waitHook;
 
     QSize screenSize() const { return m_screen; }
+    // Where the parts go on this screen (placed by open()).
+    const ScreenLayout &screenLayout() const { return m_geometry; }
     // The address the explanation browser was last asked to open.
     QUrl explanationUrl() const;
     // The phone-a-friend dialog, made at the first call for it.
@@ -123,6 +126,10 @@ private:
     void placeControls();
     void placeGameParts();
     void placeBoard();
+    // The question's font: the layout's, smaller when the question would not fit its box.
+    void fitQuestion();
+    // An answer button's font: the layout's, smaller when its caption would be cut.
+    void fitAnswer(int button);
     void minimize();
     // Gives the keyboard back to this window once a dialog or message window of the program has
     // closed, unless another of its windows is still open (or the window is minimised). Without
@@ -145,6 +152,7 @@ private:
     bool m_arrowInstalled = false;
 
     Layout m_layout;       // read by placeControls
+    ScreenLayout m_geometry; // worked out by placeControls
     bool m_placed = false; // placeControls has run
     bool m_painted = false;  // the client area has had its first paint
     QString m_cueAfterPaint; // an asynchronous cue asked for before that paint

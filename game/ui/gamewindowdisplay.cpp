@@ -28,10 +28,6 @@
 
 namespace {
 
-constexpr int kHostPictureTop = 55;
-constexpr int kPollTop = 56;
-constexpr int kBrowserOpenHeight = 240;
-
 // The built-in pictures of the host, by HostPicture.
 const char *const kHostPictures[] = {"game", "ways", "vedok"};
 
@@ -82,13 +78,17 @@ void GameWindow::showQuestion(const QString &text)
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     c.mergeBlockFormat(centred);
+    if (m_placed)
+        fitQuestion();
 }
 
 void GameWindow::setAnswerCaption(int button, const QString &caption)
 {
     ensureGameParts();
-    if (button >= 1 && button <= 4)
+    if (button >= 1 && button <= 4) {
         m_answerButtons[button]->setText(caption);
+        fitAnswer(button);
+    }
 }
 
 void GameWindow::resetAnswerColours()
@@ -177,16 +177,30 @@ void GameWindow::showHostPicture(HostPicture picture, const QString &pictureFile
     if (pm.isNull()) {
         pm = BuiltInPicture(hostPictureName(picture));
     }
+    // Grown with the screen as everything else, no larger than the host card's box; centred
+    // across the box at its top.
+    const QRect card = m_geometry.hostCard;
+    if (!pm.isNull() && card.isValid()) {
+        QSize size = (QSizeF(pm.size()) * m_geometry.scale).toSize();
+        if (size.width() > card.width() || size.height() > card.height())
+            size = size.scaled(card.size(), Qt::KeepAspectRatio);
+        if (size != pm.size())
+            pm = pm.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     m_hostPicture->setPixmap(pm);
     m_hostPicture->resize(pm.size());
-    m_hostPicture->move((m_screen.width() - pm.width()) / 2, kHostPictureTop);
+    m_hostPicture->move(card.x() + (card.width() - pm.width()) / 2, card.y());
     m_hostPicture->repaint();
 }
 
 void GameWindow::showMessageWindow(const QString &caption, const QString &text, Colour background,
                                    Colour textColour)
 {
-    ShowMessageWindow(caption, text, Q(background), Q(textColour), this);
+    // Centred over the host card's place, in screen coordinates.
+    const QRect area(m_client->mapToGlobal(m_geometry.messageArea.topLeft()),
+                     m_geometry.messageArea.size());
+    ShowMessageWindow(caption, text, Q(background), Q(textColour), this, m_geometry.messageFont,
+                      area);
 }
 
 void GameWindow::closeMessageWindow()
@@ -196,20 +210,21 @@ void GameWindow::closeMessageWindow()
 
 void GameWindow::openExplanation(const QUrl &address)
 {
-    m_browser->setFixedHeight(kBrowserOpenHeight);
+    m_browser->setGeometry(m_geometry.explanation);
+    m_browser->setZoom(m_geometry.scale);
     m_browser->open(address);
 }
 
 void GameWindow::collapseExplanation()
 {
-    m_browser->setFixedHeight(1);
+    m_browser->setGeometry(0, m_toolBar->height(), m_screen.width(), 1);
 }
 
 void GameWindow::showPollChart(const QVector<PollBar> &bars)
 {
     ensureGameParts();
     m_pollChart->setBars(bars);
-    m_pollChart->move((m_screen.width() - m_pollChart->width()) / 2, kPollTop);
+    m_pollChart->move(m_geometry.pollChart.topLeft());
     m_pollChart->show();
     m_pollChart->raise();
 }
@@ -222,7 +237,10 @@ void GameWindow::hidePollChart()
 
 void GameWindow::runPhoneDialog(PhoneCall &call)
 {
-    phoneDialog()->run(call);
+    PhoneDialog *dialog = phoneDialog();
+    dialog->setScale(m_geometry.scale);
+    dialog->setPlace(m_client->mapToGlobal(m_geometry.phoneDialog.topLeft()));
+    dialog->run(call);
 }
 
 void GameWindow::wait(int ms)

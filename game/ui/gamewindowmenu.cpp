@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kToolBarHeight = 38;
-
 // The pictures of the tool buttons ("<name>" and "<name>_disabled" among the built-in pictures).
 const char *const kToolButtonPictures[] = {"SL1", "SL2", "SL3", "SL4", "SL6", "SL7", "SL8"};
 
@@ -152,6 +150,7 @@ void GameWindow::createToolBar()
         b->setFixedSize(58, 32);
         b->setIconSize(QSize(48, 28));
         b->setCursor(hand);
+        b->setProperty("picture", picture);
         QIcon icon;
         const QPixmap on = BuiltInPicture(picture);
         const QPixmap off = BuiltInPicture(picture + QStringLiteral("_disabled"));
@@ -171,16 +170,32 @@ void GameWindow::createToolBar()
 
 void GameWindow::placeToolBar()
 {
-    const int sw = m_screen.width();
-    m_toolBar->setGeometry(0, 0, sw, kToolBarHeight);
-    const int top = (kToolBarHeight - 32) / 2;
-    m_newGameButton->move(3, top);
-    m_exitButton->move(61, top);
-    m_soundButton->move(206, top);
-    m_stopButton->move(sw - 242, top);
-    m_fiftyFiftyButton->move(sw - 174, top);
-    m_phoneButton->move(sw - 116, top);
-    m_audienceButton->move(sw - 58, top);
+    const ScreenLayout &g = m_geometry;
+    m_toolBar->setGeometry(0, 0, m_screen.width(), g.toolBarHeight);
+    const int top = (g.toolBarHeight - g.toolButton.height()) / 2;
+    QToolButton *const buttons[] = {m_newGameButton, m_exitButton,      m_soundButton,
+                                    m_stopButton,    m_fiftyFiftyButton, m_phoneButton,
+                                    m_audienceButton};
+    for (int i = 0; i < 7; ++i) {
+        QToolButton *b = buttons[i];
+        b->setFixedSize(g.toolButton);
+        b->setIconSize(g.toolIcon);
+        b->move(g.toolButtonLeft[i], top);
+        // An icon does not grow beyond its pictures: larger ones for a larger tool bar.
+        const QString picture = b->property("picture").toString();
+        const QPixmap on = BuiltInPicture(picture);
+        if (g.scale > 1 && !on.isNull()) {
+            QIcon icon;
+            const auto grown = [&](const QPixmap &pm) {
+                return pm.scaled(g.toolIcon, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            };
+            icon.addPixmap(grown(on), QIcon::Normal);
+            const QPixmap off = BuiltInPicture(picture + QStringLiteral("_disabled"));
+            if (!off.isNull())
+                icon.addPixmap(grown(off), QIcon::Disabled);
+            b->setIcon(icon);
+        }
+    }
 }
 
 void GameWindow::exitProgram()

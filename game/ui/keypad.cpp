@@ -12,15 +12,20 @@ Keypad::Keypad(const QStringList &rows, QWidget *parent)
             b->setObjectName(QStringLiteral("key") + c);
             b->setText(c);
             b->setFocusPolicy(Qt::NoFocus);
-            b->setStyleSheet(QStringLiteral(
-                "QToolButton { color: white; background: #800000; border: 1px solid #c04040;"
-                " font: bold 9px 'Arial'; padding: 0; }"
-                "QToolButton:pressed { background: #400000; }"));
             connect(b, &QToolButton::clicked, this, [this, c] { emit keyClicked(c); });
             m_keys.append(b);
         }
     }
+    setKeyFontPixels(9);
     layOut();
+}
+
+void Keypad::setKeyFontPixels(int pixels)
+{
+    setStyleSheet(QStringLiteral(
+        "QToolButton { color: white; background: #800000; border: 1px solid #c04040;"
+        " font: bold %1px 'Arial'; padding: 0; }"
+        "QToolButton:pressed { background: #400000; }").arg(pixels));
 }
 
 QAbstractButton *Keypad::key(QChar c) const

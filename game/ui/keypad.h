@@ -15,6 +15,8 @@ public:
     explicit Keypad(const QStringList &rows, QWidget *parent = nullptr);
 
     QAbstractButton *key(QChar c) const;
+    // The keys' captions' size, 9 pixels at first.
+    void setKeyFontPixels(int pixels);
 
 signals:
     void keyClicked(QChar key);

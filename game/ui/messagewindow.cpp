@@ -10,7 +10,7 @@ QPointer<MessageWindow> g_window;
 
 MessageWindow::MessageWindow(const QString &caption, const QString &text,
                                const QColor &background, const QColor &textColor,
-                               QWidget *parent)
+                               QWidget *parent, double fontPoints, const QRect &area)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowStaysOnTopHint),
       m_text(text), m_background(background), m_textColor(textColor)
@@ -20,13 +20,15 @@ MessageWindow::MessageWindow(const QString &caption, const QString &text,
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(caption);
     QFont f(QStringLiteral("Times New Roman"));
-    f.setPointSize(11);
+    f.setPointSizeF(fontPoints);
     f.setBold(true);
     setFont(f);
     setFixedSize(sizeFor(fontMetrics(), text));
 
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
+    if (area.isValid()) {
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    } else if (screen) {
         const QRect s = screen->geometry();
         move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
     }
@@ -56,10 +58,11 @@ void MessageWindow::paintEvent(QPaintEvent *)
 }
 
 void ShowMessageWindow(const QString &caption, const QString &text, const QColor &background,
-                       const QColor &textColor, QWidget *parent)
+                       const QColor &textColor, QWidget *parent, double fontPoints,
+                       const QRect &area)
 {
     CloseMessageWindow();
-    g_window = new MessageWindow(caption, text, background, textColor, parent);
+    g_window = new MessageWindow(caption, text, background, textColor, parent, fontPoints, area);
     g_window->show();
     g_window->repaint();
 }

@@ -11,8 +11,11 @@ class MessageWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // Centred in `area` (screen coordinates), or on the screen when `area` is empty; the text in
+    // bold Times New Roman of `fontPoints`.
     MessageWindow(const QString &caption, const QString &text, const QColor &background,
-                   const QColor &textColor, QWidget *parent = nullptr);
+                   const QColor &textColor, QWidget *parent = nullptr, double fontPoints = 11,
+                   const QRect &area = QRect());
 
     QString text() const { return m_text; }
     QColor background() const { return m_background; }
@@ -34,7 +37,8 @@ private:
 
 // Shows the message window, replacing one still open, and paints it at once.
 void ShowMessageWindow(const QString &caption, const QString &text, const QColor &background,
-                       const QColor &textColor, QWidget *parent = nullptr);
+                       const QColor &textColor, QWidget *parent = nullptr,
+                       double fontPoints = 11, const QRect &area = QRect());
 // Destroys the message window if it exists.
 void CloseMessageWindow();
 // The message window on screen, or nullptr.

@@ -19,26 +19,19 @@ PhoneDialog::PhoneDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("phoneDialog"));
     setModal(true);
-    setFixedSize(451, 118);
     new GradientBackground(this); // navy to blue, its default colours
 
     m_friendPicture = new QLabel(this);
     m_friendPicture->setObjectName(QStringLiteral("friendPicture"));
-    m_friendPicture->move(8, 8);
 
     m_callText = new QLabel(this);
     m_callText->setObjectName(QStringLiteral("callText"));
-    QFont lf(QStringLiteral("Times New Roman"));
-    lf.setPixelSize(16);
-    lf.setBold(true);
-    m_callText->setFont(lf);
     m_callText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_keypad = new Keypad({QStringLiteral("123"), QStringLiteral("456"),
                                 QStringLiteral("789"), QStringLiteral("*0#")},
                                this);
     m_keypad->setObjectName(QStringLiteral("keypad"));
-    m_keypad->setGeometry(27, 8, 55, 72);
     QPalette kp = m_keypad->palette();
     kp.setColor(QPalette::Window, QColor(128, 0, 0));
     m_keypad->setPalette(kp);
@@ -46,7 +39,6 @@ PhoneDialog::PhoneDialog(QWidget *parent)
 
     m_dialledNumber = new QLCDNumber(7, this);
     m_dialledNumber->setObjectName(QStringLiteral("dialledNumber"));
-    m_dialledNumber->setGeometry(11, 85, 93, 21);
     m_dialledNumber->setSegmentStyle(QLCDNumber::Flat);
     m_dialledNumber->setFrameStyle(QFrame::NoFrame);
     m_dialledNumber->setAutoFillBackground(true);
@@ -59,13 +51,8 @@ PhoneDialog::PhoneDialog(QWidget *parent)
 
     m_hangUpButton = new GradientButton(this);
     m_hangUpButton->setObjectName(QStringLiteral("hangUpButton"));
-    m_hangUpButton->setGeometry(370, 81, 73, 30);
     m_hangUpButton->setBeginColor(Qt::red);
     m_hangUpButton->setEndColor(Qt::black);
-    QFont tf(QStringLiteral("Times New Roman"));
-    tf.setPixelSize(16);
-    tf.setBold(true);
-    m_hangUpButton->setFont(tf);
     m_hangUpButton->setCursor(BuiltInCursor(QStringLiteral("myhand"), Qt::PointingHandCursor));
     connect(m_hangUpButton, &GradientButton::clicked, this, &PhoneDialog::hangUp);
 
@@ -73,6 +60,29 @@ PhoneDialog::PhoneDialog(QWidget *parent)
     m_countdown->setObjectName(QStringLiteral("countdown"));
     m_countdown->setInterval(1000);
     connect(m_countdown, &QTimer::timeout, this, &PhoneDialog::countDown);
+    setScale(1);
+}
+
+int PhoneDialog::scaled(int pixels) const
+{
+    return qMax(1, qRound(pixels * m_scale));
+}
+
+void PhoneDialog::setScale(double scale)
+{
+    m_scale = scale;
+    setFixedSize(scaled(451), scaled(118));
+    m_friendPicture->move(scaled(8), scaled(8));
+    m_keypad->setGeometry(scaled(27), scaled(8), scaled(55), scaled(72));
+    m_keypad->setKeyFontPixels(scaled(9));
+    m_dialledNumber->setGeometry(scaled(11), scaled(85), scaled(93), scaled(21));
+    m_hangUpButton->setGeometry(scaled(370), scaled(81), scaled(73), scaled(30));
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(scaled(16));
+    font.setBold(true);
+    m_callText->setFont(font);
+    m_hangUpButton->setFont(font);
+    refresh();
 }
 
 void PhoneDialog::run(PhoneCall &call)
@@ -80,11 +90,17 @@ void PhoneDialog::run(PhoneCall &call)
     m_call = &call;
     m_activated = false;
     setWindowTitle(call.caption());
-    m_friendPicture->setPixmap(BuiltInPicture(call.pictureName()));
+    QPixmap picture = BuiltInPicture(call.pictureName());
+    if (!picture.isNull() && m_scale != 1)
+        picture = picture.scaled(picture.size() * m_scale, Qt::KeepAspectRatio,
+                                 Qt::SmoothTransformation);
+    m_friendPicture->setPixmap(picture);
     m_friendPicture->adjustSize();
     m_dialledNumber->display(QString());
     refresh();
-    if (const QScreen *s = parentWidget() ? parentWidget()->screen() : screen()) {
+    if (m_place) {
+        move(*m_place);
+    } else if (const QScreen *s = parentWidget() ? parentWidget()->screen() : screen()) {
         const QRect g = s->geometry();
         move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
     }
@@ -173,10 +189,10 @@ void PhoneDialog::refresh()
     QString text = m_call->labelText();
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     m_callText->setText(text);
-    m_callText->move(connected ? 70 : 88, 8);
+    m_callText->move(scaled(connected ? 70 : 88), scaled(8));
     m_callText->setStyleSheet(connected ? QStringLiteral("color: rgb(0, 255, 255);")
                                      : QStringLiteral("color: rgb(0, 255, 0);"));
-    m_callText->resize(width() - m_callText->x() - 85, height() - 12);
+    m_callText->resize(width() - m_callText->x() - scaled(85), height() - scaled(12));
     m_friendPicture->setVisible(connected);
     m_keypad->setVisible(!connected);
     m_dialledNumber->setVisible(!connected);

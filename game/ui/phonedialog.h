@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class PhoneCall;
 class GradientButton;
 class Keypad;
@@ -16,6 +18,14 @@ class PhoneDialog : public QDialog
     Q_OBJECT
 public:
     explicit PhoneDialog(QWidget *parent = nullptr);
+
+    // The dialog's size, its parts and fonts against its 451 x 118 pixels of the 1024 x 768
+    // layout.
+    void setScale(double scale);
+    double scale() const { return m_scale; }
+    // Where run() puts the dialog's top left corner, in screen coordinates; without it the
+    // dialog is centred on its screen.
+    void setPlace(QPoint topLeft) { m_place = topLeft; }
 
     // Shows the dialog modally over `call` until the call is closed.
     void run(PhoneCall &call);
@@ -35,6 +45,10 @@ private:
     void dialKey(QChar key);
     void refresh();
 
+    int scaled(int pixels) const;
+
+    double m_scale = 1;
+    std::optional<QPoint> m_place;
     PhoneCall *m_call = nullptr;
     bool m_activated = false; // startCall() has run for this call
     QLabel *m_friendPicture;

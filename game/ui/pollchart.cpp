@@ -27,7 +27,6 @@ PollChart::PollChart(QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 255, 255));
     setPalette(pal);
-    setFixedSize(242, 186);
 
     m_chart = new QChart;
     m_chart->setObjectName(QStringLiteral("chart"));
@@ -39,18 +38,32 @@ PollChart::PollChart(QWidget *parent)
     m_chart->layout()->setContentsMargins(0, 0, 0, 0);
     m_chart->legend()->hide();
     m_chart->setTitle(QStringLiteral("Мнения аудитории:"));
-    QFont title(QStringLiteral("Arial"));
-    title.setPixelSize(16);
-    m_chart->setTitleFont(title);
     m_chart->setTitleBrush(QColor(0, 255, 0));
 
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(QStringLiteral("chartView"));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setFrameStyle(QFrame::NoFrame);
-    m_view->setGeometry(2, 2, width() - 4, height() - 4);
     m_view->setFocusPolicy(Qt::NoFocus);
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeMarks(); });
+    setScale(1);
+}
+
+int PollChart::scaled(int pixels) const
+{
+    return qMax(1, qRound(pixels * m_scale));
+}
+
+void PollChart::setScale(double scale)
+{
+    m_scale = scale;
+    setFixedSize(scaled(242), scaled(186));
+    m_view->setGeometry(2, 2, width() - 4, height() - 4);
+    QFont title(QStringLiteral("Arial"));
+    title.setPixelSize(scaled(16));
+    m_chart->setTitleFont(title);
+    if (!m_bars.isEmpty())
+        setBars(m_bars);
 }
 
 void PollChart::setBars(const QVector<PollBar> &bars)
@@ -88,7 +101,7 @@ void PollChart::setBars(const QVector<PollBar> &bars)
     axisX->append(letters);
     axisX->setLabelsBrush(Qt::white);
     QFont lf(QStringLiteral("Arial"));
-    lf.setPixelSize(11);
+    lf.setPixelSize(scaled(11));
     lf.setBold(true);
     axisX->setLabelsFont(lf);
     axisX->setGridLineVisible(false);
@@ -103,7 +116,7 @@ void PollChart::setBars(const QVector<PollBar> &bars)
     series->attachAxis(axisY);
 
     QFont mf(QStringLiteral("Arial"));
-    mf.setPixelSize(10);
+    mf.setPixelSize(scaled(10));
     mf.setBold(true);
     for (const PollBar &b : bars) {
         auto *mark = new QGraphicsSimpleTextItem(b.letter + QStringLiteral(": ") + b.percentText,
@@ -140,7 +153,7 @@ void PollChart::placeMarks()
         const QPointF barTop = m_chart->mapToPosition(QPointF(i, m_bars[i].percent),
                                                       series.first());
         const QRectF r = m_marks[i]->boundingRect();
-        const double lineTop = barTop.y() - 8;
+        const double lineTop = barTop.y() - scaled(8);
         m_lines[i]->setLine(barTop.x(), barTop.y(), barTop.x(), lineTop);
         const QRectF box(0, 0, r.width() + 4, r.height() + 2);
         double x = barTop.x() - box.width() / 2;

@@ -19,6 +19,10 @@ class PollChart : public QFrame
 public:
     explicit PollChart(QWidget *parent = nullptr);
 
+    // The chart's size and fonts against its 242 x 186 pixels of the 1024 x 768 layout.
+    void setScale(double scale);
+    double scale() const { return m_scale; }
+
     // Replaces the bars (the series is cleared first).
     void setBars(const QVector<PollBar> &bars);
     QVector<PollBar> bars() const { return m_bars; }
@@ -28,6 +32,9 @@ public:
 private:
     void placeMarks();
 
+    int scaled(int pixels) const;
+
+    double m_scale = 1;
     QChart *m_chart;
     QChartView *m_view;
     QVector<PollBar> m_bars;

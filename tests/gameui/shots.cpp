@@ -2,6 +2,11 @@
 // look at (scripts/screenshots runs it under Xvfb). Not a test and not part of the program.
 //
 //   gameui_shots <program folder> <output folder>
+//   gameui_shots --layout <program folder> <output file>
+//
+// With --layout it takes one shot of the screen with everything a question can show at once:
+// the question of the first level whose question has an explanation, the explanation open and
+// the audience poll up (scripts/layout-shots takes it at every classroom screen size).
 //
 // The program folder must hold the demo lesson "ДЕМО" registered in its "vorbal.ini".
 
@@ -21,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -48,13 +54,20 @@ int main(int argc, char *argv[])
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication app(argc, argv); // the explanation browser shares the OpenGL contexts itself
+    const bool layoutOnly = argc == 4 && QByteArray(argv[1]) == "--layout";
+    if (layoutOnly) {
+        --argc;
+        ++argv;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: gameui_shots <program folder> <output folder>\n");
+        std::fprintf(stderr, "usage: gameui_shots [--layout] <program folder> <output folder>\n");
         return 2;
     }
     QApplication::setWindowIcon(ProgramIcon());
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
     g_out = QString::fromLocal8Bit(argv[2]);
+    if (layoutOnly)
+        g_out = QFileInfo(g_out).absolutePath();
     QDir().mkpath(g_out);
     QDir::setCurrent(folder);
     SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
@@ -75,6 +88,8 @@ int main(int argc, char *argv[])
     bool boardTaken = false;
     form.waitHook = [&](int ms) {
         Settle(qMin(ms, 200));
+        if (layoutOnly)
+            return;
         const MessageWindow *w = CurrentMessageWindow();
         if (!gradeTaken && w && w->text().startsWith(QStringLiteral(" ВАШИ"))) {
             gradeTaken = true;
@@ -93,6 +108,17 @@ int main(int argc, char *argv[])
     std::printf("window open after %lld ms, web engine views: %d\n",
                 static_cast<long long>(sinceStart.elapsed()),
                 int(form.findChildren<QWidget *>(QStringLiteral("explanationView")).size()));
+    if (layoutOnly) {
+        engine.newGame();
+        const auto *browser = form.findChild<QWidget *>(QStringLiteral("explanationBrowser"));
+        while (browser->height() <= 1 && engine.state().level >= 1 && engine.state().level < 15)
+            engine.answer(CorrectButton(engine));
+        engine.askTheAudience();
+        Settle(3000); // the page loads
+        Shot(QFileInfo(QString::fromLocal8Bit(argv[2])).completeBaseName());
+        form.setEngine(nullptr);
+        return 0;
+    }
     Shot(QStringLiteral("01-idle"));
 
     engine.newGame();

@@ -523,8 +523,8 @@ private slots:
                    "<body><p>Самое глубокое озеро на Земле.</p></body></html>");
         auto *browser = g.find<QWidget>(QStringLiteral("explanationBrowser"));
         g.start(QStringLiteral("Морозов"));
-        QCOMPARE(browser->height(), 240);
-        // The page covers the host picture; the ladder and the poll chart stay on top of it.
+        QCOMPARE(browser->geometry(), g.form->screenLayout().explanation);
+        // The page lies beside the host picture and the ladder; the poll chart is on top.
         const auto topAt = [&](const char *name) {
             QWidget *w = g.find<QWidget>(QLatin1String(name));
             QWidget *client = w->parentWidget();
@@ -533,7 +533,8 @@ private slots:
                 top = top->parentWidget();
             return top ? top->objectName() : QString();
         };
-        QCOMPARE(topAt("hostPicture"), QStringLiteral("explanationBrowser"));
+        QCOMPARE(topAt("hostPicture"), QStringLiteral("hostPicture"));
+        QCOMPARE(topAt("explanationBrowser"), QStringLiteral("explanationBrowser"));
         QCOMPARE(topAt("ladder"), QStringLiteral("ladder"));
         g.action("audienceItem")->trigger();
         QCOMPARE(topAt("pollChart"), QStringLiteral("pollChart"));
@@ -572,7 +573,7 @@ private slots:
         browser->setPluginFile(plugin);
         g.start(QStringLiteral("Морозов"));
         QCOMPARE(g.level(), 1);
-        QCOMPARE(browser->height(), 240);
+        QCOMPARE(browser->geometry(), g.form->screenLayout().explanation);
         QVERIFY(!browser->view());
         const auto *message = g.find<QLabel>(QStringLiteral("explanationMessage"));
         QVERIFY(message && message->isVisible());
@@ -582,7 +583,7 @@ private slots:
 
         g.answerRight();
         QCOMPARE(g.level(), 2);
-        QCOMPARE(browser->height(), 240); // the next question's explanation, told the same way
+        QCOMPARE(browser->geometry(), g.form->screenLayout().explanation); // the next one, told the same way
         QVERIFY(message->isVisible());
         QVERIFY(message->text().contains(QDir::toNativeSeparators(plugin)));
         QVERIFY(g.errors.isEmpty());

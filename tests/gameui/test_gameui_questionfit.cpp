@@ -111,14 +111,19 @@ void TestGameUiQuestionFit::questionWarningMatchesTheQuestionBox()
     QCOMPARE(CheckWarnsAboutQuestion(question), !fits);
 }
 
-// An answer is shown as "B. " and the answer; the button cuts what does not fit. The longest
+// An answer is shown as "B. " and the answer; the button shrinks its font for a long one and cuts
+// what does not fit even then. The longest
 // answer the check lets pass must show whole, one character more must be cut and warned about.
 void TestGameUiQuestionFit::answerWarningMatchesTheButton()
 {
     const int room = m_button->width() - 20; // the button's text area
-    const QFontMetrics metrics(m_button->font());
+    // The button shrinks its font for a long caption, down to the layout's smallest.
+    const auto showsWhole = [&](const QString &caption) {
+        m_form->setAnswerCaption(2, caption);
+        return QFontMetrics(m_button->font()).horizontalAdvance(caption) <= room;
+    };
     int longest = 0;
-    while (metrics.horizontalAdvance(QStringLiteral("B. ") + Word(longest + 1, 'W')) <= room)
+    while (showsWhole(QStringLiteral("B. ") + Word(longest + 1, 'W')))
         ++longest;
     QVERIFY(longest > 0);
 

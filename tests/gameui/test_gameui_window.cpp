@@ -27,6 +27,8 @@
 #include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -198,66 +200,155 @@ private slots:
         QVERIFY(!hint->isVisible());
     }
 
+    // The window places its parts where the screen's layout says: a section for the screen
+    // keeps its values as written (a bad number its default), another screen's section changes
+    // nothing, and a screen without a section gets the layout worked out for it.
     void layoutBySize_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QByteArray>("ini");
-        QTest::addColumn<int>("answerFont");
-        QTest::addColumn<QRect>("ladder");
-        QTest::addColumn<int>("ladderIndent");
-        QTest::addColumn<int>("questionTop");
-        QTest::addColumn<int>("questionFont");
-        QTest::addColumn<int>("board");
-        QTest::addColumn<QList<QRect>>("answers"); // answer buttons 1..4
-        const QList<QRect> at1024{{5, 656, 502, 28}, {517, 656, 502, 28}, {5, 688, 502, 28}, {517, 688, 502, 28}};
-        // No section: the defaults.
-        QTest::newRow("1024x768 defaults") << QSize(1024, 768) << QByteArray()
-            << 13 << QRect(635, 45, 160, 229) << 26 << 480 << 16 << 50 << at1024;
-        // A section for another screen size changes nothing.
+        QTest::addColumn<bool>("registered");
+        QTest::newRow("1024x768 without a section") << QSize(1024, 768) << QByteArray() << false;
         QTest::newRow("800x600 section on 1024x768") << QSize(1024, 768)
-            << QByteArray("\r\n[800x600]\r\nОтвет=9\r\nУровень-Слева=500\r\n")
-            << 13 << QRect(635, 45, 160, 229) << 26 << 480 << 16 << 50 << at1024;
-        // The screen's own section; a bad number keeps its default.
+            << QByteArray("\r\n[800x600]\r\nОтвет=9\r\nУровень-Слева=500\r\n") << false;
         QTest::newRow("1920x1080 section") << QSize(1920, 1080)
             << QByteArray("\r\n[1920x1080]\r\nОтвет=18\r\nУровень-Ширина=200\r\nУровень-Слева=1600\r\n"
                           "Вопрос-шрифт=22\r\nВопрос-сверху=xx\r\nУровень-отступ=30\r\nТабло-высота=70\r\n")
-            << 18 << QRect(1600, 45, 200, 229) << 30 << 480 << 22 << 70
-            << QList<QRect>{{5, 968, 950, 28}, {965, 968, 950, 28}, {5, 1000, 950, 28}, {965, 1000, 950, 28}};
-        // An odd width: the halves are taken by integer division.
-        QTest::newRow("1366x768 defaults") << QSize(1366, 768) << QByteArray()
-            << 13 << QRect(635, 45, 160, 229) << 26 << 480 << 16 << 50
-            << QList<QRect>{{5, 656, 673, 28}, {688, 656, 673, 28}, {5, 688, 673, 28}, {688, 688, 673, 28}};
+            << true;
+        QTest::newRow("1366x768 without a section") << QSize(1366, 768) << QByteArray() << false;
     }
     void layoutBySize()
     {
         QFETCH(QSize, screen);
         QFETCH(QByteArray, ini);
-        QFETCH(int, answerFont);
-        QFETCH(QRect, ladder);
-        QFETCH(int, ladderIndent);
-        QFETCH(int, questionTop);
-        QFETCH(int, questionFont);
-        QFETCH(int, board);
-        QFETCH(QList<QRect>, answers);
+        QFETCH(bool, registered);
         // CP1251 keys: the INI store reads the file as CP1251.
         UiGame g(QuestionRows(1), screen, ToCp1251(QString::fromUtf8(ini)));
         QVERIFY(g.waitForHiddenParts());
-        const int sw = screen.width();
-        for (int k = 1; k <= 4; ++k) {
-            QCOMPARE(g.faq(k)->geometry(), answers[k - 1]);
-            QCOMPARE(g.faq(k)->font().pointSize(), answerFont);
+        const ScreenLayout &l = g.form->screenLayout();
+        const QWidget *client = g.find<QWidget>(QStringLiteral("client"));
+        // The layout was worked out for the client area the window really has.
+        QCOMPARE(l.client, client->size());
+        QCOMPARE(l.section.registered, registered);
+        if (registered) {
+            QCOMPARE(l.section.answerFont, 18);
+            QCOMPARE(l.ladder.left(), 1600);
+            QCOMPARE(l.ladder.width(), 200);
+            QCOMPARE(l.ladderIndent, 30);
+            QCOMPARE(l.question.top(), 480);
+            QCOMPARE(l.section.questionFont, 22);
+            QCOMPARE(l.boardHeight, 70);
+        } else {
+            const ScreenLayout computed = ComputeScreenLayout(
+                screen, g.form->menuBar()->height(), g.find<QWidget>(QStringLiteral("statusBar"))->height(), Layout());
+            QCOMPARE(l.answers, computed.answers);
+            QCOMPARE(l.ladder, computed.ladder);
+            QCOMPARE(l.question, computed.question);
         }
-        QCOMPARE(g.find<QWidget>(QStringLiteral("ladder"))->geometry(), ladder);
+        for (int k = 1; k <= 4; ++k) {
+            QCOMPARE(g.faq(k)->geometry(), l.answers[k - 1]);
+            QCOMPARE(g.faq(k)->font().pointSizeF(), l.answerFont);
+        }
+        QCOMPARE(g.find<QWidget>(QStringLiteral("ladder"))->geometry(), l.ladder);
         for (int level = 1; level <= 15; ++level)
-            QCOMPARE(g.ladder(level)->x(), ladderIndent);
+            QCOMPARE(g.ladder(level)->x(), l.ladderIndent);
         auto *memo = g.find<QTextEdit>(QStringLiteral("question"));
-        QCOMPARE(memo->geometry(), QRect(0, questionTop, sw, 70));
-        QCOMPARE(memo->font().pointSize(), questionFont);
+        QCOMPARE(memo->geometry(), l.question);
+        QCOMPARE(memo->font().pointSizeF(), l.questionFont);
         auto *prizeBoard = g.find<QWidget>(QStringLiteral("board"));
-        QCOMPARE(prizeBoard->height(), board);
-        QCOMPARE(prizeBoard->width(), sw);
+        QCOMPARE(prizeBoard->height(), l.boardHeight);
+        QCOMPARE(prizeBoard->width(), screen.width());
         // The board lies at the bottom of the client area, on top of the status bar.
-        QCOMPARE(prizeBoard->geometry().bottom(), prizeBoard->parentWidget()->height() - 1);
+        QCOMPARE(prizeBoard->geometry().bottom(), client->height() - 1);
+    }
+
+    // Every screen of a classroom, at scale 1 and 2 (as the game sees a screen at scale 2: half
+    // as wide and high in logical pixels), without a section and with the sections Kvizor
+    // ships: in the middle of a game with an explanation open and the audience poll up, every
+    // part lies inside the window, no two parts shown together lie over each other, and the
+    // texts are at their shares of the screen's height.
+    void partsOnEveryScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("shipped");
+        const QList<QSize> screens = {{1024, 768},  {1280, 1024}, {1366, 768},  {1440, 900},
+                                      {1600, 900},  {1680, 1050}, {1920, 1080}, {1920, 1200},
+                                      {2560, 1440}, {3840, 2160}, {1080, 1920}};
+        for (int scale : {1, 2})
+            for (const QSize &physical : screens) {
+                const QString name = QStringLiteral("%1x%2 at %3")
+                                         .arg(physical.width()).arg(physical.height()).arg(scale);
+                QTest::newRow(qPrintable(name)) << physical / scale << false;
+                if (scale == 1 && (physical == QSize(1024, 768) || physical == QSize(1366, 768)
+                                   || physical == QSize(1920, 1080)))
+                    QTest::newRow(qPrintable(name + QStringLiteral(", shipped section")))
+                        << physical << true;
+            }
+    }
+    void partsOnEveryScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, shipped);
+        QByteArray ini;
+        if (shipped) {
+            QFile layouts(QStringLiteral(":/demo/layouts.ini"));
+            QVERIFY(layouts.open(QIODevice::ReadOnly));
+            for (const QByteArray &line : layouts.readAll().split('\n'))
+                if (!line.startsWith(';'))
+                    ini += line.trimmed() + "\r\n";
+        }
+        UiGame g(QuestionRows(1, QStringLiteral("expl.html")), screen,
+                 ToCp1251(QString::fromUtf8(ini)));
+        QCOMPARE(g.form->screenLayout().section.registered, shipped);
+        // No page view: the browser shows its message in the place of the page.
+        g.find<ExplanationBrowser>(QStringLiteral("explanationBrowser"))
+            ->setPluginFile(g.folder + QStringLiteral("none.so"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("expl.html")));
+        g.start(QStringLiteral("Морозов"));
+        QCOMPARE(g.level(), 1);
+        g.action("audienceItem")->trigger();
+
+        const QWidget *client = g.find<QWidget>(QStringLiteral("client"));
+        const QRect inside = client->rect();
+        QStringList names = {QStringLiteral("toolBar"), QStringLiteral("hostPicture"),
+                             QStringLiteral("explanationBrowser"), QStringLiteral("ladder"),
+                             QStringLiteral("question")};
+        for (int k = 1; k <= 4; ++k)
+            names << QStringLiteral("answerButton%1").arg(k);
+        QList<QRect> rects;
+        for (const QString &name : names) {
+            const QWidget *w = g.find<QWidget>(name);
+            QVERIFY2(w && w->isVisible(), qPrintable(name));
+            QVERIFY2(inside.contains(w->geometry()), qPrintable(name));
+            rects << w->geometry();
+        }
+        QStringList overlaps;
+        for (int i = 0; i < names.size(); ++i)
+            for (int j = i + 1; j < names.size(); ++j)
+                if (rects[i].intersects(rects[j]))
+                    overlaps << names[i] + QLatin1Char('/') + names[j];
+        // The poll chart comes over the host's place, never over what the examinee reads.
+        const QWidget *chart = g.find<QWidget>(QStringLiteral("pollChart"));
+        QVERIFY(chart->isVisible() && inside.contains(chart->geometry()));
+        for (int i = 3; i < names.size(); ++i)
+            if (chart->geometry().intersects(rects[i]))
+                overlaps << QStringLiteral("pollChart/") + names[i];
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral(", "))));
+        for (QToolButton *b : g.find<QWidget>(QStringLiteral("toolBar"))->findChildren<QToolButton *>())
+            QVERIFY2(QRect(QPoint(), b->parentWidget()->size()).contains(b->geometry()), qPrintable(b->objectName()));
+
+        // The texts at their shares of the screen's height; a ladder line and the question whole.
+        const int sh = screen.height();
+        auto *memo = g.find<QTextEdit>(QStringLiteral("question"));
+        QVERIFY(QFontInfo(memo->font()).pixelSize() >= 0.03 * sh);
+        QVERIFY(memo->document()->size().height() <= memo->height());
+        QVERIFY(QFontInfo(g.faq(1)->font()).pixelSize() >= 0.025 * sh);
+        QVERIFY(QFontMetrics(g.faq(1)->font()).height() <= g.faq(1)->height());
+        QLineEdit *top = g.ladder(15);
+        QVERIFY(QFontInfo(top->font()).pixelSize() >= 0.02 * sh);
+        QVERIFY2(QFontMetrics(top->font()).horizontalAdvance(top->text()) <= top->width(),
+                 qPrintable(top->text()));
+        QVERIFY(QFontMetrics(top->font()).height() <= top->height());
     }
 
     // A cue that starts before the window has painted itself waits for that paint, so that the
