@@ -1,0 +1,91 @@
+#pragma once
+// Where a class's data are kept: lessons and layouts, question bases and the documents they name,
+// and the results register. Two kinds implement it: the data folder (the files the programs have
+// always written, the default that needs no server) and a school's PostgreSQL server. The game's
+// engine, the editor's model and the windows call only this interface; only OpenClassStore knows
+// which kind is in use.
+//
+// Every command is whole or nothing: a command that fails throws QnError with a message a person
+// reads (what went wrong and where) and leaves nothing half written.
+
+#include "registry.h"
+#include "results.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+// What became of a result handed to recordResult.
+enum class RecordOutcome {
+    Stored,        // in the register
+    AlreadyPlayed, // the name has a result for the lesson already: nothing stored
+    Queued,        // the server did not answer: kept on this seat, sent as soon as it answers
+};
+
+class ClassStore
+{
+public:
+    virtual ~ClassStore() = default;
+
+    // The folder's path or the server's address without a password, for messages.
+    virtual QString where() const = 0;
+    virtual bool isServer() const = 0;
+
+    // --- lessons and layouts (the lesson code is compared as the folder compares it)
+    // The lesson's six fields, each missing one at its value in `current`.
+    virtual Lesson loadLesson(const QString &code, const Lesson &current) = 0;
+    // The five title fields (questionFile empty), empty when the lesson is missing.
+    virtual Lesson lessonTitles(const QString &code) = 0;
+    // The lesson's question file name ("Вопросник"), empty when the lesson is missing.
+    virtual QString questionFileOf(const QString &code) = 0;
+    // Writes the lesson's six fields in one atomic write.
+    virtual void saveLesson(const QString &code, const Lesson &lesson) = 0;
+    // The layout section "<width>x<height>", as ReadLayout gives it.
+    virtual Layout layout(int width, int height) = 0;
+    // "Ведущий" of "настройки", empty when missing.
+    virtual QString hostPicture() = 0;
+
+    // --- question bases and explanation documents, named as a lesson names them
+    // A local file holding the base's bytes (the folder's own file, or a copy in a private
+    // cache), empty when the store has no such base.
+    virtual QString localBase(const QString &questionFile) = 0;
+    // A local file from which the explanation document (with what it needs to show) can be
+    // opened, empty when the store has none.
+    virtual QString localDocument(const QString &document) = 0;
+    // Stores the base's bytes under its name, and the explanation documents it names from
+    // `documentFolder` (where the teacher keeps them) when they are not in the store yet.
+    virtual void storeBase(const QString &questionFile, const QByteArray &bytes,
+                           const QString &documentFolder) = 0;
+    // The names of the bases the store holds.
+    virtual QStringList bases() = 0;
+
+    // --- results
+    // Whether the name (as typed; compared upper-cased) has a result for the lesson.
+    virtual bool hasPlayed(const QString &lesson, const QString &name) = 0;
+    virtual RecordOutcome recordResult(const QString &lesson, const QString &name, int count,
+                                       const QString &grade) = 0;
+    // The lesson's results in the order they were recorded.
+    virtual QVector<ResultRecord> lessonResults(const QString &lesson) = 0;
+    // Clears the lesson's results, keeping a copy from which they can be brought back
+    // (`keepCopy` runs first, under the register's lock in the folder). Returns where the copy
+    // is, for the teacher.
+    virtual QString clearLesson(const QString &lesson,
+                                const std::function<QString()> &keepCopy = {}) = 0;
+};
+
+// How the server's kind is made. The server kind lives in a library of its own (it needs Qt SQL
+// and the PostgreSQL driver); a program that links it registers it at start. Without one, a
+// chosen server is refused with a message saying so.
+using ServerStoreFactory = std::function<std::unique_ptr<ClassStore>(const QString &connection)>;
+void SetServerStoreFactory(ServerStoreFactory factory);
+
+// The store the program's arguments and the system settings choose: the server given by
+// "--server URI" (or "--server=URI") or by the key "Server" of the system settings (a libpq
+// connection string or URI), else the data folder `folder`.
+std::unique_ptr<ClassStore> OpenClassStore(const QStringList &arguments, const QString &folder);
+// The value of "--server" among the arguments, empty when there is none; the last one wins.
+QString ServerArgument(const QStringList &arguments);
