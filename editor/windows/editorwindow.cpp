@@ -154,6 +154,7 @@ void EditorWindow::showEvent(QShowEvent *event)
     m_frameFitted = true;
     resize(QSize(649, 486) - frame);
     move(139, 88);
+    m_questions->placeBorderAtFirstSize();
 }
 
 // The views go before the base: the grid's model refers to the base's table, and the table

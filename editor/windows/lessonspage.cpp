@@ -51,14 +51,15 @@ QString FileFieldText(const QString &path)
     return full.contains(QLatin1Char(' ')) ? QLatin1Char('"') + full + QLatin1Char('"') : full;
 }
 
-// The fields at the window's first size: labels right-aligned before the fields, fields 450 wide
-// at x 150, 26 high and 38 apart; they widen with the page, the labels keep their column.
+// The fields at the window's first size (649 x 486 with its frame): labels right-aligned before
+// the fields, fields 450 wide at x 150, 26 high and 38 apart; they widen with the page, the
+// labels keep their column.
 constexpr int LabelWidth = 140;
 constexpr int LabelGap = 10;
 constexpr int FieldHeight = 26;
 constexpr int FirstRowTop = 20;
 constexpr int RowGap = 12;
-constexpr int RightMargin = 45;
+constexpr int RightMargin = 41;
 
 } // namespace
 

@@ -22,11 +22,12 @@
 
 namespace {
 
-// The record's fields at the first size of the window: the fields end where the grid's
-// horizontal scroll bar ends, and the labels stand right-aligned a little before their fields.
+// The record's fields at the first size of the window (649 x 486 with its frame), where they
+// end 10 pixels before the page's right edge; the labels stand right-aligned a little before
+// their fields.
 constexpr int FieldsLeft = 85;      // the answers, the explanation and the navigator
 constexpr int QuestionLeft = 86;    // the level selector and the question
-constexpr int RightMargin = 14;     // after the fields, to the page's right edge
+constexpr int RightMargin = 10;     // after the fields, to the page's right edge
 constexpr int LabelGap = 4;         // between a label and its field
 constexpr int AnswerLetterWidth = 23; // "A:" and "C:", after "Ответы:"
 constexpr int MiddleGap = 26;       // between the left and right answers, "В:" and "D:" in it
@@ -240,6 +241,12 @@ bool QuestionsPage::eventFilter(QObject *watched, QEvent *event)
         && m_split->height() > 0)
         placeBorder();
     return QWidget::eventFilter(watched, event);
+}
+
+void QuestionsPage::placeBorderAtFirstSize()
+{
+    if (m_borderPlaced && m_wantedRecordHeight < 0)
+        placeBorder();
 }
 
 void QuestionsPage::placeBorder()

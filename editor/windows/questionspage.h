@@ -58,6 +58,10 @@ public:
     // call, the grid starts 160 pixels high.
     void setRecordHeight(int height);
 
+    // The grid 160 pixels high again, unless the border has a height set: for the window that
+    // has just taken its frame off its first size.
+    void placeBorderAtFirstSize();
+
     // Settles what the teacher is typing, so that a command sees it: the grid's open cell
     // editor hands its text to the table (the record goes into editing and the base counts as
     // changed), as Enter would. The other pages' commands read their fields as they stand.
