@@ -233,6 +233,9 @@ void QuestionsPage::addFindBar(QVBoxLayout *column)
     // Over the grid: while it is open, its row of the page comes off the grid's height.
     m_findBar = new FindBar(m_base.table(), m_grid, this);
     column->insertWidget(column->indexOf(m_split), m_findBar);
+    // The grid's new height at once, not at the next turn of the event loop, so that going to
+    // a record found scrolls the grid as high as it is now.
+    connect(m_findBar, &FindBar::shownChanged, this, [column] { column->activate(); });
 }
 
 bool QuestionsPage::eventFilter(QObject *watched, QEvent *event)

@@ -162,7 +162,8 @@ private slots:
         auto *grid = f.find<QTableView>(QStringLiteral("questionGrid"));
         QVERIFY(grid);
         QCOMPARE(grid->height(), 160);
-        QCOMPARE(grid->y(), 45); // right below the page's tool bar
+        // right below the page's tool bar
+        QCOMPARE(grid->mapTo(f.find(QStringLiteral("questionsPage")), QPoint(0, 0)).y(), 45);
         QCOMPARE(grid->width(), f.find(QStringLiteral("questionsPage"))->width());
         QCOMPARE(grid->toolTip(), QStringLiteral("База данных вопросов\nдля игры\n\"Kvizor\""));
         const QStringList titles{"№", "Вопрос", "Правильный ответ", "Ложный ответ", "Ложный ответ",
