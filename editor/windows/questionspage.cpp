@@ -31,8 +31,8 @@ constexpr int RightMargin = 10;     // after the fields, to the page's right edg
 constexpr int LabelGap = 4;         // between a label and its field
 constexpr int AnswerLetterWidth = 23; // "A:" and "C:", after "Ответы:"
 constexpr int MiddleGap = 26;       // between the left and right answers, "В:" and "D:" in it
-// The fields of the record follow each other 23 pixels apart, the next one's frame over the
-// last pixel of the one above; the explanation, the last of them, shows its whole height.
+// The record's fields stand one under the other 23 pixels apart, their frames touching; the
+// explanation, the last of them, is a pixel higher.
 constexpr int FieldPitch = 23;
 constexpr int LastFieldHeight = 24;
 constexpr int LevelsHeight = 37;
@@ -114,14 +114,13 @@ void QuestionsPage::layOutRecord(QWidget *record)
     auto *rows = new QVBoxLayout(record);
     rows->setContentsMargins(0, 0, RightMargin, 0);
     rows->setSpacing(0);
-    const auto addRow = [&](int height, int left) {
+    // A row of the record, its first control `left` pixels in.
+    const auto addRow = [&](int left) {
         auto *row = new QHBoxLayout;
         row->setSpacing(0);
         if (left > 0)
             row->addSpacing(left);
         rows->addLayout(row);
-        if (height > 0)
-            row->addStrut(height);
         return row;
     };
 
@@ -130,7 +129,7 @@ void QuestionsPage::layOutRecord(QWidget *record)
     // Its caption and items may need more with a large system font.
     m_levels->setFixedHeight(std::max(LevelsHeight, m_levels->sizeHint().height()));
     SetHint(m_levels, QStringLiteral("Уровень вопроса"));
-    addRow(0, QuestionLeft)->addWidget(m_levels);
+    addRow(QuestionLeft)->addWidget(m_levels);
     rows->addSpacing(4);
 
     const QColor yellow(0xff, 0xff, 0x00), aqua(0x00, 0xff, 0xff), lime(0x00, 0xff, 0x00);
@@ -157,15 +156,15 @@ void QuestionsPage::layOutRecord(QWidget *record)
     const auto letter = [&](const char *name, const char *text, QLineEdit *field) {
         QLabel *l = label(name, text, field);
         l->setMinimumWidth(AnswerLetterWidth);
-        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
 
-    QHBoxLayout *row = addRow(FieldPitch, 0);
+    QHBoxLayout *row = addRow(0);
     row->addWidget(LabelCell(record, QuestionLeft, {label("questionLabel", "Вопрос:", question)}));
     row->addWidget(question, 1);
 
-    row = addRow(FieldPitch, 0);
+    row = addRow(0);
     row->addWidget(LabelCell(record, FieldsLeft,
                              {label("answersLabel", "Ответы:", nullptr),
                               letter("answerALabel", "A:", answerA)}));
@@ -173,7 +172,7 @@ void QuestionsPage::layOutRecord(QWidget *record)
     row->addWidget(LabelCell(record, MiddleGap, {label("answerBLabel", "В:", answerB)}));
     row->addWidget(answerB, 1);
 
-    row = addRow(FieldPitch, 0);
+    row = addRow(0);
     row->addWidget(LabelCell(record, FieldsLeft, {letter("answerCLabel", "C:", answerC)}));
     row->addWidget(answerC, 1);
     row->addWidget(LabelCell(record, MiddleGap, {label("answerDLabel", "D:", answerD)}));
@@ -187,7 +186,7 @@ void QuestionsPage::layOutRecord(QWidget *record)
     attach->setFocusPolicy(Qt::TabFocus); // Tab reaches it after the explanation, Space clicks
     SetHint(attach, QStringLiteral("Подклеить файл!"));
     connect(attach, &QToolButton::clicked, this, &QuestionsPage::attachExplanation);
-    row = addRow(LastFieldHeight, FieldsLeft);
+    row = addRow(FieldsLeft);
     row->addWidget(explanation, 1);
     row->addWidget(attach, 0, Qt::AlignVCenter);
     rows->addSpacing(3);
@@ -197,7 +196,7 @@ void QuestionsPage::layOutRecord(QWidget *record)
     m_navigator->setObjectName(QStringLiteral("recordNavigator"));
     m_navigator->setFixedSize(541, 22);
     m_navigator->setAccessibleName(QStringLiteral("Навигатор"));
-    row = addRow(0, FieldsLeft);
+    row = addRow(FieldsLeft);
     row->addWidget(m_navigator);
     row->addStretch(1);
     rows->addStretch(1);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -38,14 +39,14 @@ EditorWindowMemory ReadEditorWindowMemory()
 {
     EditorWindowMemory memory;
     try {
+        // A place needs all four numbers; one missing or not a number leaves the first place.
+        constexpr int None = std::numeric_limits<int>::min();
+        const int left = SettingReadNumber(Section(), QStringLiteral("Left"), None);
+        const int top = SettingReadNumber(Section(), QStringLiteral("Top"), None);
         const int width = SettingReadNumber(Section(), QStringLiteral("Width"), 0);
         const int height = SettingReadNumber(Section(), QStringLiteral("Height"), 0);
-        const QString left = SettingReadText(Section(), QStringLiteral("Left"), QString());
-        const QString top = SettingReadText(Section(), QStringLiteral("Top"), QString());
-        if (width > 0 && height > 0 && !left.isNull() && !top.isNull())
-            memory.place = QRect(SettingReadNumber(Section(), QStringLiteral("Left"), 0),
-                                 SettingReadNumber(Section(), QStringLiteral("Top"), 0), width,
-                                 height);
+        if (left != None && top != None && width > 0 && height > 0)
+            memory.place = QRect(left, top, width, height);
         memory.maximized = SettingReadFlag(Section(), QStringLiteral("Maximized"), false);
         memory.columnWidths =
             ParseWidths(SettingReadText(Section(), QStringLiteral("Columns"), QString()));

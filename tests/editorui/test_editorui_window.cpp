@@ -124,8 +124,8 @@ private slots:
     }
 
     // Places and sizes on the page "Вопросы" at the window's first size, in pixels within the
-    // page. The record's fields follow each other 23 pixels apart, each frame over the last
-    // pixel of the one above; the explanation is the last and shows its whole height.
+    // page. The record's fields stand 23 pixels apart, their frames touching; the explanation,
+    // the last of them, is a pixel higher.
     void questionsPagePlaces_data()
     {
         QTest::addColumn<QString>("name");

@@ -283,6 +283,7 @@ private slots:
         QTest::newRow("too few columns") << "Columns" << "20,450";
         QTest::newRow("no width") << "Width" << "0";
         QTest::newRow("height not a number") << "Height" << "высокое";
+        QTest::newRow("left not a number") << "Left" << "слева";
     }
     void unreadableValuesIgnored()
     {
