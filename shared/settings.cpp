@@ -33,6 +33,19 @@ QString SettingReadText(const QString &section, const QString &key, const QStrin
     return value.toString();
 }
 
+void SettingWriteText(const QString &section, const QString &key, const QString &text)
+{
+    WriteText(section, key, text);
+}
+
+void SettingEraseSection(const QString &section)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnel"),
+                    section);
+    store.clear();
+    store.sync();
+}
+
 int SettingReadNumber(const QString &section, const QString &key, int def)
 {
     const QString text = SettingReadText(section, key, QString());

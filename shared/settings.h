@@ -7,6 +7,9 @@
 
 // The stored text, or `def` when the section or value is missing.
 QString SettingReadText(const QString &section, const QString &key, const QString &def);
+void SettingWriteText(const QString &section, const QString &key, const QString &text);
+// Forgets every value of the section.
+void SettingEraseSection(const QString &section);
 // The stored decimal number, or `def` when the section or value is missing or not a number.
 int SettingReadNumber(const QString &section, const QString &key, int def);
 void SettingWriteNumber(const QString &section, const QString &key, int value);

@@ -12,6 +12,7 @@
 #include "questionspage.h"
 #include "toolbars.h"
 #include "waitwindow.h"
+#include "windowplace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -90,12 +92,46 @@ EditorWindow::EditorWindow(const QString &dataFolder, const QString &tempFolder,
             [this] { showHelpTopic(helpContextOf(QApplication::focusWidget())); });
     addAction(f1);
 
-    // The outer frame at (139, 88), 649 x 486; showEvent takes the platform's frame off the
-    // client size once it is known.
-    move(139, 88);
-    resize(649, 486);
+    restoreLayout();
     setBaseCommandsEnabled(false);
     m_questions->showCurrentRecord();
+}
+
+void EditorWindow::restoreLayout()
+{
+    const EditorWindowMemory memory = ReadEditorWindowMemory();
+    m_questions->setColumnWidths(memory.columnWidths);
+    if (memory.recordHeight >= 0)
+        m_questions->setRecordHeight(memory.recordHeight);
+    if (!memory.place) {
+        // The outer frame at (139, 88), 649 x 486; showEvent takes the platform's frame off the
+        // client size once it is known.
+        move(139, 88);
+        resize(649, 486);
+        return;
+    }
+    // The teacher's own size and place, stored without the frame: the frame goes round it.
+    m_frameFitted = true;
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    setGeometry(PlaceOnScreens(*memory.place, screens,
+                               primary ? primary->availableGeometry() : *memory.place));
+    if (memory.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void EditorWindow::rememberLayout() const
+{
+    EditorWindowMemory memory;
+    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    if (normal.isValid())
+        memory.place = normal;
+    memory.maximized = isMaximized();
+    memory.columnWidths = m_questions->columnWidths();
+    memory.recordHeight = m_questions->recordHeight();
+    WriteEditorWindowMemory(memory);
 }
 
 void EditorWindow::showEvent(QShowEvent *event)
@@ -118,6 +154,7 @@ void EditorWindow::showEvent(QShowEvent *event)
     m_frameFitted = true;
     resize(QSize(649, 486) - frame);
     move(139, 88);
+    m_questions->placeBorderAtFirstSize();
 }
 
 // The views go before the base: the grid's model refers to the base's table, and the table
@@ -388,8 +425,10 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     // A failed save keeps the window open too, so that nothing typed is lost.
     bool mayClose = false;
     m_runner.run([&] { mayClose = m_base->close(); });
-    if (mayClose)
+    if (mayClose) {
+        rememberLayout();
         event->accept();
+    }
     else
         event->ignore();
 }

@@ -92,7 +92,8 @@ public slots:
     void previewBase();
 
 protected:
-    // The save question for a changed base, then the working files are cleaned up. The window
+    // The save question for a changed base, then the working files are cleaned up and the
+    // window's size, place, grid columns and border are remembered for the user. The window
     // stays open when the teacher cancels.
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -104,6 +105,10 @@ protected:
     virtual bool askPrinter(QPrinter &printer);
 
 private:
+    // The size, place, maximised state, grid columns and border the user had last, or the
+    // first size at the first place.
+    void restoreLayout();
+    void rememberLayout() const;
     void createToolBar();
     void createPages();
     // The keys that switch the pages.

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,12 +51,15 @@ QString FileFieldText(const QString &path)
     return full.contains(QLatin1Char(' ')) ? QLatin1Char('"') + full + QLatin1Char('"') : full;
 }
 
-// Field geometry: labels right-aligned before the fields, fields 450 wide at x 150.
-constexpr int FieldLeft = 150;
-constexpr int FieldWidth = 450;
+// The fields at the window's first size (649 x 486 with its frame): labels right-aligned before
+// the fields, fields 450 wide at x 150, 26 high and 38 apart; they widen with the page, the
+// labels keep their column.
+constexpr int LabelWidth = 140;
+constexpr int LabelGap = 10;
 constexpr int FieldHeight = 26;
 constexpr int FirstRowTop = 20;
-constexpr int RowStep = 38;
+constexpr int RowGap = 12;
+constexpr int RightMargin = 41;
 
 } // namespace
 
@@ -74,7 +78,7 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
     BindKey(m_save, QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(m_help, &QToolButton::clicked, this, &LessonsPage::helpRequested);
 
-    // The fields stand at fixed places on the area under the tool bar.
+    // The fields in a column of rows on the area under the tool bar.
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("lessonFields"));
     auto *layout = new QVBoxLayout(this);
@@ -86,6 +90,13 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(16);
 
+    auto *rows = new QGridLayout(area);
+    rows->setContentsMargins(0, FirstRowTop, RightMargin, 0);
+    rows->setHorizontalSpacing(LabelGap);
+    rows->setVerticalSpacing(RowGap);
+    rows->setColumnMinimumWidth(0, LabelWidth);
+    rows->setColumnStretch(1, 1);
+
     int row = 0;
     const auto place = [&](QWidget *field, const QString &name, const QString &label,
                            const QString &hint) {
@@ -93,11 +104,12 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
         field->setFont(font);
         field->setToolTip(hint);
         field->setStatusTip(QString(hint).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        field->setGeometry(FieldLeft, FirstRowTop + row * RowStep, FieldWidth, FieldHeight);
+        field->setFixedHeight(FieldHeight);
         auto *caption = new QLabel(label, area);
         caption->setFont(font);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setGeometry(0, FirstRowTop + row * RowStep, FieldLeft - 10, FieldHeight);
+        rows->addWidget(caption, row, 0);
+        rows->addWidget(field, row, 1);
         auto *shadow = new QGraphicsDropShadowEffect(caption);
         shadow->setBlurRadius(0);
         shadow->setOffset(1, 1);
@@ -152,7 +164,7 @@ LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
         w->installEventFilter(this);
     connect(m_topic, &QComboBox::editTextChanged, this, &LessonsPage::showTopicFile);
 
-    area->setMinimumSize(FieldLeft + FieldWidth + 20, FirstRowTop + row * RowStep + 10);
+    rows->setRowStretch(row, 1);
     loadLists();
 }
 

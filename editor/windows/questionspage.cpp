@@ -9,18 +9,62 @@
 #include "recordnavigator.h"
 #include "worktablemodel.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The record's fields at the first size of the window (649 x 486 with its frame), where they
+// end 10 pixels before the page's right edge; the labels stand right-aligned a little before
+// their fields.
+constexpr int FieldsLeft = 85;      // the answers, the explanation and the navigator
+constexpr int QuestionLeft = 86;    // the level selector and the question
+constexpr int RightMargin = 10;     // after the fields, to the page's right edge
+constexpr int LabelGap = 4;         // between a label and its field
+constexpr int AnswerLetterWidth = 23; // "A:" and "C:", after "Ответы:"
+constexpr int MiddleGap = 26;       // between the left and right answers, "В:" and "D:" in it
+// The record's fields stand one under the other 23 pixels apart, their frames touching; the
+// explanation, the last of them, is a pixel higher.
+constexpr int FieldPitch = 23;
+constexpr int LastFieldHeight = 24;
+constexpr int LevelsHeight = 37;
+constexpr int DefaultGridHeight = 160;
+
+// A label of the record standing at the right end of a cell `width` wide, the cell's last
+// pixels left free before the field that follows.
+QWidget *LabelCell(QWidget *parent, int width, std::initializer_list<QLabel *> labels)
+{
+    auto *cell = new QWidget(parent);
+    cell->setFixedWidth(width);
+    auto *row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, LabelGap, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    for (QLabel *label : labels) {
+        label->setParent(cell);
+        row->addWidget(label, 0, Qt::AlignVCenter);
+    }
+    return cell;
+}
+
+} // namespace
 
 QuestionsPage::QuestionsPage(QuestionBase &base, EditorDisplay &display,
                              const CommandRunner &runner,
                              std::initializer_list<ToolCommand> commands, QWidget *parent)
     : QWidget(parent), m_base(base), m_display(display), m_runner(runner)
 {
-    // The tool bar and the grid span the page's width; the other controls stand at fixed
-    // places below them.
+    // The tool bar, the find bar while it is open, and under them the grid and the record's
+    // fields on the two sides of a border the teacher can drag. The grid takes the height the
+    // window gives; the record keeps its own.
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -28,8 +72,13 @@ QuestionsPage::QuestionsPage(QuestionBase &base, EditorDisplay &display,
     column->addWidget(m_toolBar);
     AddToolButtons(m_toolBar, this, commands);
 
-    m_grid = new QuestionGrid(this);
-    m_grid->setFixedHeight(160);
+    m_split = new QSplitter(Qt::Vertical, this);
+    m_split->setObjectName(QStringLiteral("recordSplitter"));
+    m_split->setAccessibleName(QStringLiteral("Граница таблицы и записи"));
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(3);
+
+    m_grid = new QuestionGrid(m_split);
     m_model = new WorkTableModel(m_base.table(), m_grid);
     m_grid->setModel(m_model);
     auto *delegate = new FieldDelegate(m_display, m_grid);
@@ -45,67 +94,113 @@ QuestionsPage::QuestionsPage(QuestionBase &base, EditorDisplay &display,
     });
     for (int column = 0; column < WorkTable::FieldCount; ++column)
         m_grid->setColumnWidth(column, GridColumns[column].width);
-    column->addWidget(m_grid);
-    column->addStretch(1);
-    addFindBar(column);
+    m_split->addWidget(m_grid);
 
-    m_levels = new LevelSelector(this);
+    auto *record = new QWidget(m_split);
+    record->setObjectName(QStringLiteral("recordFields"));
+    m_split->addWidget(record);
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 0);
+    column->addWidget(m_split, 1);
+    addFindBar(column);
+    layOutRecord(record);
+
+    m_split->installEventFilter(this);
+    connectTable();
+}
+
+void QuestionsPage::layOutRecord(QWidget *record)
+{
+    auto *rows = new QVBoxLayout(record);
+    rows->setContentsMargins(0, 0, RightMargin, 0);
+    rows->setSpacing(0);
+    // A row of the record, its first control `left` pixels in.
+    const auto addRow = [&](int left) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        if (left > 0)
+            row->addSpacing(left);
+        rows->addLayout(row);
+        return row;
+    };
+
+    m_levels = new LevelSelector(record);
     m_levels->setObjectName(QStringLiteral("levelSelector"));
-    m_levels->setGeometry(86, 208, 545, 37);
+    // Its caption and items may need more with a large system font.
+    m_levels->setFixedHeight(std::max(LevelsHeight, m_levels->sizeHint().height()));
     SetHint(m_levels, QStringLiteral("Уровень вопроса"));
+    addRow(QuestionLeft)->addWidget(m_levels);
+    rows->addSpacing(4);
 
     const QColor yellow(0xff, 0xff, 0x00), aqua(0x00, 0xff, 0xff), lime(0x00, 0xff, 0x00);
     const QString wrong = QStringLiteral("Вариант ложного ответа");
-    addDisplayField(QStringLiteral("questionField"), {86, 249, 545, 24}, yellow,
-                    QStringLiteral("Вопрос"));
-    addDisplayField(QStringLiteral("answerAField"), {85, 272, 260, 24}, aqua,
-                    QStringLiteral("Правильный ответ"));
-    addDisplayField(QStringLiteral("answerBField"), {371, 272, 260, 24}, lime, wrong);
-    addDisplayField(QStringLiteral("answerCField"), {85, 295, 260, 24}, lime, wrong);
-    addDisplayField(QStringLiteral("answerDField"), {371, 295, 260, 24}, lime, wrong);
-    addDisplayField(QStringLiteral("explanationField"), {85, 318, 522, 24}, yellow,
-                    QStringLiteral("Файл с пояснениями!"));
+    QLineEdit *question = addDisplayField(record, QStringLiteral("questionField"), yellow,
+                                          QStringLiteral("Вопрос"));
+    QLineEdit *answerA = addDisplayField(record, QStringLiteral("answerAField"), aqua,
+                                         QStringLiteral("Правильный ответ"));
+    QLineEdit *answerB = addDisplayField(record, QStringLiteral("answerBField"), lime, wrong);
+    QLineEdit *answerC = addDisplayField(record, QStringLiteral("answerCField"), lime, wrong);
+    QLineEdit *answerD = addDisplayField(record, QStringLiteral("answerDField"), lime, wrong);
+    QLineEdit *explanation = addDisplayField(record, QStringLiteral("explanationField"), yellow,
+                                             QStringLiteral("Файл с пояснениями!"));
+    explanation->setFixedHeight(LastFieldHeight);
 
     // Labels right-aligned against their fields, which a screen reader names them by; the
     // second answer's letter is the Cyrillic В.
-    struct Label
-    {
-        const char *name;
-        const char *text;
-        int right;
-        int top;
-        const char *field;
+    const auto label = [&](const char *name, const char *text, QLineEdit *field) {
+        QLabel *l = MakeShadowLabel(record, QLatin1String(name), QString::fromUtf8(text), 0, 0);
+        if (field)
+            l->setBuddy(field);
+        return l;
     };
-    const Label labels[] = {
-        {"questionLabel", "Вопрос:", 82, 252, "questionField"},
-        {"answersLabel", "Ответы:", 58, 275, nullptr},
-        {"answerALabel", "A:", 81, 275, "answerAField"},
-        {"answerBLabel", "В:", 367, 275, "answerBField"},
-        {"answerCLabel", "C:", 81, 298, "answerCField"},
-        {"answerDLabel", "D:", 367, 298, "answerDField"},
+    const auto letter = [&](const char *name, const char *text, QLineEdit *field) {
+        QLabel *l = label(name, text, field);
+        l->setMinimumWidth(AnswerLetterWidth);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
     };
-    for (const Label &l : labels) {
-        QLabel *label = MakeShadowLabel(this, QLatin1String(l.name), QString::fromUtf8(l.text), 0,
-                                        l.top);
-        label->move(l.right - label->width(), l.top);
-        if (l.field)
-            label->setBuddy(findChild<QLineEdit *>(QLatin1String(l.field)));
-    }
 
-    auto *attach = new QToolButton(this);
+    QHBoxLayout *row = addRow(0);
+    row->addWidget(LabelCell(record, QuestionLeft, {label("questionLabel", "Вопрос:", question)}));
+    row->addWidget(question, 1);
+
+    row = addRow(0);
+    row->addWidget(LabelCell(record, FieldsLeft,
+                             {label("answersLabel", "Ответы:", nullptr),
+                              letter("answerALabel", "A:", answerA)}));
+    row->addWidget(answerA, 1);
+    row->addWidget(LabelCell(record, MiddleGap, {label("answerBLabel", "В:", answerB)}));
+    row->addWidget(answerB, 1);
+
+    row = addRow(0);
+    row->addWidget(LabelCell(record, FieldsLeft, {letter("answerCLabel", "C:", answerC)}));
+    row->addWidget(answerC, 1);
+    row->addWidget(LabelCell(record, MiddleGap, {label("answerDLabel", "D:", answerD)}));
+    row->addWidget(answerD, 1);
+
+    auto *attach = new QToolButton(record);
     attach->setObjectName(QStringLiteral("attachButton"));
-    attach->setGeometry(607, 319, 23, 22);
+    attach->setFixedSize(23, 22);
     attach->setAutoRaise(true);
     attach->setIcon(QIcon(EditorPicture("attach")));
     attach->setFocusPolicy(Qt::TabFocus); // Tab reaches it after the explanation, Space clicks
     SetHint(attach, QStringLiteral("Подклеить файл!"));
     connect(attach, &QToolButton::clicked, this, &QuestionsPage::attachExplanation);
+    row = addRow(FieldsLeft);
+    row->addWidget(explanation, 1);
+    row->addWidget(attach, 0, Qt::AlignVCenter);
+    rows->addSpacing(3);
 
-    m_navigator = new RecordNavigator(this);
+    // The navigator keeps its size; the room the window gives goes to the grid.
+    m_navigator = new RecordNavigator(record);
     m_navigator->setObjectName(QStringLiteral("recordNavigator"));
-    m_navigator->setGeometry(85, 345, 541, 22);
+    m_navigator->setFixedSize(541, 22);
     m_navigator->setAccessibleName(QStringLiteral("Навигатор"));
-    connectTable();
+    row = addRow(FieldsLeft);
+    row->addWidget(m_navigator);
+    row->addStretch(1);
+    rows->addStretch(1);
+
     makeKeyboardWay(attach);
 }
 
@@ -134,14 +229,67 @@ void QuestionsPage::makeKeyboardWay(QWidget *attach)
 
 void QuestionsPage::addFindBar(QVBoxLayout *column)
 {
-    // Over the grid, which gives up the bar's height while it is open, so that the record's
-    // fields below keep their places.
+    // Over the grid: while it is open, its row of the page comes off the grid's height.
     m_findBar = new FindBar(m_base.table(), m_grid, this);
-    column->insertWidget(column->indexOf(m_grid), m_findBar);
-    const int gridHeight = m_grid->maximumHeight();
-    connect(m_findBar, &FindBar::shownChanged, this, [this, gridHeight](bool shown) {
-        m_grid->setFixedHeight(shown ? gridHeight - m_findBar->sizeHint().height() : gridHeight);
-    });
+    column->insertWidget(column->indexOf(m_split), m_findBar);
+    // The grid's new height at once, not at the next turn of the event loop, so that going to
+    // a record found scrolls the grid as high as it is now.
+    connect(m_findBar, &FindBar::shownChanged, this, [column] { column->activate(); });
+}
+
+bool QuestionsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_split && event->type() == QEvent::Resize && !m_borderPlaced
+        && m_split->height() > 0)
+        placeBorder();
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuestionsPage::placeBorderAtFirstSize()
+{
+    if (m_borderPlaced && m_wantedRecordHeight < 0)
+        placeBorder();
+}
+
+void QuestionsPage::placeBorder()
+{
+    m_borderPlaced = true;
+    const int room = m_split->height() - m_split->handleWidth();
+    if (m_wantedRecordHeight >= 0)
+        m_split->setSizes({room - m_wantedRecordHeight, m_wantedRecordHeight});
+    else
+        m_split->setSizes({DefaultGridHeight, room - DefaultGridHeight});
+}
+
+QList<int> QuestionsPage::columnWidths() const
+{
+    QList<int> widths;
+    for (int column = 0; column < WorkTable::FieldCount; ++column)
+        widths << m_grid->columnWidth(column);
+    return widths;
+}
+
+void QuestionsPage::setColumnWidths(const QList<int> &widths)
+{
+    if (widths.size() != WorkTable::FieldCount
+        || std::any_of(widths.begin(), widths.end(), [](int w) { return w < 1; }))
+        return;
+    for (int column = 0; column < WorkTable::FieldCount; ++column)
+        m_grid->setColumnWidth(column, widths[column]);
+}
+
+int QuestionsPage::recordHeight() const
+{
+    if (!m_borderPlaced && m_wantedRecordHeight >= 0)
+        return m_wantedRecordHeight;
+    return m_split->sizes().value(1);
+}
+
+void QuestionsPage::setRecordHeight(int height)
+{
+    m_wantedRecordHeight = std::max(height, 0);
+    if (m_borderPlaced)
+        placeBorder();
 }
 
 int QuestionsPage::chosenLevel() const
@@ -154,12 +302,12 @@ void QuestionsPage::setTableCommands(const QList<QToolButton *> &buttons)
     m_tableCommands = buttons;
 }
 
-QLineEdit *QuestionsPage::addDisplayField(const QString &name, const QRect &place,
+QLineEdit *QuestionsPage::addDisplayField(QWidget *parent, const QString &name,
                                           const QColor &text, const QString &hint)
 {
-    auto *field = new QLineEdit(this);
+    auto *field = new QLineEdit(parent);
     field->setObjectName(name);
-    field->setGeometry(place);
+    field->setFixedHeight(FieldPitch);
     field->setReadOnly(true);
     QPalette pal = field->palette();
     pal.setColor(QPalette::Base, Qt::black);

@@ -18,6 +18,7 @@ class FindBar;
 class LevelSelector;
 class QLineEdit;
 class QModelIndex;
+class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 class QuestionBase;
@@ -45,13 +46,35 @@ public:
     // Makes the record of `row` (in level order) the current one and puts the focus into the
     // grid.
     void goToRecord(int row);
+    // The grid's column widths, by field.
+    QList<int> columnWidths() const;
+    // Gives the grid's columns these widths; a list of another length, or with a width under
+    // one pixel, is ignored.
+    void setColumnWidths(const QList<int> &widths);
+    // The height of the record's fields under the border with the grid.
+    int recordHeight() const;
+    // Moves the border so that the record's fields take `height`, as far as the grid and the
+    // fields allow; called before the page is first laid out, it takes effect then. Without a
+    // call, the grid starts 160 pixels high.
+    void setRecordHeight(int height);
+
+    // The grid 160 pixels high again, unless the border has a height set: for the window that
+    // has just taken its frame off its first size.
+    void placeBorderAtFirstSize();
+
     // Settles what the teacher is typing, so that a command sees it: the grid's open cell
     // editor hands its text to the table (the record goes into editing and the base counts as
     // changed), as Enter would. The other pages' commands read their fields as they stand.
     void settleEntry();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    QLineEdit *addDisplayField(const QString &name, const QRect &place, const QColor &text,
+    void layOutRecord(QWidget *record);
+    // The border at its first place once the splitter first has a height.
+    void placeBorder();
+    QLineEdit *addDisplayField(QWidget *parent, const QString &name, const QColor &text,
                                const QString &hint);
     void connectTable();
     // Accessible names of the record's fields and the Tab order through the record.
@@ -71,6 +94,9 @@ private:
     LevelSelector *m_levels = nullptr;
     RecordNavigator *m_navigator = nullptr;
     FindBar *m_findBar = nullptr;
+    QSplitter *m_split = nullptr;  // the grid above, the record's fields below
+    int m_wantedRecordHeight = -1; // setRecordHeight before the first layout, -1 for none
+    bool m_borderPlaced = false;
     QList<QToolButton *> m_tableCommands;
     QList<QLineEdit *> m_fields; // by field: QQ, A1..A5
     bool m_followingTable = false; // the grid's current index is being set from the table

@@ -2,6 +2,7 @@
 
 #include "questionfile.h"
 #include "testsupport.h"
+#include "windowplace.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -71,11 +72,13 @@ void TypeText(QWidget *w, const QString &text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-EditorWindowFixture::EditorWindowFixture()
+EditorWindowFixture::EditorWindowFixture(WindowMemory memory)
     : programFolder(programDir.path() + QLatin1Char('/'))
     , tempFolder(tempDir.path() + QLatin1Char('/'))
-    , window(new ScriptedEditorWindow(programFolder, tempFolder))
 {
+    if (memory == WindowMemory::Forget)
+        ForgetEditorWindowMemory();
+    window = new ScriptedEditorWindow(programFolder, tempFolder);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 }

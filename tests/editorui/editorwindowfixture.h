@@ -89,10 +89,14 @@ PreviewSeen SeePreview(QWidget *owner, const QString &name, const std::function<
 // Enter: the editor stays open and the table has heard nothing yet. Null when no editor opened.
 QLineEdit *TypeWithoutEnter(const EditorWindowFixture &f, int row, int column, const QString &text);
 
+// Whether a fixture's window finds the size, place, columns and border that an earlier window
+// of the test left in the user's settings, or opens as on a first start.
+enum class WindowMemory { Forget, Keep };
+
 // A window over fresh temporary folders, shown.
 struct EditorWindowFixture
 {
-    EditorWindowFixture();
+    explicit EditorWindowFixture(WindowMemory memory = WindowMemory::Forget);
     ~EditorWindowFixture();
 
     template<typename T = QWidget> T *find(const QString &name) const

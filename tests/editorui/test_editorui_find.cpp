@@ -75,8 +75,11 @@ private slots:
         QVERIFY(f.bar->isVisible());
         QCOMPARE(QApplication::focusWidget(), f.field);
         const QWidget *levels = f.find<QWidget>(QStringLiteral("levelSelector"));
-        QVERIFY(f.grid->geometry().top() >= f.bar->geometry().bottom());
-        QVERIFY(f.grid->geometry().bottom() < levels->geometry().top());
+        const auto onWindow = [&](const QWidget *w) {
+            return QRect(w->mapTo(f.window, QPoint(0, 0)), w->size());
+        };
+        QVERIFY(onWindow(f.grid).top() >= onWindow(f.bar).bottom());
+        QVERIFY(onWindow(f.grid).bottom() < onWindow(levels).top());
 
         QTest::keyClick(f.field, Qt::Key_Escape);
         QVERIFY(!f.bar->isVisible());

@@ -123,20 +123,22 @@ private slots:
         QVERIFY(b->x() >= 5); // the blank strip at the tool bar's left end
     }
 
-    // Places and sizes on the page "Вопросы", in pixels within the page.
+    // Places and sizes on the page "Вопросы" at the window's first size, in pixels within the
+    // page. The record's fields stand 23 pixels apart, their frames touching; the explanation,
+    // the last of them, is a pixel higher.
     void questionsPagePlaces_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
         QTest::addColumn<QString>("hint");
         QTest::newRow("levels") << "levelSelector" << QRect(86, 208, 545, 37) << "Уровень вопроса";
-        QTest::newRow("question") << "questionField" << QRect(86, 249, 545, 24) << "Вопрос";
-        QTest::newRow("correct") << "answerAField" << QRect(85, 272, 260, 24) << "Правильный ответ";
-        QTest::newRow("wrong B") << "answerBField" << QRect(371, 272, 260, 24) << "Вариант ложного ответа";
-        QTest::newRow("wrong C") << "answerCField" << QRect(85, 295, 260, 24) << "Вариант ложного ответа";
-        QTest::newRow("wrong D") << "answerDField" << QRect(371, 295, 260, 24) << "Вариант ложного ответа";
-        QTest::newRow("explanation") << "explanationField" << QRect(85, 318, 522, 24) << "Файл с пояснениями!";
-        QTest::newRow("attach") << "attachButton" << QRect(607, 319, 23, 22) << "Подклеить файл!";
+        QTest::newRow("question") << "questionField" << QRect(86, 249, 545, 23) << "Вопрос";
+        QTest::newRow("correct") << "answerAField" << QRect(85, 272, 260, 23) << "Правильный ответ";
+        QTest::newRow("wrong B") << "answerBField" << QRect(371, 272, 260, 23) << "Вариант ложного ответа";
+        QTest::newRow("wrong C") << "answerCField" << QRect(85, 295, 260, 23) << "Вариант ложного ответа";
+        QTest::newRow("wrong D") << "answerDField" << QRect(371, 295, 260, 23) << "Вариант ложного ответа";
+        QTest::newRow("explanation") << "explanationField" << QRect(85, 318, 523, 24) << "Файл с пояснениями!";
+        QTest::newRow("attach") << "attachButton" << QRect(608, 319, 23, 22) << "Подклеить файл!";
         QTest::newRow("navigator") << "recordNavigator" << QRect(85, 345, 541, 22) << "";
     }
     void questionsPagePlaces()
@@ -147,8 +149,9 @@ private slots:
         EditorWindowFixture f;
         QWidget *w = f.find(name);
         QVERIFY(w);
-        QCOMPARE(w->parentWidget(), f.find(QStringLiteral("questionsPage")));
-        QCOMPARE(w->geometry(), place);
+        QWidget *page = f.find(QStringLiteral("questionsPage"));
+        QVERIFY(page->isAncestorOf(w));
+        QCOMPARE(QRect(w->mapTo(page, QPoint(0, 0)), w->size()), place);
         if (!hint.isEmpty())
             QCOMPARE(w->toolTip(), hint);
     }
@@ -159,7 +162,8 @@ private slots:
         auto *grid = f.find<QTableView>(QStringLiteral("questionGrid"));
         QVERIFY(grid);
         QCOMPARE(grid->height(), 160);
-        QCOMPARE(grid->y(), 45); // right below the page's tool bar
+        // right below the page's tool bar
+        QCOMPARE(grid->mapTo(f.find(QStringLiteral("questionsPage")), QPoint(0, 0)).y(), 45);
         QCOMPARE(grid->width(), f.find(QStringLiteral("questionsPage"))->width());
         QCOMPARE(grid->toolTip(), QStringLiteral("База данных вопросов\nдля игры\n\"Kvizor\""));
         const QStringList titles{"№", "Вопрос", "Правильный ответ", "Ложный ответ", "Ложный ответ",
@@ -195,9 +199,8 @@ private slots:
             QCOMPARE(edit->font().pixelSize(), 13);
         }
         QStringList labels;
-        // The record's labels stand on the page itself (the find bar has labels of its own).
-        for (const QLabel *l : f.find(QStringLiteral("questionsPage"))
-                                   ->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        // The record's labels stand among its fields (the find bar has labels of its own).
+        for (const QLabel *l : f.find(QStringLiteral("recordFields"))->findChildren<QLabel *>()) {
             labels << l->text();
             QVERIFY(l->font().bold());
             QCOMPARE(l->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
