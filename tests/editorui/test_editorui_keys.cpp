@@ -64,7 +64,13 @@ private slots:
             });
         };
         QTest::newRow("Ctrl+O open") << QKeySequence(Qt::CTRL | Qt::Key_O) << dialog("Kvizor");
-        QTest::newRow("Ctrl+S save") << QKeySequence(Qt::CTRL | Qt::Key_S) << dialog("Kvizor");
+        // The base opened has a file: Ctrl+S writes it without asking.
+        QTest::newRow("Ctrl+S save")
+            << QKeySequence(Qt::CTRL | Qt::Key_S) << WindowStep([](EditorWindowFixture &f) {
+                   QCOMPARE(f.window->script.dialogs.size(), 0);
+                   QVERIFY(f.window->script.calls.contains(
+                       QStringLiteral("wait Ждите, идет выгрузка базы вопросов")));
+               });
         QTest::newRow("Ctrl+Shift+S save as")
             << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << dialog("Kvizor");
         QTest::newRow("Ctrl+I import") << QKeySequence(Qt::CTRL | Qt::Key_I)
