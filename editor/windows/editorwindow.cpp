@@ -177,11 +177,13 @@ void EditorWindow::createPages()
     auto *undo = m_questions->findChild<QToolButton *>(QStringLiteral("undoButton"));
     auto *redo = m_questions->findChild<QToolButton *>(QStringLiteral("redoButton"));
     BindKey(redo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    // A change not yet posted can always be taken back: undo settles it into a step first.
+    // A record being edited may hold a change, or a cell editor text not handed to the table
+    // yet: undo settles it into a step first, so it can always be taken back.
     const auto followStack = [this, undo, redo] {
-        const WorkTable &table = m_base->table();
-        const bool typed = table.isModified() && !table.isBlankAppend();
-        undo->setEnabled(m_undo->stack().canUndo() || typed);
+        const WorkTable::State state = m_base->table().state();
+        const bool editing = state == WorkTable::State::Editing
+            || state == WorkTable::State::Appending;
+        undo->setEnabled(m_undo->stack().canUndo() || editing);
         redo->setEnabled(m_undo->stack().canRedo());
     };
     // The buttons are the receivers: the page goes before the base and its history.
