@@ -89,6 +89,12 @@ PreviewSeen SeePreview(QWidget *owner, const QString &name, const std::function<
 // Enter: the editor stays open and the table has heard nothing yet. Null when no editor opened.
 QLineEdit *TypeWithoutEnter(const EditorWindowFixture &f, int row, int column, const QString &text);
 
+// Types `text` into the grid's cell over the editor the grid opens, and commits it with Enter:
+// the record is in editing with the text.
+void TypeIntoCell(const EditorWindowFixture &f, int row, int column, const QString &text);
+// The questions of a question file as the editor reads them.
+QVector<QuestionRow> ReadBack(const QString &path);
+
 // A window over fresh temporary folders, shown.
 struct EditorWindowFixture
 {

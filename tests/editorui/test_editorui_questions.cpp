@@ -35,28 +35,6 @@ QTableView *Grid(const EditorWindowFixture &f)
     return f.find<QTableView>(QStringLiteral("questionGrid"));
 }
 
-// Types `text` into the grid's cell over the editor the grid opens, and commits it with Enter.
-void TypeIntoCell(const EditorWindowFixture &f, int row, int column, const QString &text)
-{
-    QTableView *grid = Grid(f);
-    const QModelIndex cell = grid->model()->index(row, column);
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
-    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("fieldEditor"));
-    QVERIFY(editor);
-    editor->selectAll();
-    TypeText(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents(); // the grid commits the editor's text queued
-}
-
-QVector<QuestionRow> ReadBack(const QString &path)
-{
-    QVector<QuestionRow> rows;
-    ReadQuestionFile(path, rows);
-    return rows;
-}
-
 } // namespace
 
 class TestEditorUiQuestions : public QObject

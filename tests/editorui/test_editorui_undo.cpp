@@ -41,25 +41,9 @@ void Press(const EditorWindowFixture &f, const QKeySequence &key)
     QTest::keySequence(grid, key);
 }
 
-// Types into a cell and presses Enter: the record is in editing with the text.
-void TypeIntoCell(const EditorWindowFixture &f, int row, int column, const QString &text)
-{
-    QLineEdit *editor = TypeWithoutEnter(f, row, column, text);
-    QVERIFY(editor);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents(); // the grid commits the editor's text queued
-}
-
 QVector<QuestionRow> Rows(const EditorWindowFixture &f)
 {
     return f.window->base().table().rows();
-}
-
-QVector<QuestionRow> ReadBack(const QString &path)
-{
-    QVector<QuestionRow> rows;
-    ReadQuestionFile(path, rows);
-    return rows;
 }
 
 } // namespace
