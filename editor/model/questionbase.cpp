@@ -196,6 +196,7 @@ void QuestionBase::createTable()
             m_locks.push_back(std::move(lock));
             m_workTablePath = path;
             m_table.create(path);
+            emit historyStarts(true);
             return;
         }
     }
@@ -208,6 +209,7 @@ Outcome QuestionBase::open()
     if (m_baseChanged && offerSave() == Outcome::Cancelled)
         return Outcome::Cancelled;
     m_table.close();
+    emit historyStarts(true);
     const std::optional<QString> chosen = m_display.chooseOpenFile(openDialog());
     if (!chosen)
         return Outcome::Cancelled;
@@ -229,6 +231,8 @@ void QuestionBase::load(const QString &path)
     WaitWindowShown wait(m_display, QStringLiteral("Ждите, идет загрузка базы вопросов"));
     createTable();
     m_questionFileName = path;
+    // Until the file is read whole the table is not that file: a save must ask for a name.
+    m_savedFile.clear();
     QVector<QuestionRow> rows;
     try {
         ReadQuestionFile(path, rows);
@@ -237,12 +241,15 @@ void QuestionBase::load(const QString &path)
         const bool changed = m_baseChanged;
         m_table.appendRows(rows);
         m_baseChanged = changed;
+        emit historyStarts(!changed);
         throw;
     }
     m_table.appendRows(rows);
     wait.close();
     m_savedFile = path;
     m_baseChanged = false;
+    // The rows read are the base as it came, not a step to take back.
+    emit historyStarts(true);
     m_display.setBaseCommandsEnabled(true);
 }
 
@@ -270,29 +277,32 @@ void QuestionBase::ensureTable()
 
 Outcome QuestionBase::save()
 {
+    if (m_savedFile.isEmpty() || InInstalledFolder(m_savedFile, m_installedFolder))
+        return saveAs();
+    return writeTo(m_savedFile);
+}
+
+Outcome QuestionBase::saveAs()
+{
     const std::optional<QString> chosen = m_display.chooseSaveFile(saveDialog());
     if (!chosen)
         return Outcome::Cancelled;
     RefuseInstalledFolderTarget(*chosen, m_installedFolder, m_dataFolder);
-    // Settles the record being edited; Cancel there stops before anything is written, so no
-    // file ever lacks a record of the base.
-    const int row = m_table.currentRow();
-    if (!m_table.first())
+    return writeTo(*chosen);
+}
+
+Outcome QuestionBase::writeTo(const QString &path)
+{
+    // Settles the record being edited where it is (appending no rows does just that); Cancel
+    // there stops before anything is written, so no file ever lacks a record of the base.
+    if (!m_table.appendRows({}))
         return Outcome::Cancelled;
     WaitWindowShown wait(m_display, QStringLiteral("Ждите, идет выгрузка базы вопросов"));
-    try {
-        WriteQuestionFile(*chosen, m_table.rows());
-    } catch (const QnError &) {
-        // The table stays as it was, with the teacher on the row where the save began.
-        m_table.moveTo(row);
-        throw;
-    }
+    WriteQuestionFile(path, m_table.rows());
     m_baseChanged = false;
-    m_savedFile = *chosen;
-    m_table.close();
-    QFile::remove(m_workTablePath);
-    if (!m_locks.empty())
-        m_locks.pop_back();
+    m_savedFile = path;
+    m_questionFileName = path;
+    emit saved();
     return Outcome::Done;
 }
 
@@ -308,6 +318,7 @@ bool QuestionBase::close()
     if (m_baseChanged && offerSave() == Outcome::Cancelled)
         return false;
     m_table.close();
+    emit historyStarts(true);
     m_locks.clear();
     cleanUpTables();
     return true;
@@ -361,6 +372,7 @@ bool QuestionBase::recoverLeftOver()
         m_questionFileName = NewBaseName;
         m_savedFile.clear();
         m_baseChanged = true;
+        emit historyStarts(false);
         m_display.setBaseCommandsEnabled(true);
         return true;
     }

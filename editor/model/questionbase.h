@@ -67,10 +67,15 @@ public:
     // True after any change of the base since the last open or save: an import, a field set
     // through the table, a record added or deleted, an explanation attached.
     bool baseChanged() const { return m_baseChanged; }
-    // The file the base came from ("noname.faq" for a new base); offered by the save dialog.
+    // The changed mark as the undo history sets it: false once every change since the last
+    // save (or open, or new) has been taken back, true again when one is done again.
+    void setBaseChanged(bool changed) { m_baseChanged = changed; }
+    // The file the base came from or was last saved to ("noname.faq" for a new base); offered
+    // by the save dialog.
     QString questionFileName() const { return m_questionFileName; }
     // The question file the base was last opened from or saved to; empty for a base never
-    // written (a new, recovered or imported one). The lessons page offers it as a lesson's file.
+    // written (a new, recovered or imported one, or one whose open failed). The lessons page
+    // offers it as a lesson's file, and save() writes to it without asking.
     QString savedFile() const { return m_savedFile; }
     // Full path of the current working table, empty before the first open or new.
     QString workTablePath() const { return m_workTablePath; }
@@ -89,16 +94,21 @@ public:
     // A new base: asks to save a changed base, then a fresh empty table and
     // questionFileName "noname.faq".
     Outcome newBase();
-    // Save: the dialog "Kvizor" / "Вопросы (*.faq)" preset to
-    // questionFileName (its name alone, in the data folder, for a base opened from the installed
-    // program's folder); a file chosen there is refused (RefuseInstalledFolderTarget). Then the
-    // table settles its record being edited: Cancel on "Сохранить сделанные изменения?" stops the
-    // save before anything is written (Cancelled). Writes the file under the wait window
-    // "Ждите, идет выгрузка базы вопросов", clears baseChanged, closes the table and deletes its
-    // file. On a closed table: "Таблица не активна" and no file.
-    // A failed write ("Unable to write to %s", or a record the writer refuses, named) leaves the
-    // table open with its records, its file and its lock, and baseChanged as it was.
+    // Save: to savedFile() without asking when the base has one outside the installed program's
+    // folder; otherwise as saveAs().
     Outcome save();
+    // Save as: the dialog "Kvizor" / "Вопросы (*.faq)" preset to questionFileName (its name
+    // alone, in the data folder, for a base opened from the installed program's folder); a file
+    // chosen there is refused (RefuseInstalledFolderTarget).
+    // Either way the table then settles its record being edited: Cancel on "Сохранить сделанные
+    // изменения?" stops the save before anything is written (Cancelled). Writes the file under
+    // the wait window "Ждите, идет выгрузка базы вопросов", clears baseChanged, makes the file
+    // the base's savedFile and questionFileName and emits saved(). The table stays open on the
+    // record the teacher was on, so that the work goes on; its file is removed when the window
+    // closes. On a closed table: "Таблица не активна" and no file.
+    // A failed write ("Unable to write to %s", or a record the writer refuses, named) leaves the
+    // table as it was, and baseChanged too.
+    Outcome saveAs();
     // "Файл был изменен!\rСохранить файл вопросов?" (Yes/No): Yes runs save(). Cancelled when the
     // save was cancelled, so that the caller stops too.
     Outcome offerSave();
@@ -144,6 +154,15 @@ public:
     // chosen path. A path longer than 200 characters is refused with a message, nothing stored.
     Outcome attachExplanation();
 
+signals:
+    // The undo history starts afresh: a base was opened, made, recovered or closed, and the
+    // steps of the table before are gone. `clean` tells whether the base as it stands has
+    // nothing unsaved (false for a recovered base or an open that failed in a changed base).
+    void historyStarts(bool clean);
+    // The base was written to its file: what the history holds now is what the file holds.
+    void saved();
+
+public:
     // The dialog setups (exact titles and filters), also for the windows' tests.
     FileDialogSetup openDialog() const;
     FileDialogSetup saveDialog() const;
@@ -153,6 +172,7 @@ public:
 
 private:
     void createTable();
+    Outcome writeTo(const QString &path);
     // A fresh empty base "noname.faq" when no table is open (the start of an import).
     void ensureTable();
     // The loading part of Open: a fresh table filled from the file under the wait window.

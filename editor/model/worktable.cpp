@@ -172,6 +172,48 @@ struct WorkTable::Dbf
     }
 };
 
+namespace {
+
+// "вопрос", "вопроса" or "вопросов", as Russian counts them.
+QString QuestionsCounted(int n)
+{
+    const int tens = n % 100;
+    const int ones = n % 10;
+    const char *word = (tens >= 11 && tens <= 14) ? "вопросов"
+        : ones == 1                               ? "вопрос"
+        : (ones >= 2 && ones <= 4)                ? "вопроса"
+                                                  : "вопросов";
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
+}
+
+bool OnlyExplanationDiffers(const QuestionRow &a, const QuestionRow &b)
+{
+    QuestionRow same = b;
+    same.A5 = a.A5;
+    return a.A5 != b.A5 && same == a;
+}
+
+} // namespace
+
+QString StepCaption(const TableStep &step)
+{
+    const int shown = step.row + 1;
+    switch (step.kind) {
+    case TableStep::Kind::Edit:
+        if (step.before.size() == 1 && step.after.size() == 1
+            && OnlyExplanationDiffers(step.before.first().row, step.after.first().row))
+            return QStringLiteral("Файл пояснений к записи %1").arg(shown);
+        return QStringLiteral("Изменена запись %1").arg(shown);
+    case TableStep::Kind::Add:
+        return QStringLiteral("Добавлена запись %1").arg(shown);
+    case TableStep::Kind::Delete:
+        return QStringLiteral("Удалена запись %1").arg(shown);
+    case TableStep::Kind::Import:
+        return QStringLiteral("Импорт: ") + QuestionsCounted(int(step.records.size()));
+    }
+    return QString();
+}
+
 int WorkTable::FieldWidth(int field)
 {
     return field >= 0 && field < FieldCount ? Fields[field].width : 0;
@@ -417,6 +459,7 @@ bool WorkTable::append()
     requireActive();
     if (!settle())
         return false;
+    m_appendedFrom = m_current >= 0 ? m_order.at(m_current) : -1;
     m_buffer = QuestionRow();
     m_modified = false;
     setState(State::Appending);
@@ -523,15 +566,21 @@ void WorkTable::post()
         cancel();
         return;
     }
+    TableStep step;
     int record;
     if (m_state == State::Appending) {
         record = int(m_records.size());
         writeRecord(record, m_buffer);
+        step.kind = TableStep::Kind::Add;
+        step.before << RecordState{m_records.at(record), true};
+        step.currentBefore = m_appendedFrom;
     } else {
         record = m_order.at(m_current);
+        step.before << stateOf(record);
         if (m_modified)
             writeRecord(record, m_buffer);
         m_order.removeAt(m_current);
+        step.currentBefore = record;
     }
     placeRecord(record);
     m_modified = false;
@@ -539,6 +588,13 @@ void WorkTable::post()
     setState(State::Browsing);
     resetTo(int(m_order.indexOf(record)));
     keepWhole();
+    step.records << record;
+    step.after << stateOf(record);
+    step.currentAfter = record;
+    step.row = m_current;
+    // An edit that stored the same texts again changed nothing.
+    if (step.kind == TableStep::Kind::Add || !(step.before.first().row == step.after.first().row))
+        emit stepDone(step);
 }
 
 void WorkTable::discardEdit()
@@ -575,13 +631,22 @@ void WorkTable::deleteCurrent()
     const int record = m_order.at(m_current);
     if (!DBFMarkRecordDeleted(m_dbf->handle, record, 1))
         throw QnError(QStringLiteral("Unable to write to %1").arg(DisplayPath(m_path)));
+    TableStep step;
+    step.kind = TableStep::Kind::Delete;
+    step.row = m_current;
+    step.records << record;
+    step.before << stateOf(record);
+    step.currentBefore = record;
     m_deleted[record] = true;
     m_order.removeAt(m_current);
     setState(State::Browsing);
     const int row = std::min(m_current, int(m_order.size()) - 1);
     resetTo(row);
+    step.after << stateOf(record);
+    step.currentAfter = row >= 0 ? m_order.at(row) : -1;
     emit edited();
     keepWhole();
+    emit stepDone(step);
 }
 
 void WorkTable::refresh()
@@ -625,6 +690,7 @@ bool WorkTable::appendRows(const QVector<QuestionRow> &rows)
     if (rows.isEmpty())
         return true;
     const int currentRecord = m_current >= 0 ? m_order.at(m_current) : -1;
+    const int firstRecord = int(m_records.size());
     auto announce = [&] {
         rebuildOrder();
         if (currentRecord >= 0)
@@ -634,6 +700,21 @@ bool WorkTable::appendRows(const QVector<QuestionRow> &rows)
         m_eof = m_order.isEmpty();
         emit edited();
     };
+    // One step for every row that went in, also when a bad row stopped the rest.
+    auto recordStep = [&] {
+        TableStep step;
+        step.kind = TableStep::Kind::Import;
+        for (int r = firstRecord; r < m_records.size(); ++r) {
+            step.records << r;
+            step.before << RecordState{m_records.at(r), true};
+            step.after << stateOf(r);
+        }
+        step.currentBefore = currentRecord;
+        step.currentAfter = m_current >= 0 ? m_order.at(m_current) : -1;
+        step.row = step.records.isEmpty() ? -1 : int(m_order.indexOf(step.records.first()));
+        if (!step.records.isEmpty())
+            emit stepDone(step);
+    };
     try {
         for (const QuestionRow &row : rows) {
             RequireLevelFits(row.level);
@@ -642,11 +723,54 @@ bool WorkTable::appendRows(const QVector<QuestionRow> &rows)
     } catch (...) {
         announce();
         keepWhole();
+        recordStep();
         throw;
     }
     announce();
     keepWhole();
+    recordStep();
     return true;
+}
+
+RecordState WorkTable::stateOf(int record) const
+{
+    return {m_records.at(record), m_deleted.at(record)};
+}
+
+void WorkTable::undoStep(const TableStep &step)
+{
+    applyStates(step, step.before, step.currentBefore);
+}
+
+void WorkTable::redoStep(const TableStep &step)
+{
+    applyStates(step, step.after, step.currentAfter);
+}
+
+void WorkTable::applyStates(const TableStep &step, const QVector<RecordState> &states,
+                            int current)
+{
+    requireActive();
+    if (m_state != State::Browsing) {
+        discardEdit();
+        setState(State::Browsing);
+    }
+    for (int i = 0; i < step.records.size(); ++i) {
+        const int record = step.records.at(i);
+        if (record < 0 || record >= m_records.size())
+            continue; // not a record of this table: nothing of it to restore
+        const RecordState &state = states.at(i);
+        // Writing the record's bytes also clears its deletion mark in the file.
+        writeRecord(record, state.row);
+        if (state.deleted && !DBFMarkRecordDeleted(m_dbf->handle, record, 1))
+            throw QnError(QStringLiteral("Unable to write to %1").arg(DisplayPath(m_path)));
+        m_deleted[record] = state.deleted;
+    }
+    rebuildOrder();
+    const int row = current >= 0 ? int(m_order.indexOf(current)) : -1;
+    resetTo(row >= 0 ? row : (m_order.isEmpty() ? -1 : 0));
+    m_eof = m_order.isEmpty();
+    keepWhole();
 }
 
 QVector<QuestionRow> WorkTable::rows() const

@@ -26,6 +26,35 @@
 
 class EditorDisplay;
 
+// A record of the table as one step of the undo history sees it: its texts and whether it is
+// deleted. A record added by a step is deleted before it.
+struct RecordState
+{
+    QuestionRow row;
+    bool deleted = false;
+};
+
+// One posted change of the working table, as it can be taken back and done again: the records it
+// touched by their record numbers, each as it was before and after, and the current record
+// before and after (-1 when none). Records are never removed from the file, only marked deleted,
+// so a record number stays valid for as long as the table is open.
+struct TableStep
+{
+    enum class Kind { Edit, Add, Delete, Import };
+    Kind kind = Kind::Edit;
+    int row = -1; // the row (in level order, from 0) the step showed the teacher: for its caption
+    QVector<int> records;
+    QVector<RecordState> before;
+    QVector<RecordState> after;
+    int currentBefore = -1;
+    int currentAfter = -1;
+};
+
+// The caption of a step in the undo history: "Изменена запись 12", "Добавлена запись 3",
+// "Удалена запись 5", "Файл пояснений к записи 4" (an edit of the explanation file alone),
+// "Импорт: 40 вопросов".
+QString StepCaption(const TableStep &step);
+
 class WorkTable : public QObject
 {
     Q_OBJECT
@@ -128,6 +157,14 @@ public:
     // Every stored row in level order (the edit buffer is not included).
     QVector<QuestionRow> rows() const;
 
+    // Takes a step back (undo) or does it again (redo): writes each record of the step as it was
+    // before (after) it, puts the rows in their level order and makes the step's current record
+    // before (after) it the current one. The record being edited must have been settled first;
+    // a change not yet posted is dropped here. Throws QnError("Таблица не активна") on a closed
+    // table and QnError("Unable to write to %s") when the file refuses; emits no stepDone.
+    void undoStep(const TableStep &step);
+    void redoStep(const TableStep &step);
+
 signals:
     // Rows came, went or moved: a view reads everything again.
     void tableReset();
@@ -137,6 +174,9 @@ signals:
     void stateChanged(WorkTable::State state);
     // The base was changed: a field set, a record added or deleted.
     void edited();
+    // A change was stored: a record posted with changes (edited or added), deleted, or rows
+    // appended by appendRows (one step for all of them, also when a bad row stopped it).
+    void stepDone(const TableStep &step);
 
 private:
     struct Dbf;
@@ -153,6 +193,8 @@ private:
     void rebuildOrder();
     void loadRecords();
     void discardEdit();
+    void applyStates(const TableStep &step, const QVector<RecordState> &states, int current);
+    RecordState stateOf(int record) const;
 
     EditorDisplay &m_display;
     std::unique_ptr<Dbf> m_dbf;
@@ -165,4 +207,5 @@ private:
     bool m_eof = true;
     QuestionRow m_buffer;           // the record being edited or appended
     bool m_modified = false;
+    int m_appendedFrom = -1;        // the record that was current when the append began
 };

@@ -11,6 +11,7 @@
 #include "questionbase.h"
 #include "questionspage.h"
 #include "toolbars.h"
+#include "undohistory.h"
 #include "waitwindow.h"
 #include "windowplace.h"
 
@@ -59,6 +60,7 @@ void SetUpEditorApplication()
 EditorWindow::EditorWindow(const QString &dataFolder, const QString &tempFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_base(std::make_unique<QuestionBase>(*this, dataFolder, tempFolder))
+    , m_undo(std::make_unique<UndoHistory>(*m_base))
     , m_dataFolder(dataFolder)
     , m_runner(*this, [this] {
         if (m_questions)
@@ -193,6 +195,11 @@ void EditorWindow::createPages()
         {"newBaseButton", "Создать новый вопросник!", "new", [this] { newBase(); },
          QKeySequence(Qt::CTRL | Qt::Key_N)},
         {"saveButton", "Сохранить файл!", "save", [this] { saveBase(); }, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"undoButton", "Отменить изменение", "undo", [this] { undoChange(); },
+         QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"redoButton", "Вернуть изменение", "redo", [this] { redoChange(); },
+         QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {"historyButton", "История изменений", "history", [this] { showChangeHistory(); }},
         {"checkBaseButton", "Проверить базу вопросов!", "check", [this] { checkBase(); }},
         {"exportButton", "Выгрузить базу в таблицу или для Moodle", "export",
          [this] { exportBase(); }, QKeySequence(Qt::CTRL | Qt::Key_E)},
@@ -202,8 +209,27 @@ void EditorWindow::createPages()
         {"questionsHelpButton", "Подсказка", "hint", [this] { openPageHelp(); }},
     }, m_pages);
     m_save = m_questions->findChild<QToolButton *>(QStringLiteral("saveButton"));
-    // The save dialog always asks for the name, so "save as" is the same command.
-    BindKey(m_save, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // "Save as" is the save button's second key.
+    BindKey(m_save, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveBaseAs(); });
+    auto *undo = m_questions->findChild<QToolButton *>(QStringLiteral("undoButton"));
+    auto *redo = m_questions->findChild<QToolButton *>(QStringLiteral("redoButton"));
+    BindKey(redo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    // A record being edited may hold a change, or a cell editor text not handed to the table
+    // yet: undo settles it into a step first, so it can always be taken back.
+    const auto followStack = [this, undo, redo] {
+        const WorkTable::State state = m_base->table().state();
+        const bool editing = state == WorkTable::State::Editing
+            || state == WorkTable::State::Appending;
+        undo->setEnabled(m_undo->stack().canUndo() || editing);
+        redo->setEnabled(m_undo->stack().canRedo());
+    };
+    // The buttons are the receivers: the page goes before the base and its history.
+    connect(&m_undo->stack(), &QUndoStack::indexChanged, undo, followStack);
+    connect(&m_undo->stack(), &QUndoStack::cleanChanged, undo, followStack);
+    connect(&m_base->table(), &WorkTable::edited, undo, followStack);
+    connect(&m_base->table(), &WorkTable::stateChanged, undo, followStack);
+    followStack();
+    connect(m_undo.get(), &UndoHistory::failed, this, &EditorWindow::errorBox);
     // Nothing to check or give out without a base.
     QList<QToolButton *> tableCommands;
     for (const char *name : {"checkBaseButton", "exportButton", "printBaseButton",
@@ -308,6 +334,30 @@ void EditorWindow::newBase()
 void EditorWindow::saveBase()
 {
     m_runner.run([this] { m_base->save(); });
+}
+
+void EditorWindow::saveBaseAs()
+{
+    m_runner.run([this] { m_base->saveAs(); });
+}
+
+void EditorWindow::undoChange()
+{
+    m_runner.run([this] { m_undo->undo(); });
+}
+
+void EditorWindow::redoChange()
+{
+    m_runner.run([this] { m_undo->redo(); });
+}
+
+void EditorWindow::showChangeHistory()
+{
+    // Nothing is being typed while the list is open: it is modal to the window.
+    m_runner.run([this] {
+        m_undo->settle();
+        ShowUndoHistory(*m_undo, this);
+    });
 }
 
 void EditorWindow::importQuestions()

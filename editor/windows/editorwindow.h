@@ -20,6 +20,7 @@ class QTabWidget;
 class QToolButton;
 class QuestionBase;
 class QuestionsPage;
+class UndoHistory;
 
 // Sets the application title "Kvizor Модуль преподавателя." (what the task bar shows), the icon
 // and the window font; the editor's main() calls it before the window is made.
@@ -41,6 +42,7 @@ public:
     void openAtStart(const QString &path) { m_startFile = path; }
 
     QuestionBase &base() const { return *m_base; }
+    UndoHistory &undoHistory() const { return *m_undo; }
 
     // The help context of the page now shown: 40, 60 or 70.
     int pageHelpContext() const;
@@ -67,7 +69,15 @@ public slots:
     void pageChanged(int index);
     void openBase();
     void newBase();
+    // Saves to the base's file; asks for a name only when the base has none yet.
     void saveBase();
+    // Saves under a name asked for every time.
+    void saveBaseAs();
+    // Takes the last change of the base back, or does the one taken back again.
+    void undoChange();
+    void redoChange();
+    // The list of the changes since the base was opened, to step back and forth through.
+    void showChangeHistory();
     // Imports questions from a file; those without a level take the one marked in the level
     // selector.
     void importQuestions();
@@ -117,6 +127,7 @@ private:
     QString printedBaseName() const;
 
     std::unique_ptr<QuestionBase> m_base;
+    std::unique_ptr<UndoHistory> m_undo;
     QString m_dataFolder;
     CommandRunner m_runner;
     QPointer<BaseCheckDialog> m_checkDialog;

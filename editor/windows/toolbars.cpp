@@ -48,7 +48,7 @@ private:
 
 } // namespace
 
-void BindKey(QAbstractButton *button, const QKeySequence &key)
+void BindKey(QAbstractButton *button, const QKeySequence &key, std::function<void()> command)
 {
     // The action lives on the button's parent: a tool button with actions of its own would
     // offer them as a menu.
@@ -58,8 +58,12 @@ void BindKey(QAbstractButton *button, const QKeySequence &key)
     action->setShortcutContext(Qt::WindowShortcut);
     button->parentWidget()->addAction(action);
     new KeyFollowsButton(button, action);
-    QObject::connect(action, &QAction::triggered, button, [button] {
-        if (button->isEnabled())
+    QObject::connect(action, &QAction::triggered, button, [button, command] {
+        if (!button->isEnabled())
+            return;
+        if (command)
+            command();
+        else
             button->click();
     });
     // The hints as they were before the first key, and the keys so far.

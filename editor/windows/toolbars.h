@@ -37,8 +37,11 @@ QString EditorPicture(const char *name);
 // Gives a button its key: pressed anywhere in the window while the button is shown and enabled,
 // the key clicks it (a hidden page's buttons take no keys). The hint (tooltip and status line)
 // names the key after the text, "Сохранить файл! (Ctrl+S)"; the accessible name stays the
-// text alone, and the accessible description names the key.
-void BindKey(QAbstractButton *button, const QKeySequence &key);
+// text alone, and the accessible description names the key. With a `command`, the key runs that
+// instead of the click: a second command of the same button, such as "save as" of the save
+// button.
+void BindKey(QAbstractButton *button, const QKeySequence &key,
+             std::function<void()> command = {});
 
 // A tool button with its command: objectName, hint, picture (a name for EditorPicture), what
 // a click does and, when not empty, its key (BindKey).

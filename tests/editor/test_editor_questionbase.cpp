@@ -82,8 +82,9 @@ private slots:
     void openReadsFileSideCases();
     void openFailuresLeaveTheTable_data();
     void openFailuresLeaveTheTable();
+    void failedOpenIsNotSavedOverTheBaseBefore();
     void cancelledOpenDialogLeavesTableClosed();
-    void saveClosesTableAndDeletesItsFile();
+    void saveKeepsTheTableAndAsksForANameOnce();
     void saveOfEmptyBaseWritesEndOnly();
     void levelsOutsideTheGameKeepTheirSections();
     void saveSettlesRecordBeingEdited_data();
@@ -277,7 +278,7 @@ void TestEditorQuestionBase::everyCharacterOfAFileSurvivesOpenAndSave()
     m_display.files << source << file(QStringLiteral("saved.faq"));
     QCOMPARE(m_base->open(), Outcome::Done);
     QCOMPARE(m_base->table().rowCount(), 5);
-    QCOMPARE(m_base->save(), Outcome::Done);
+    QCOMPARE(m_base->saveAs(), Outcome::Done);
     QVERIFY(m_display.allScripted());
     QCOMPARE(ReadBytes(file(QStringLiteral("saved.faq"))), fixture);
 
@@ -378,6 +379,23 @@ void TestEditorQuestionBase::openFailuresLeaveTheTable()
     QVERIFY(m_base->baseChanged()); // as it was before the open
 }
 
+// The rows left by an open that failed are not the file the base had before: Save asks for a
+// name rather than writing them over that file.
+void TestEditorQuestionBase::failedOpenIsNotSavedOverTheBaseBefore()
+{
+    const QByteArray good = Lines({"[1]", ScrambleLine("Первый?|a|b|c|d|"), "[End]"});
+    WriteBytes(file(QStringLiteral("good.faq")), good);
+    WriteBytes(file(QStringLiteral("bad.faq")),
+               Lines({"[2]", ScrambleLine("Второй?|a|b|c|d|"), "[x]"}));
+    m_display.files << file(QStringLiteral("good.faq")) << file(QStringLiteral("bad.faq"));
+    QCOMPARE(m_base->open(), Outcome::Done);
+    QVERIFY(!QnErrorText([&] { m_base->open(); }).isEmpty());
+    QCOMPARE(m_base->table().rowCount(), 1);
+    QCOMPARE(m_base->save(), Outcome::Cancelled); // the dialog came, and nothing was answered
+    QCOMPARE(m_display.dialogs.last().title, QStringLiteral("Kvizor"));
+    QCOMPARE(ReadBytes(file(QStringLiteral("good.faq"))), good);
+}
+
 void TestEditorQuestionBase::cancelledOpenDialogLeavesTableClosed()
 {
     newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
@@ -389,12 +407,14 @@ void TestEditorQuestionBase::cancelledOpenDialogLeavesTableClosed()
     QVERIFY(!QFile::exists(file(QStringLiteral("after.faq"))));
 }
 
-void TestEditorQuestionBase::saveClosesTableAndDeletesItsFile()
+// A base never saved asks for its name; once it has one, save writes there without asking and
+// the teacher goes on working on the same record; save as always asks. The working table lives
+// on until the window closes.
+void TestEditorQuestionBase::saveKeepsTheTableAndAsksForANameOnce()
 {
-    newBaseWith(*m_base, m_display, {"2|q|a|b|c|d|"});
+    newBaseWith(*m_base, m_display, {"2|q|a|b|c|d|", "1|p|a|b|c|d|"});
     const QString table = m_base->workTablePath();
-    QVERIFY(QFile::exists(table));
-    QVERIFY(QFile::exists(table + ".lock"));
+    QVERIFY(m_base->table().moveTo(1));
     m_display.calls.clear();
     m_display.files << file(QStringLiteral("s.faq"));
     QCOMPARE(m_base->save(), Outcome::Done);
@@ -406,15 +426,36 @@ void TestEditorQuestionBase::saveClosesTableAndDeletesItsFile()
     QCOMPARE(dialog.folder, m_program);
     QCOMPARE(dialog.fileName, QStringLiteral("noname.faq"));
     QVERIFY(!m_base->baseChanged());
-    QVERIFY(!m_base->table().isActive());
-    QVERIFY(!QFile::exists(table));
-    QVERIFY(!QFile::exists(table + ".lock"));
-    QCOMPARE(m_base->questionFileName(), QStringLiteral("noname.faq"));
+    QVERIFY(m_base->table().isActive());
+    QCOMPARE(m_base->table().currentRow(), 1);
+    QVERIFY(QFile::exists(table));
+    QVERIFY(QFile::exists(table + ".lock"));
+    QCOMPARE(m_base->questionFileName(), file(QStringLiteral("s.faq")));
 
-    // A second save finds the table closed and writes nothing.
-    m_display.files << file(QStringLiteral("second.faq"));
-    QCOMPARE(QnErrorText([&] { m_base->save(); }), QStringLiteral("Таблица не активна"));
-    QVERIFY(!QFile::exists(file(QStringLiteral("second.faq"))));
+    // The second save asks for no name and writes the change to the same file, once the record
+    // being typed into is settled.
+    m_base->table().setText(WorkTable::QQ, QStringLiteral("Изменён"));
+    m_display.calls.clear();
+    m_display.yesNoCancel << YesNoCancel::Yes;
+    QCOMPARE(m_base->save(), Outcome::Done);
+    QCOMPARE(m_display.calls,
+             QStringList({"ync Сохранить сделанные изменения?",
+                          "wait Ждите, идет выгрузка базы вопросов", "closeWait"}));
+    QVector<QuestionRow> read;
+    ReadQuestionFile(file(QStringLiteral("s.faq")), read);
+    QCOMPARE(read.at(1).QQ, QStringLiteral("Изменён"));
+    QVERIFY(!m_base->baseChanged());
+
+    // Save as asks, preset to the file of the base, and the base goes on under the new name.
+    m_display.files << file(QStringLiteral("copy.faq"));
+    QCOMPARE(m_base->saveAs(), Outcome::Done);
+    QCOMPARE(m_display.dialogs.last().fileName, file(QStringLiteral("s.faq")));
+    QCOMPARE(m_base->savedFile(), file(QStringLiteral("copy.faq")));
+    QCOMPARE(ReadBytes(file(QStringLiteral("copy.faq"))), ReadBytes(file(QStringLiteral("s.faq"))));
+
+    // The window's close removes the table.
+    QVERIFY(m_base->close());
+    QVERIFY(!QFile::exists(table));
 }
 
 void TestEditorQuestionBase::saveOfEmptyBaseWritesEndOnly()
@@ -569,7 +610,8 @@ void TestEditorQuestionBase::failedSaveKeepsTheBase()
     QVector<QuestionRow> saved;
     ReadQuestionFile(file(QStringLiteral("elsewhere.faq")), saved);
     QCOMPARE(saved, kept);
-    QVERIFY(!QFile::exists(table));
+    QVERIFY(m_base->table().isActive());
+    QVERIFY(!m_base->baseChanged());
 }
 
 // The demo base opened from the installed program's folder is offered for saving in the data
@@ -1066,7 +1108,7 @@ void TestEditorQuestionBase::importCancelledAtEditedRecordAddsNothing()
     QCOMPARE(m_base->baseChanged(), marked);
 }
 
-// Import needs no "new base" first: at the editor's start and after a save closed the table, the
+// Import needs no "new base" first: at the editor's start (or after an open was cancelled) the
 // questions go into a new base "noname.faq" that still has to be saved; a file that gives
 // nothing to add opens no base.
 void TestEditorQuestionBase::importWithNoBaseOpenStartsANewBase()
@@ -1090,15 +1132,22 @@ void TestEditorQuestionBase::importWithNoBaseOpenStartsANewBase()
     m_display.files << file(QStringLiteral("saved.faq"));
     QCOMPARE(m_base->save(), Outcome::Done);
     QCOMPARE(m_base->savedFile(), file(QStringLiteral("saved.faq")));
-    QVERIFY(!m_base->table().isActive());
-    // After the save, the next import starts another new base; the saved file stays as it is.
+    // The saved base stays open: the next import adds to it, and the file stays as it is
+    // until the base is saved again.
+    m_display.files << file(QStringLiteral("in.txt"));
+    QCOMPARE(m_base->importFile(), Outcome::Done);
+    QCOMPARE(m_base->table().rowCount(), 4);
+    QCOMPARE(m_base->savedFile(), file(QStringLiteral("saved.faq")));
+    QVector<QuestionRow> saved;
+    ReadQuestionFile(file(QStringLiteral("saved.faq")), saved);
+    QCOMPARE(saved.size(), 2);
+    // A cancelled open closes the base; the import after it starts a new one.
+    m_display.yesNo = {false};
+    QCOMPARE(m_base->open(), Outcome::Cancelled);
     m_display.files << file(QStringLiteral("in.txt"));
     QCOMPARE(m_base->importFile(), Outcome::Done);
     QCOMPARE(m_base->table().rowCount(), 2);
     QVERIFY(m_base->savedFile().isEmpty());
-    QVector<QuestionRow> saved;
-    ReadQuestionFile(file(QStringLiteral("saved.faq")), saved);
-    QCOMPARE(saved.size(), 2);
 }
 
 void TestEditorQuestionBase::attachSetsExplanation()

@@ -1,5 +1,6 @@
 // The working table: the dBase file it writes, the level order, editing and its prompts.
 #include "cp1251.h"
+#include "qnerror.h"
 #include "recordingeditordisplay.h"
 #include "testsupport.h"
 #include "worktable.h"
@@ -69,6 +70,8 @@ private slots:
     void closingWithUnpostedChangesAsks_data();
     void closingWithUnpostedChangesAsks();
     void signalsFollowTheRows();
+    void stepsTakeTheTableBackExactly_data();
+    void stepsTakeTheTableBackExactly();
 
 private:
     QString tablePath() const { return m_dir->filePath(QStringLiteral("Qz00007.dbf")); }
@@ -564,6 +567,106 @@ void TestEditorWorkTable::signalsFollowTheRows()
     table.close();
     QCOMPARE(current.takeLast().at(0).toInt(), -1);
     QCOMPARE(states.takeLast().at(0).value<WorkTable::State>(), WorkTable::State::Closed);
+}
+
+// Each kind of stored change is one step: taken back, the table holds the rows it held before, in
+// the same order, with the same current record, in the file too; done again, the rows after.
+void TestEditorWorkTable::stepsTakeTheTableBackExactly_data()
+{
+    QTest::addColumn<std::function<void(WorkTable &)>>("change");
+    QTest::addColumn<QString>("caption"); // empty: no step at all
+    using Change = std::function<void(WorkTable &)>;
+    // The table holds "1 a", "2 b", "2 c", "5 d" with "c" (row 2) current.
+    QTest::newRow("edit moving the record to another level")
+        << Change([](WorkTable &t) {
+               t.setLevel(1);
+               t.setText(WorkTable::QQ, QStringLiteral("c changed"));
+               t.post();
+           })
+        << "Изменена запись 2";
+    QTest::newRow("explanation attached")
+        << Change([](WorkTable &t) {
+               t.edit();
+               t.setText(WorkTable::A5, QStringLiteral("/doc/c.htm"));
+               t.post();
+           })
+        << "Файл пояснений к записи 3";
+    QTest::newRow("record added among its level")
+        << Change([](WorkTable &t) {
+               QVERIFY(t.append());
+               t.setLevel(2);
+               t.setText(WorkTable::QQ, QStringLiteral("new"));
+               t.post();
+           })
+        << "Добавлена запись 4";
+    QTest::newRow("record deleted")
+        << Change([](WorkTable &t) { t.deleteCurrent(); }) << "Удалена запись 3";
+    QTest::newRow("import of two rows")
+        << Change([](WorkTable &t) { QVERIFY(t.appendRows({Row(0, "zero"), Row(2, "two")})); })
+        << "Импорт: 2 вопроса";
+    QTest::newRow("import stopped by a bad row keeps the rows before")
+        << Change([](WorkTable &t) {
+               QVERIFY_THROWS_EXCEPTION(QnError, t.appendRows({Row(3, "three"), Row(100, "bad")}));
+           })
+        << "Импорт: 1 вопрос";
+    QTest::newRow("edit posted without a change")
+        << Change([](WorkTable &t) {
+               t.edit();
+               t.setText(WorkTable::QQ, QStringLiteral("x"));
+               t.setText(WorkTable::QQ, QStringLiteral("c"));
+               t.post();
+           })
+        << QString();
+    QTest::newRow("appended record nobody typed into")
+        << Change([](WorkTable &t) {
+               QVERIFY(t.append());
+               t.setLevel(4);
+               t.post();
+           })
+        << QString();
+}
+
+void TestEditorWorkTable::stepsTakeTheTableBackExactly()
+{
+    QFETCH(std::function<void(WorkTable &)>, change);
+    QFETCH(QString, caption);
+    WorkTable table(*m_display);
+    QVector<TableStep> steps;
+    connect(&table, &WorkTable::stepDone, this, [&](const TableStep &step) { steps << step; });
+    table.create(tablePath());
+    QVERIFY(table.appendRows({Row(2, "b"), Row(5, "d"), Row(1, "a"), Row(2, "c")}));
+    QVERIFY(table.moveTo(2));
+    steps.clear();
+    const QVector<QuestionRow> before = table.rows();
+    const QuestionRow currentBefore = table.current();
+
+    change(table);
+    if (caption.isEmpty()) {
+        QCOMPARE(steps.size(), 0);
+        QCOMPARE(table.rows(), before);
+        return;
+    }
+    QCOMPARE(steps.size(), 1);
+    QCOMPARE(StepCaption(steps.first()), caption);
+    const QVector<QuestionRow> after = table.rows();
+    QVERIFY(after != before);
+    const int rowAfter = table.currentRow();
+
+    table.undoStep(steps.first());
+    QCOMPARE(table.rows(), before);
+    QCOMPARE(table.currentRow(), 2);
+    QCOMPARE(table.current(), currentBefore);
+    table.close();
+    table.open(tablePath());
+    QCOMPARE(table.rows(), before);
+
+    table.redoStep(steps.first());
+    QCOMPARE(table.rows(), after);
+    QCOMPARE(table.currentRow(), rowAfter);
+    table.close();
+    table.open(tablePath());
+    QCOMPARE(table.rows(), after);
+    QCOMPARE(steps.size(), 1); // taking back and doing again are no new steps
 }
 
 QTEST_GUILESS_MAIN(TestEditorWorkTable)

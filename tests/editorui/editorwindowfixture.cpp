@@ -128,6 +128,21 @@ QLineEdit *TypeWithoutEnter(const EditorWindowFixture &f, int row, int column, c
     return editor;
 }
 
+void TypeIntoCell(const EditorWindowFixture &f, int row, int column, const QString &text)
+{
+    QLineEdit *editor = TypeWithoutEnter(f, row, column, text);
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the grid commits the editor's text queued
+}
+
+QVector<QuestionRow> ReadBack(const QString &path)
+{
+    QVector<QuestionRow> rows;
+    ReadQuestionFile(path, rows);
+    return rows;
+}
+
 PreviewSeen SeePreview(QWidget *owner, const QString &name, const std::function<void()> &open)
 {
     PreviewSeen seen;

@@ -89,6 +89,11 @@ PreviewSeen SeePreview(QWidget *owner, const QString &name, const std::function<
 // Enter: the editor stays open and the table has heard nothing yet. Null when no editor opened.
 QLineEdit *TypeWithoutEnter(const EditorWindowFixture &f, int row, int column, const QString &text);
 
+// Types `text` into the grid's cell over the editor the grid opens, and commits it with Enter:
+// the record is in editing with the text.
+void TypeIntoCell(const EditorWindowFixture &f, int row, int column, const QString &text);
+// The questions of a question file as the editor reads them.
+QVector<QuestionRow> ReadBack(const QString &path);
 // Whether a fixture's window finds the size, place, columns and border that an earlier window
 // of the test left in the user's settings, or opens as on a first start.
 enum class WindowMemory { Forget, Keep };

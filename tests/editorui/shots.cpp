@@ -122,6 +122,14 @@ int main(int argc, char *argv[])
     if (auto *find = window.findChild<QLineEdit *>(QStringLiteral("findField")))
         QTest::keyClick(find, Qt::Key_Escape);
 
+    // The history of the changes so far: the edit posted for the check, and a record deleted.
+    window.base().table().moveTo(2);
+    window.base().table().deleteCurrent();
+    window.showChangeHistory();
+    Shot(QStringLiteral("editor-history"));
+    for (QDialog *d : window.findChildren<QDialog *>())
+        d->close();
+
     auto *pages = window.findChild<QTabWidget *>(QStringLiteral("pages"));
     pages->setCurrentIndex(1);
     Shot(QStringLiteral("editor-lessons"));

@@ -64,7 +64,13 @@ private slots:
             });
         };
         QTest::newRow("Ctrl+O open") << QKeySequence(Qt::CTRL | Qt::Key_O) << dialog("Kvizor");
-        QTest::newRow("Ctrl+S save") << QKeySequence(Qt::CTRL | Qt::Key_S) << dialog("Kvizor");
+        // The base opened has a file: Ctrl+S writes it without asking.
+        QTest::newRow("Ctrl+S save")
+            << QKeySequence(Qt::CTRL | Qt::Key_S) << WindowStep([](EditorWindowFixture &f) {
+                   QCOMPARE(f.window->script.dialogs.size(), 0);
+                   QVERIFY(f.window->script.calls.contains(
+                       QStringLiteral("wait Ждите, идет выгрузка базы вопросов")));
+               });
         QTest::newRow("Ctrl+Shift+S save as")
             << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << dialog("Kvizor");
         QTest::newRow("Ctrl+I import") << QKeySequence(Qt::CTRL | Qt::Key_I)
@@ -126,6 +132,38 @@ private slots:
         f.find<QTableView>(QStringLiteral("questionGrid"))->setFocus();
         Press(f, key);
         check(f);
+        QCOMPARE(f.window->errors(), QStringList());
+    }
+
+    // The undo keys after one change (the second question deleted), with the focus in the grid:
+    // how many times each is pressed, after one Ctrl+Z or none, and the questions left.
+    void undoKeysTakeBackAndRedo_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<int>("undoneBefore");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("Ctrl+Z undo") << QKeySequence(Qt::CTRL | Qt::Key_Z) << 0 << 3;
+        QTest::newRow("Ctrl+Z with nothing left to undo") << QKeySequence(Qt::CTRL | Qt::Key_Z) << 1 << 3;
+        QTest::newRow("Ctrl+Y redo") << QKeySequence(Qt::CTRL | Qt::Key_Y) << 1 << 2;
+        QTest::newRow("Ctrl+Shift+Z redo") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) << 1 << 2;
+        QTest::newRow("Ctrl+Y with nothing to redo") << QKeySequence(Qt::CTRL | Qt::Key_Y) << 0 << 2;
+    }
+    void undoKeysTakeBackAndRedo()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(int, undoneBefore);
+        QFETCH(int, rowsAfter);
+        EditorWindowFixture f;
+        f.openBase(ThreeRows());
+        f.window->base().table().moveTo(1);
+        f.window->base().table().deleteCurrent();
+        Activate(f);
+        f.find<QTableView>(QStringLiteral("questionGrid"))->setFocus();
+        for (int n = 0; n < undoneBefore; ++n)
+            Press(f, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        Press(f, key);
+        QCOMPARE(f.window->base().table().rowCount(), rowsAfter);
+        QCOMPARE(f.window->base().table().rows().contains(ThreeRows().at(1)), rowsAfter == 3);
         QCOMPARE(f.window->errors(), QStringList());
     }
 

@@ -35,28 +35,6 @@ QTableView *Grid(const EditorWindowFixture &f)
     return f.find<QTableView>(QStringLiteral("questionGrid"));
 }
 
-// Types `text` into the grid's cell over the editor the grid opens, and commits it with Enter.
-void TypeIntoCell(const EditorWindowFixture &f, int row, int column, const QString &text)
-{
-    QTableView *grid = Grid(f);
-    const QModelIndex cell = grid->model()->index(row, column);
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
-    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("fieldEditor"));
-    QVERIFY(editor);
-    editor->selectAll();
-    TypeText(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents(); // the grid commits the editor's text queued
-}
-
-QVector<QuestionRow> ReadBack(const QString &path)
-{
-    QVector<QuestionRow> rows;
-    ReadQuestionFile(path, rows);
-    return rows;
-}
-
 } // namespace
 
 class TestEditorUiQuestions : public QObject
@@ -230,9 +208,8 @@ private slots:
         QCOMPARE(Grid(f)->model()->rowCount(), 2);
         QVERIFY(Shown(f, "questionField") != QStringLiteral("Второй?"));
 
-        const QString saved = f.programFolder + QStringLiteral("saved.faq");
-        f.window->script.files << saved;
-        f.window->script.yesNo << false;
+        // The base opened saves to its own file.
+        const QString saved = f.programFolder + QStringLiteral("base.faq");
         f.click(QStringLiteral("saveButton"));
         QCOMPARE(f.window->errors(), QStringList());
         QCOMPARE(ReadBack(saved), QVector<QuestionRow>({ThreeRows()[0], ThreeRows()[2]}));
@@ -355,31 +332,26 @@ private slots:
         QCOMPARE(grid->model()->index(0, column).data().toString(), kept);
     }
 
-    // Saving writes the base in level order; the page is empty afterwards.
+    // Saving writes the base in level order to the file it was opened from, without a dialog;
+    // the page goes on showing the base on the same record.
     void saveWritesTheFile()
     {
         EditorWindowFixture f;
         f.openBase(ThreeRows());
         TypeIntoCell(f, 1, 2, QStringLiteral("Верно"));
         f.click(QStringLiteral("navPost"));
-        const QString saved = f.programFolder + QStringLiteral("saved.faq");
-        f.window->script.files << saved;
+        const QString saved = f.programFolder + QStringLiteral("base.faq");
+        f.window->script.dialogs.clear();
         f.click(QStringLiteral("saveButton"));
         QCOMPARE(f.window->errors(), QStringList());
-        QCOMPARE(f.window->script.dialogs.last().title, QStringLiteral("Kvizor"));
-        QCOMPARE(f.window->script.dialogs.last().fileName, f.programFolder + QStringLiteral("base.faq"));
+        QVERIFY(f.window->script.dialogs.isEmpty());
         QVERIFY(f.window->script.calls.contains(QStringLiteral("wait Ждите, идет выгрузка базы вопросов")));
         QVector<QuestionRow> expected = ThreeRows();
         expected[1].A1 = QStringLiteral("Верно");
         QCOMPARE(ReadBack(saved), expected);
-        QCOMPARE(Grid(f)->model()->rowCount(), 0);
-        QCOMPARE(Shown(f, "questionField"), QString());
-        QVERIFY(!f.button(QStringLiteral("navNext"))->isEnabled());
-
-        // A second save finds the table closed.
-        f.window->script.files << saved;
-        f.click(QStringLiteral("saveButton"));
-        QCOMPARE(f.window->errors(), QStringList{QStringLiteral("Таблица не активна")});
+        QCOMPARE(Grid(f)->model()->rowCount(), 3);
+        QCOMPARE(Shown(f, "questionField"), QStringLiteral("Второй?"));
+        QVERIFY(f.button(QStringLiteral("navNext"))->isEnabled());
     }
 
     // Saving while a cell's change is not yet stored asks about it first: Yes saves the change
@@ -398,13 +370,13 @@ private slots:
         EditorWindowFixture f;
         f.openBase(ThreeRows());
         TypeIntoCell(f, 2, 1, QStringLiteral("Третий, исправленный?"));
-        const QString saved = f.programFolder + QStringLiteral("saved.faq");
-        f.window->script.files << saved;
+        const QString saved = f.programFolder + QStringLiteral("base.faq");
+        const QByteArray before = ReadBytes(saved);
         f.window->script.yesNoCancel << answer;
         f.click(QStringLiteral("saveButton"));
         QCOMPARE(f.window->asked(),
                  QStringList{QStringLiteral("ync Сохранить сделанные изменения?")});
-        QCOMPARE(QFile::exists(saved), written);
+        QCOMPARE(ReadBytes(saved) != before, written);
         if (written) {
             QCOMPARE(ReadBack(saved).at(2).QQ, QStringLiteral("Третий, исправленный?"));
         } else {
@@ -434,11 +406,12 @@ private slots:
     }
 
     // The exit button goes the way of the window's close button: a changed base asks to save;
-    // a cancelled save dialog keeps the window open; No lets it close.
+    // a cancelled save dialog (of a base never saved) keeps the window open; No lets it close.
     void exitButtonWithChangedBase()
     {
         EditorWindowFixture f;
-        f.openBase(ThreeRows());
+        f.click(QStringLiteral("newBaseButton"));
+        QVERIFY(f.window->base().table().appendRows(ThreeRows()));
         TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
         f.click(QStringLiteral("navPost"));
         QVERIFY(f.window->base().baseChanged());
@@ -497,9 +470,9 @@ private slots:
         QCOMPARE(Grid(f)->currentIndex().row(), 9);
         QCOMPARE(Shown(f, "questionField"), QStringLiteral("Вопрос уровня 10?"));
 
-        // Once the save has closed the table there is nothing to check.
-        f.window->script.files << f.programFolder + QStringLiteral("saved.faq");
-        f.click(QStringLiteral("saveButton"));
+        // Once a cancelled open has closed the table there is nothing to check.
+        f.click(QStringLiteral("openButton"));
+        QVERIFY(!f.window->base().table().isActive());
         QVERIFY(!f.button(QStringLiteral("checkBaseButton"))->isEnabled());
     }
 

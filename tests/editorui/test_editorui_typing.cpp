@@ -57,7 +57,9 @@ private slots:
         QTest::addColumn<QString>("command");      // objectName, or "close" / "page"
         QTest::addColumn<QVector<bool>>("yesNo");  // also the OK/Cancel answers
         QTest::addColumn<QVector<YesNoCancel>>("ync");
-        QTest::addColumn<QStringList>("files");    // "saved", "import", "attach", "cancel"
+        // The file dialogs' answers: "import", "attach", "cancel". The save asks none: the base
+        // goes to the file it was opened from.
+        QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<Kept>("kept");
 
@@ -66,11 +68,11 @@ private slots:
         const QStringList none;
         const QStringList baseThenRecord{AskSaveBase, AskRecord};
         QTest::newRow("open") << "openButton" << yes << keep
-                              << QStringList{"saved", "cancel"} << baseThenRecord << Kept::InFile;
-        QTest::newRow("new") << "newBaseButton" << yes << keep << QStringList{"saved"}
+                              << QStringList{"cancel"} << baseThenRecord << Kept::InFile;
+        QTest::newRow("new") << "newBaseButton" << yes << keep << none
                              << baseThenRecord << Kept::InFile;
         QTest::newRow("save") << "saveButton" << QVector<bool>() << keep
-                              << QStringList{"saved"} << QStringList{AskRecord} << Kept::InFile;
+                              << none << QStringList{AskRecord} << Kept::InFile;
         QTest::newRow("import") << "importButton" << QVector<bool>() << keep
                                 << QStringList{"import"} << QStringList{AskRecord} << Kept::Stored;
         QTest::newRow("attach") << "attachButton" << QVector<bool>() << QVector<YesNoCancel>()
@@ -87,9 +89,9 @@ private slots:
                              << none << none << Kept::InRecord;
         QTest::newRow("mail") << "mailButton" << QVector<bool>() << QVector<YesNoCancel>()
                               << none << none << Kept::InRecord;
-        QTest::newRow("exit") << "exitButton" << yes << keep << QStringList{"saved"}
+        QTest::newRow("exit") << "exitButton" << yes << keep << none
                               << baseThenRecord << Kept::InFile;
-        QTest::newRow("window close") << "close" << yes << keep << QStringList{"saved"}
+        QTest::newRow("window close") << "close" << yes << keep << none
                                       << baseThenRecord << Kept::InFile;
         QTest::newRow("page switch") << "page" << QVector<bool>() << QVector<YesNoCancel>()
                                      << none << none << Kept::InRecord;
@@ -116,15 +118,13 @@ private slots:
 
         EditorWindowFixture f;
         f.openBase(ThreeRows());
-        const QString saved = f.programFolder + QStringLiteral("saved.faq");
+        const QString saved = f.programFolder + QStringLiteral("base.faq");
         const QString import = f.programFolder + QStringLiteral("import.txt");
         const QString attached = f.programFolder + QStringLiteral("пояснение.htm");
         WriteBytes(import, QStringLiteral("5|Пятый?|А|Б|В|Г|").toUtf8());
         for (const QString &file : files) {
             std::optional<QString> answer; // "cancel"
-            if (file == "saved")
-                answer = saved;
-            else if (file == "import")
+            if (file == "import")
                 answer = import;
             else if (file == "attach")
                 answer = attached;

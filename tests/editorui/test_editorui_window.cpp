@@ -100,6 +100,9 @@ private slots:
         QTest::newRow("new") << "newBaseButton" << "Создать новый вопросник!|Ctrl+N" << true;
         QTest::newRow("save") << "saveButton" << "Сохранить файл!|Ctrl+S, Ctrl+Shift+S" << false;
         QTest::newRow("check") << "checkBaseButton" << "Проверить базу вопросов!" << false;
+        QTest::newRow("undo") << "undoButton" << "Отменить изменение|Ctrl+Z" << false;
+        QTest::newRow("redo") << "redoButton" << "Вернуть изменение|Ctrl+Y, Ctrl+Shift+Z" << false;
+        QTest::newRow("history") << "historyButton" << "История изменений" << true;
         QTest::newRow("page help") << "questionsHelpButton" << "Подсказка" << true;
     }
     void toolButtons()
