@@ -25,8 +25,9 @@ QVector<QuestionRow> ThreeRows()
             Row(12, QStringLiteral("Третий?"))};
 }
 
-ScriptedEditorWindow::ScriptedEditorWindow(const QString &programFolder, const QString &tempFolder)
-    : EditorWindow(programFolder, tempFolder)
+ScriptedEditorWindow::ScriptedEditorWindow(ClassStore &store, const QString &programFolder,
+                                           const QString &tempFolder)
+    : EditorWindow(store, programFolder, tempFolder)
 {
 }
 
@@ -74,7 +75,7 @@ void TypeText(QWidget *w, const QString &text)
 EditorWindowFixture::EditorWindowFixture()
     : programFolder(programDir.path() + QLatin1Char('/'))
     , tempFolder(tempDir.path() + QLatin1Char('/'))
-    , window(new ScriptedEditorWindow(programFolder, tempFolder))
+    , window(new ScriptedEditorWindow(store, programFolder, tempFolder))
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
