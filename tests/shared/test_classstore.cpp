@@ -120,7 +120,7 @@ void TestClassStore::folderLessonIsTheRegistrySection()
 
 void TestClassStore::folderLayoutIsTheScreensSection()
 {
-    WriteBytes(RegistryPath(folder()), "[1280x1024]\r\nОтвет=20\r\n");
+    WriteBytes(RegistryPath(folder()), ToCp1251(QStringLiteral("[1280x1024]\r\nОтвет=20\r\n")));
     const Layout layout = FolderStore(folder()).layout(1280, 1024);
     QVERIFY(layout.registered);
     QCOMPARE(layout.answerFont, 20);
