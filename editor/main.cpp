@@ -1,6 +1,6 @@
-// dremix: the teacher's editor. Chooses the class's data folder and shows the editor's window;
-// a question file named on the command line ("dremix [--folder PATH] file.faq", as a file
-// manager passes a double-clicked file) is opened once the window is up.
+// dremix: the teacher's editor. Chooses the class's data folder and store and shows the
+// editor's window; a question file named on the command line ("dremix [--folder PATH] file.faq",
+// as a file manager passes a double-clicked file) is opened once the window is up.
 
 #include "datafolder.h"
 #include "editorwindow.h"
@@ -21,9 +21,12 @@ int main(int argc, char *argv[])
     const QString startFolder = QDir::currentPath();
     if (!StartInDataFolder(QApplication::arguments()))
         return 1;
+    const std::unique_ptr<ClassStore> store = StartClassStore(QApplication::arguments());
+    if (!store)
+        return 1;
     const QStringList files = FileArguments(QApplication::arguments(), startFolder);
     const QString file = files.value(0);
-    EditorWindow window(DataFolder(), WorkTableFolder());
+    EditorWindow window(*store, DataFolder(), WorkTableFolder());
     window.openAtStart(file);
     ExitAfterFirstPaintWhenAsked(window);
     window.show();

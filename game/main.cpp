@@ -1,5 +1,5 @@
-// vorbal: the game program. Chooses the class's data folder, creates the main window and the
-// engine, wires them together and runs until the exit command or the idle exit.
+// vorbal: the game program. Chooses the class's data folder and store, creates the main window
+// and the engine, wires them together and runs until the exit command or the idle exit.
 
 #include "gameengine.h"
 #include "gamewindow.h"
@@ -33,9 +33,12 @@ int main(int argc, char *argv[])
     LoadQtRussian();
     if (!StartInDataFolder(QApplication::arguments()))
         return 1;
+    const std::unique_ptr<ClassStore> store = StartClassStore(QApplication::arguments());
+    if (!store)
+        return 1;
 
-    GameWindow form(DataFolder(), ProgramFolder());
-    GameEngine engine(form, DataFolder(), ProgramFolder());
+    GameWindow form(*store, ProgramFolder());
+    GameEngine engine(form, *store, ProgramFolder());
     form.setEngine(&engine);
     QObject::connect(&form, &GameWindow::exitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -34,6 +34,10 @@ public:
     // The folder's path or the server's address without a password, for messages.
     virtual QString where() const = 0;
     virtual bool isServer() const = 0;
+    // The local file of the results register when the store keeps one (the folder), of which
+    // the teacher's copy is taken before a clear; empty for a store that keeps cleared results
+    // itself.
+    virtual QString registerFile() const { return QString(); }
 
     // --- lessons and layouts (the lesson code is compared as the folder compares it)
     // The lesson's six fields, each missing one at its value in `current`.

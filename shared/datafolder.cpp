@@ -18,29 +18,43 @@
 namespace {
 
 const QString FolderSwitch = QStringLiteral("--folder");
+const QString ServerSwitch = QStringLiteral("--server");
 
-// Walks the arguments after the program's name: `onFolder` gets each value of the folder switch,
-// `onOther` every other argument.
-template<typename OnFolder, typename OnOther>
-void ScanArguments(const QStringList &arguments, OnFolder onFolder, OnOther onOther)
+// What the value of each switch that takes one is, for the message when it is missing.
+QString MissingValueMessage(const QString &name)
 {
-    const QString withValue = FolderSwitch + QLatin1Char('=');
+    if (name == ServerSwitch)
+        return QStringLiteral("После %1 нужно указать адрес сервера класса.").arg(name);
+    return QStringLiteral("После %1 нужно указать папку данных класса.").arg(name);
+}
+
+// Walks the arguments after the program's name: `onValue` gets each switch that takes a value
+// ("--folder", "--server", also written "--folder=PATH") with its value, `onOther` every other
+// argument. A switch without its value throws.
+template<typename OnValue, typename OnOther>
+void ScanArguments(const QStringList &arguments, OnValue onValue, OnOther onOther)
+{
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
+        QString name;
         QString value;
-        if (a == FolderSwitch) {
-            if (i + 1 < arguments.size())
-                value = arguments.at(++i);
-        } else if (a.startsWith(withValue)) {
-            value = a.mid(withValue.size());
-        } else {
+        for (const QString &known : {FolderSwitch, ServerSwitch}) {
+            if (a == known) {
+                name = known;
+                if (i + 1 < arguments.size())
+                    value = arguments.at(++i);
+            } else if (a.startsWith(known + QLatin1Char('='))) {
+                name = known;
+                value = a.mid(known.size() + 1);
+            }
+        }
+        if (name.isEmpty()) {
             onOther(a);
             continue;
         }
         if (value.isEmpty())
-            throw QnError(QStringLiteral("После %1 нужно указать папку данных класса.")
-                              .arg(FolderSwitch));
-        onFolder(value);
+            throw QnError(MissingValueMessage(name));
+        onValue(name, value);
     }
 }
 
@@ -83,12 +97,12 @@ QStringList SystemSettingsFiles()
     return files;
 }
 
-// The value of the key "Folder" in the general section of an INI file as the administrator wrote
+// The value of the key (such as "Folder") in the general section of an INI file as the administrator wrote
 // it, with only the blanks around it and double quotes around the whole of it taken off. QSettings
 // would read "/mnt/7 класс, физика" as a list of two, cut the value at ";" and take "\" as an
 // escape, and a folder's name may hold any of these. nullopt when the file or the key is missing;
 // of two such keys the last counts.
-std::optional<QString> RawFolderValue(const QString &file)
+std::optional<QString> RawSettingValue(const QString &file, const QString &key)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -106,7 +120,7 @@ std::optional<QString> RawFolderValue(const QString &file)
             continue;
         }
         const int eq = line.indexOf(QLatin1Char('='));
-        if (!general || eq < 0 || line.left(eq).trimmed() != QLatin1String("Folder"))
+        if (!general || eq < 0 || line.left(eq).trimmed() != key)
             continue;
         QString v = line.mid(eq + 1).trimmed();
         if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
@@ -118,17 +132,22 @@ std::optional<QString> RawFolderValue(const QString &file)
 
 struct SystemSetting
 {
-    QString file;  // the file that sets "Folder", empty when none does
+    QString file;  // the file that sets the key, empty when none does
     QString value;
 };
 
-SystemSetting SystemFolderEntry()
+SystemSetting SystemEntry(const QString &key)
 {
     for (const QString &file : SystemSettingsFiles()) {
-        if (const std::optional<QString> value = RawFolderValue(file))
+        if (const std::optional<QString> value = RawSettingValue(file, key))
             return {file, *value};
     }
     return {};
+}
+
+SystemSetting SystemFolderEntry()
+{
+    return SystemEntry(QStringLiteral("Folder"));
 }
 
 // The path with its links resolved as far as it exists: a file or folder not made yet is taken
@@ -195,18 +214,29 @@ QString WriteTrialProblem(const QString &folder)
 
 } // namespace
 
+QString SwitchArgument(const QStringList &arguments, const QString &name)
+{
+    QString found;
+    ScanArguments(
+        arguments,
+        [&](const QString &switchName, const QString &value) {
+            if (switchName == name)
+                found = value;
+        },
+        [](const QString &) {});
+    return found;
+}
+
 QString FolderArgument(const QStringList &arguments)
 {
-    QString folder;
-    ScanArguments(arguments, [&](const QString &value) { folder = value; }, [](const QString &) {});
-    return folder;
+    return SwitchArgument(arguments, FolderSwitch);
 }
 
 QStringList FileArguments(const QStringList &arguments, const QString &startFolder)
 {
     QStringList files;
     const QDir start(startFolder);
-    ScanArguments(arguments, [](const QString &) {}, [&](const QString &a) {
+    ScanArguments(arguments, [](const QString &, const QString &) {}, [&](const QString &a) {
         if (!a.startsWith(QLatin1Char('-')))
             files << QDir::cleanPath(start.absoluteFilePath(a));
     });
@@ -241,6 +271,16 @@ QString SystemSettingsFile()
 QString SystemFolderSetting()
 {
     return SystemFolderEntry().value;
+}
+
+QString SystemServerSetting()
+{
+    return SystemEntry(QStringLiteral("Server")).value;
+}
+
+QString SystemServerSettingFile()
+{
+    return SystemEntry(QStringLiteral("Server")).file;
 }
 
 QString DataFolderProblem(const DataFolderChoice &choice, const QString &programFolder,

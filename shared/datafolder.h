@@ -27,8 +27,11 @@ struct DataFolderChoice
 // The value of the switch "--folder" among the program's arguments (the program's name first),
 // empty when there is none. The last one wins. Throws QnError when the switch has no value.
 QString FolderArgument(const QStringList &arguments);
-// The program's arguments that name files (all but the program's name, the folder switch with
-// its value, and other switches beginning with "-"), as absolute paths: a relative name is taken
+// The value of a switch that takes one ("--folder", "--server") among the arguments, empty when
+// there is none; the last one wins. Throws QnError when either switch lacks its value.
+QString SwitchArgument(const QStringList &arguments, const QString &name);
+// The program's arguments that name files (all but the program's name, the folder and server
+// switches with their values, and other switches beginning with "-"), as absolute paths: a relative name is taken
 // from `startFolder`, the folder the program was started in.
 QStringList FileArguments(const QStringList &arguments, const QString &startFolder);
 
@@ -46,6 +49,9 @@ bool IsPackaged(const QString &programFolder);
 // files are those QSettings' system scope reads, in its order.
 QString SystemSettingsFile();
 QString SystemFolderSetting();
+// The key "Server" of the same files (a school's server, see OpenClassStore), read as "Folder" is.
+QString SystemServerSetting();
+QString SystemServerSettingFile(); // the file that sets it, empty when none does
 
 // What keeps the chosen folder from serving as the data folder, as a message for the user that
 // names the folder, says where it was chosen and what rights every user of the class needs

@@ -22,12 +22,24 @@ int SchemeLength(const QString &text)
     return i;
 }
 
+// The length of the scheme or drive letter before ":", 0 when the text begins with none.
+int PrefixBeforeColon(const QString &text)
+{
+    const int scheme = SchemeLength(text);
+    return scheme > 0 && scheme < text.size() && text.at(scheme) == QLatin1Char(':') ? scheme : 0;
+}
+
 } // namespace
+
+bool NamesStoredDocument(const QString &explanation)
+{
+    return PrefixBeforeColon(explanation) == 0 && !explanation.startsWith(QLatin1Char('/'));
+}
 
 QUrl ExplanationAddress(const QString &programFolder, const QString &explanation)
 {
-    const int scheme = SchemeLength(explanation);
-    if (scheme > 0 && scheme < explanation.size() && explanation.at(scheme) == QLatin1Char(':')) {
+    const int scheme = PrefixBeforeColon(explanation);
+    if (scheme > 0) {
         if (scheme == 1) // a drive letter
             return QUrl::fromLocalFile(explanation);
         return QUrl(explanation);

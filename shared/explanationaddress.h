@@ -9,3 +9,7 @@
 // ":" or with "/"; anything else names a file in the program folder. `programFolder` ends with a
 // separator (one is added when it does not).
 QUrl ExplanationAddress(const QString &programFolder, const QString &explanation);
+
+// Whether the explanation names a document kept with the question bases, by a name relative to
+// where they lie: neither an address with a scheme nor a drive letter nor an absolute path.
+bool NamesStoredDocument(const QString &explanation);

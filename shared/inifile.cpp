@@ -253,49 +253,94 @@ QVector<IniEntry> IniReadSection(const QString &file, const QString &section)
     return entries;
 }
 
-void IniWriteText(const QString &file, const QString &section, const QString &key,
-                  const QString &value)
+namespace {
+
+// One entry checked and turned into the bytes the file holds.
+struct EntryBytes
 {
-    const QByteArray sectionBytes = TrimControls(ToCp1251(section));
+    QByteArray key;
+    QByteArray wantedKey; // upper-cased, as names are compared
+    QByteArray value;
+};
+
+EntryBytes CheckedEntry(const QString &file, const QString &key, const QString &value)
+{
     const QByteArray keyBytes = TrimControls(ToCp1251(key));
     const QByteArray valueBytes = ToCp1251(value);
-    if (HasLineBreak(sectionBytes))
-        RefuseName(file, QStringLiteral("имя раздела содержит управляющие знаки."));
     if (keyBytes.isEmpty() || keyBytes.startsWith('[') || keyBytes.contains('=')
         || HasLineBreak(keyBytes))
         RefuseName(file, QStringLiteral("недопустимое имя ключа \"%1\".").arg(key));
     if (HasLineBreak(valueBytes))
         RefuseName(file, QStringLiteral("значение ключа \"%1\" содержит управляющие знаки.").arg(key));
+    return {keyBytes, UpperCp1251Bytes(keyBytes), valueBytes};
+}
 
-    const QByteArray wantedSection = UpperCp1251Bytes(sectionBytes);
-    const QByteArray wantedKey = UpperCp1251Bytes(keyBytes);
-    const QByteArray entryLine = keyBytes + "=" + valueBytes + "\r\n";
+QByteArray CheckedSection(const QString &file, const QString &section)
+{
+    const QByteArray sectionBytes = TrimControls(ToCp1251(section));
+    if (HasLineBreak(sectionBytes))
+        RefuseName(file, QStringLiteral("имя раздела содержит управляющие знаки."));
+    return sectionBytes;
+}
+
+// The file's bytes with the entry set: replaced in place, appended to its section, or in a new
+// section at the end; nullopt when the entry is there with that value already.
+std::optional<QByteArray> WithEntry(const QByteArray &bytes, const QByteArray &sectionBytes,
+                                    const EntryBytes &entry)
+{
+    const QByteArray entryLine = entry.key + "=" + entry.value + "\r\n";
+    const Section found = FindSection(bytes, UpperCp1251Bytes(sectionBytes));
+    if (!found.found) {
+        // A last line without a break gets one before the new section.
+        const bool open = !bytes.isEmpty() && bytes.back() != '\r' && bytes.back() != '\n';
+        return bytes + (open ? "\r\n" : "") + "[" + sectionBytes + "]\r\n" + entryLine;
+    }
+    // A new entry goes after the last entry of the section, or after its header.
+    qsizetype insertAt = found.body;
+    LineWalk line(QByteArrayView(bytes).first(found.end), found.body);
+    while (line.next()) {
+        const Parsed p = Parse(line.text());
+        if (p.kind != Kind::Entry)
+            continue;
+        if (SameName(p.name, entry.wantedKey)) {
+            const QByteArrayView text = line.text();
+            const qsizetype valueBegin = line.begin + text.indexOf('=') + 1;
+            if (QByteArrayView(bytes).sliced(valueBegin, line.textEnd - valueBegin) == entry.value)
+                return std::nullopt;
+            return Spliced(bytes, valueBegin, line.textEnd, entry.value);
+        }
+        insertAt = line.end;
+    }
+    // That line gets a break first when it is the file's last line and has none.
+    const bool open = bytes.at(insertAt - 1) != '\r' && bytes.at(insertAt - 1) != '\n';
+    return Spliced(bytes, insertAt, insertAt, open ? "\r\n" + entryLine : entryLine);
+}
+
+} // namespace
+
+void IniWriteText(const QString &file, const QString &section, const QString &key,
+                  const QString &value)
+{
+    const QByteArray sectionBytes = CheckedSection(file, section);
+    const EntryBytes entry = CheckedEntry(file, key, value);
+    RewriteFile(file, [&](const QByteArray &bytes, bool) {
+        return WithEntry(bytes, sectionBytes, entry);
+    });
+}
+
+void IniWriteEntries(const QString &file, const QString &section, const QVector<IniEntry> &entries)
+{
+    const QByteArray sectionBytes = CheckedSection(file, section);
+    QVector<EntryBytes> checked;
+    for (const IniEntry &entry : entries)
+        checked << CheckedEntry(file, entry.key, entry.value);
     RewriteFile(file, [&](const QByteArray &bytes, bool) -> std::optional<QByteArray> {
-        const Section found = FindSection(bytes, wantedSection);
-        if (!found.found) {
-            // A last line without a break gets one before the new section.
-            const bool open = !bytes.isEmpty() && bytes.back() != '\r' && bytes.back() != '\n';
-            return bytes + (open ? "\r\n" : "") + "[" + sectionBytes + "]\r\n" + entryLine;
+        std::optional<QByteArray> changed;
+        for (const EntryBytes &entry : checked) {
+            if (std::optional<QByteArray> next = WithEntry(changed ? *changed : bytes, sectionBytes, entry))
+                changed = std::move(next);
         }
-        // A new entry goes after the last entry of the section, or after its header.
-        qsizetype insertAt = found.body;
-        LineWalk line(QByteArrayView(bytes).first(found.end), found.body);
-        while (line.next()) {
-            const Parsed p = Parse(line.text());
-            if (p.kind != Kind::Entry)
-                continue;
-            if (SameName(p.name, wantedKey)) {
-                const QByteArrayView text = line.text();
-                const qsizetype valueBegin = line.begin + text.indexOf('=') + 1;
-                if (QByteArrayView(bytes).sliced(valueBegin, line.textEnd - valueBegin) == valueBytes)
-                    return std::nullopt;
-                return Spliced(bytes, valueBegin, line.textEnd, valueBytes);
-            }
-            insertAt = line.end;
-        }
-        // That line gets a break first when it is the file's last line and has none.
-        const bool open = bytes.at(insertAt - 1) != '\r' && bytes.at(insertAt - 1) != '\n';
-        return Spliced(bytes, insertAt, insertAt, open ? "\r\n" + entryLine : entryLine);
+        return changed;
     });
 }
 

@@ -39,6 +39,10 @@ QVector<IniRawEntry> IniReadSectionBytes(const QString &file, const QString &sec
 // cannot be stored as one entry: they throw QnError naming the file and write nothing.
 void IniWriteText(const QString &file, const QString &section, const QString &key,
                   const QString &value);
+// Writes the entries into the section as IniWriteText would one after another, in one rewrite of
+// the file: either all of them are written or, when one cannot be stored or the write fails,
+// none.
+void IniWriteEntries(const QString &file, const QString &section, const QVector<IniEntry> &entries);
 // "0x"/"0X" + hex when longer than two characters, else decimal with optional blanks and sign;
 // anything else gives `def`.
 int IniReadNumber(const QString &file, const QString &section, const QString &key, int def);

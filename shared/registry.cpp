@@ -20,13 +20,13 @@ QString RegistryPath(const QString &folder)
 
 void SaveLesson(const QString &code, const Lesson &lesson, const QString &folder)
 {
-    const QString file = RegistryPath(folder);
-    IniWriteText(file, code, Faculty, lesson.faculty);
-    IniWriteText(file, code, Course, lesson.course);
-    IniWriteText(file, code, Group, lesson.group);
-    IniWriteText(file, code, Discipline, lesson.discipline);
-    IniWriteText(file, code, Topic, lesson.topic);
-    IniWriteText(file, code, QuestionFileKey, lesson.questionFile);
+    IniWriteEntries(RegistryPath(folder), code,
+                    {{Faculty, lesson.faculty},
+                     {Course, lesson.course},
+                     {Group, lesson.group},
+                     {Discipline, lesson.discipline},
+                     {Topic, lesson.topic},
+                     {QuestionFileKey, lesson.questionFile}});
 }
 
 Lesson LoadLesson(const QString &code, const Lesson &current, const QString &folder)

@@ -19,8 +19,8 @@ struct Lesson
     QString questionFile; // "Вопросник"
 };
 
-// Writes the six keys in the order Факультет, Курс, Группа, Урок, Тема, Вопросник; a failing
-// write throws "Unable to write to %s" and leaves the later keys unwritten.
+// Writes the six keys in the order Факультет, Курс, Группа, Урок, Тема, Вопросник, in one rewrite
+// of the file: a failing write throws "Unable to write to %s" and leaves the lesson as it was.
 void SaveLesson(const QString &code, const Lesson &lesson, const QString &folder = DataFolder());
 // Reads the six keys with the fields of `current` as defaults.
 Lesson LoadLesson(const QString &code, const Lesson &current,

@@ -57,19 +57,20 @@ std::optional<Grade> GradeOf(const QString &grade)
     }
 }
 
-void CheckLessonHasResults(const QString &code, const QString &folder)
+void CheckLessonHasResults(const QString &code, ClassStore &store)
 {
-    if (CountLessonLines(code, folder) == 0)
+    if (store.lessonResults(code).isEmpty())
         throw QnError(NoResultsMessage());
 }
 
-GradeSheet ReadGradeSheet(const QString &code, const QDate &date, const QString &folder)
+GradeSheet ReadGradeSheet(const QString &code, const QDate &date, ClassStore &store)
 {
-    CheckLessonHasResults(code, folder);
     GradeSheet sheet;
+    sheet.records = store.lessonResults(code);
+    if (sheet.records.isEmpty())
+        throw QnError(NoResultsMessage());
     sheet.code = code;
-    sheet.titles = ReadLessonTitles(code, folder);
-    sheet.records = ReadLessonResults(code, folder);
+    sheet.titles = store.lessonTitles(code);
     sheet.date = date;
     return sheet;
 }
@@ -153,13 +154,17 @@ QString RegisterBackupName(const QDateTime &when, int number)
     return ResultsFileName() + QLatin1Char('.') + numbered + QStringLiteral(".bak");
 }
 
-RegisterCopy ClearLessonResults(const QString &code, const QString &folder, const QDateTime &now)
+RegisterCopy ClearLessonResults(const QString &code, ClassStore &store, const QDateTime &now)
 {
-    const QString registerPath = ResultsPath(folder);
+    const QString registerPath = store.registerFile();
     RegisterCopy copy;
+    if (registerPath.isEmpty()) {
+        copy.path = store.clearLesson(code);
+        return copy;
+    }
     // The copy is taken under the register's lock, right before the erase, so that a result a
     // seat writes meanwhile is in the copy or waits until the erase is done.
-    EraseLesson(code, folder, [&] {
+    copy.path = store.clearLesson(code, [&] {
         copy.path = TrashCopy(registerPath);
         copy.inTrash = !copy.path.isEmpty();
         // No usable trash: a dated copy beside the register. QFile::copy never replaces a file,
@@ -176,6 +181,7 @@ RegisterCopy ClearLessonResults(const QString &code, const QString &folder, cons
                                          "ни в корзину, ни рядом с ним.\r"
                                          "Результаты занятия не удалены.")
                               .arg(DisplayPath(registerPath)));
+        return copy.path;
     });
     return copy;
 }

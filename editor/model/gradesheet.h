@@ -3,9 +3,7 @@
 // the titles of the registry "vorbal.ini", turned into the formatted lines the page shows and
 // prints, the CSV text of the table, and the counts that the page charts.
 
-#include "programfolder.h"
-#include "registry.h"
-#include "results.h"
+#include "classstore.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -57,15 +55,13 @@ struct GradeSheet
 
 inline QString NoResultsMessage() { return QStringLiteral("По этому занятию данных нет!"); }
 
-// Throws "Cannot open file %s" when the register does not exist and NoResultsMessage() when
-// the lesson has no lines in it (a section without entries, a missing section).
-void CheckLessonHasResults(const QString &code, const QString &folder = DataFolder());
+// Throws the store's error when it cannot be read (the folder: "Cannot open file %s" without a
+// register) and NoResultsMessage() when the lesson has no results.
+void CheckLessonHasResults(const QString &code, ClassStore &store);
 
-// Reads the lesson's results (one read of the register) and titles. Throws "Cannot open file %s"
-// when the register does not exist and NoResultsMessage() when the lesson has no lines in it.
+// Reads the lesson's results and titles from the store, refusing as CheckLessonHasResults.
 // `code` is used as given (the page upper-cases the prompt's answer).
-GradeSheet ReadGradeSheet(const QString &code, const QDate &date = QDate::currentDate(),
-                          const QString &folder = DataFolder());
+GradeSheet ReadGradeSheet(const QString &code, const QDate &date, ClassStore &store);
 
 // A table row: ": " name (28, left) " : " count (7, centred) " : " grade (20, left) " : ";
 // longer texts are not cut and push the rest of the row to the right.
@@ -101,13 +97,14 @@ struct RegisterCopy
 // ("vorbal.rez.2026-12-16-1412-2.bak") when that name is taken; numbers go up to 100.
 QString RegisterBackupName(const QDateTime &when, int number = 1);
 
-// Clears the lesson's results, never without a copy of the whole register first: the copy goes
-// to the user's home trash under the name "vorbal.rez" (restored from there, it goes back to the
+// Clears the lesson's results (ClassStore::clearLesson). A store that keeps cleared results
+// itself (a server) keeps the copy; otherwise never without a copy of the whole register first:
+// the copy goes to the user's home trash under the name "vorbal.rez" (restored from there, it goes back to the
 // register's place), or, when there is no usable trash, into a dated file beside the register
 // (RegisterBackupName, never replacing an earlier one). Then the lesson's section is erased. The
 // copy is taken under the register's lock right before the erase, so a result that a seat writes
 // at that moment is either in the copy or written after the erase. Returns where the copy went;
 // a lesson without results erases nothing and copies nothing (the path is empty then). When no copy can be made, throws QnError naming the register and
 // erases nothing; a failing erase throws "Unable to write to %s".
-RegisterCopy ClearLessonResults(const QString &code, const QString &folder = DataFolder(),
+RegisterCopy ClearLessonResults(const QString &code, ClassStore &store,
                                 const QDateTime &now = QDateTime::currentDateTime());

@@ -113,12 +113,13 @@ QString CheckStorableLesson(const QString &code, const Lesson &lesson)
     return QString();
 }
 
-void SaveLessonPage(const QString &code, const Lesson &lesson, const QString &folder)
+void SaveLessonPage(const QString &code, const Lesson &lesson, ClassStore &store,
+                    const QString &folder)
 {
     const QString refusal = CheckStorableLesson(code, lesson);
     if (!refusal.isEmpty())
         throw QnError(refusal);
-    SaveLesson(code, lesson, folder);
+    store.saveLesson(code, lesson);
     if (!lesson.topic.trimmed().isEmpty())
         IniWriteText(TopicMapPath(folder), TopicSection(), lesson.topic, lesson.questionFile);
 }

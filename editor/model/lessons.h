@@ -1,13 +1,14 @@
 #pragma once
 // The lessons page's logic without widgets: the reference lists of faculties ("VORB1.SPR") and
 // disciplines ("VORB2.SPR"), the topic map in "dremix.ini" (section "Тема": topic = question
-// file), and the checks that keep out of the files what the INI format cannot carry.
+// file), and the checks that keep out of the store what the lesson registry cannot carry.
 //
 // The reference lists are addressed by their bare names, that is in the current directory (the
-// program folder while the editor runs); "dremix.ini" and "vorbal.ini" live in the folder given.
+// data folder while the editor runs); "dremix.ini" lives in the folder given, the lessons in the
+// class's store.
 
+#include "classstore.h"
 #include "programfolder.h"
-#include "registry.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,12 +35,13 @@ QString TopicQuestionFile(const QString &topic, const QString &folder = DataFold
 // cannot be written, with `text` upper-cased and `items` unchanged.
 bool SaveReferenceEntry(QString &text, QStringList &items, const QString &listFile);
 
-// Saves the lesson as the page does: the six registry keys under `code`, then the topic's
-// question file into the map. A topic that is blank after trimming is not put into the map (an
-// INI key cannot be empty). Throws QnError before writing anything when the code, the topic or a
-// value cannot be stored so that it reads back as it is (see CheckStorableLesson); a failing
-// write throws "Unable to write to %s" and leaves what was written before.
-void SaveLessonPage(const QString &code, const Lesson &lesson,
+// Saves the lesson as the page does: the lesson into the store under `code` (whole or not at
+// all), then the topic's question file into the map in `folder`. A topic that is blank after
+// trimming is not put into the map (an INI key cannot be empty). Throws QnError before writing
+// anything when the code, the topic or a value cannot be stored so that it reads back as it is
+// (see CheckStorableLesson); a failing write throws the store's message ("Unable to write to
+// %s") and leaves what was written before.
+void SaveLessonPage(const QString &code, const Lesson &lesson, ClassStore &store,
                     const QString &folder = DataFolder());
 // The refusal message for a lesson that the INI files cannot carry, or the empty text when it
 // can be stored: an empty code; a code with "]", a line break or a character outside CP1251; a

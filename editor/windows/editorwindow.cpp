@@ -57,9 +57,11 @@ void SetUpEditorApplication()
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
-EditorWindow::EditorWindow(const QString &dataFolder, const QString &tempFolder, QWidget *parent)
+EditorWindow::EditorWindow(ClassStore &store, const QString &dataFolder, const QString &tempFolder,
+                           QWidget *parent)
     : QMainWindow(parent)
     , m_base(std::make_unique<QuestionBase>(*this, dataFolder, tempFolder))
+    , m_store(store)
     , m_undo(std::make_unique<UndoHistory>(*m_base))
     , m_dataFolder(dataFolder)
     , m_runner(*this, [this] {
@@ -252,9 +254,9 @@ void EditorWindow::createPages()
         p.page->setProperty(HelpContextProperty, PageHelpContext(m_pages->count()));
         m_pages->addTab(p.page, QString::fromUtf8(p.caption));
     }
-    auto *lessons = new LessonsPage(m_dataFolder);
+    auto *lessons = new LessonsPage(m_store, m_dataFolder);
     m_lessons = lessons;
-    auto *sheet = new GradeSheetPage(m_dataFolder);
+    auto *sheet = new GradeSheetPage(m_store, m_dataFolder);
     const std::pair<int, QWidget *> filled[] = {{1, lessons}, {2, sheet}};
     for (const auto &[n, content] : filled) {
         auto *column = new QVBoxLayout(m_pages->widget(n));

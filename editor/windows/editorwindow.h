@@ -14,6 +14,7 @@
 #include <memory>
 
 class BaseCheckDialog;
+class ClassStore;
 class LessonsPage;
 class QPrinter;
 class QTabWidget;
@@ -33,7 +34,9 @@ public:
     // The file dialogs start in `dataFolder`, which also holds the lessons and the results; the
     // working tables go to `tempFolder`, the user's private folder of working tables (both with
     // a trailing separator).
-    EditorWindow(const QString &dataFolder, const QString &tempFolder, QWidget *parent = nullptr);
+    // `store` keeps the class's lessons and results and must outlive the window.
+    EditorWindow(ClassStore &store, const QString &dataFolder, const QString &tempFolder,
+                 QWidget *parent = nullptr);
     ~EditorWindow() override;
 
     // A question file to open once the window is first shown (after the offer to recover a
@@ -127,6 +130,7 @@ private:
     QString printedBaseName() const;
 
     std::unique_ptr<QuestionBase> m_base;
+    ClassStore &m_store;
     std::unique_ptr<UndoHistory> m_undo;
     QString m_dataFolder;
     CommandRunner m_runner;

@@ -98,8 +98,8 @@ void FillSheetDocument(QTextDocument *document, const QVector<SheetLine> &lines)
     }
 }
 
-GradeSheetPage::GradeSheetPage(const QString &folder, QWidget *parent)
-    : QWidget(parent), m_folder(folder)
+GradeSheetPage::GradeSheetPage(ClassStore &store, const QString &folder, QWidget *parent)
+    : QWidget(parent), m_store(store), m_folder(folder)
 {
     setObjectName(QStringLiteral("gradeSheetPage"));
     m_bar = MakeToolBar(this, QStringLiteral("sheetToolBar"));
@@ -194,7 +194,7 @@ void GradeSheetPage::buildSheet()
 {
     const QString code = promptCode();
     try {
-        showSheet(ReadGradeSheet(code, todayHook ? todayHook() : QDate::currentDate(), m_folder));
+        showSheet(ReadGradeSheet(code, todayHook ? todayHook() : QDate::currentDate(), m_store));
     } catch (const QnError &e) {
         ShowPageError(errorHook, e.message(), this);
     }
@@ -322,10 +322,10 @@ void GradeSheetPage::clearResults()
 {
     const QString code = promptCode();
     try {
-        CheckLessonHasResults(code, m_folder);
+        CheckLessonHasResults(code, m_store);
         if (!ask(QStringLiteral("Очистить файл результатов?")))
             return;
-        const RegisterCopy copy = ClearLessonResults(code, m_folder);
+        const RegisterCopy copy = ClearLessonResults(code, m_store);
         // The trash is where a copy is looked for; one kept anywhere else is named.
         if (!copy.inTrash && !copy.path.isEmpty())
             inform(QStringLiteral("Корзина недоступна. Копия файла результатов до очистки "

@@ -33,8 +33,11 @@ public:
     // The help topic of the page "Оценки" in "vorbal.hlp".
     static constexpr int HelpContext = 70;
 
-    // `folder` (with a trailing separator) holds "vorbal.rez" and "vorbal.ini".
-    explicit GradeSheetPage(const QString &folder = DataFolder(), QWidget *parent = nullptr);
+    // `store` keeps the results and the lessons' titles (it must outlive the page); `folder`
+    // (with a trailing separator) is the data folder, where the sheet's files are refused when
+    // it lies in an installed program.
+    explicit GradeSheetPage(ClassStore &store, const QString &folder = DataFolder(),
+                            QWidget *parent = nullptr);
 
     // Prompts for the code and builds the sheet.
     void buildSheet();
@@ -76,6 +79,7 @@ private:
     void inform(const QString &text);
     void showSheet(const GradeSheet &sheet);
 
+    ClassStore &m_store;
     QString m_folder;
     QWidget *m_bar; // the page tool bar
     QToolButton *m_build;

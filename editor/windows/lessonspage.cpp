@@ -63,8 +63,8 @@ constexpr int RightMargin = 41;
 
 } // namespace
 
-LessonsPage::LessonsPage(const QString &folder, QWidget *parent)
-    : QWidget(parent), m_folder(folder)
+LessonsPage::LessonsPage(ClassStore &store, const QString &folder, QWidget *parent)
+    : QWidget(parent), m_store(store), m_folder(folder)
 {
     setObjectName(QStringLiteral("lessonsPage"));
     m_bar = MakeToolBar(this, QStringLiteral("lessonsToolBar"));
@@ -253,7 +253,7 @@ void LessonsPage::loadLesson()
 {
     const Lesson current{m_faculty->currentText(), m_course->text(), m_group->text(),
                          m_discipline->currentText(), m_topic->currentText(), m_file->text()};
-    const Lesson read = LoadLesson(m_code->text(), current, m_folder);
+    const Lesson read = m_store.loadLesson(m_code->text(), current);
     m_faculty->setEditText(read.faculty);
     m_discipline->setEditText(read.discipline);
     m_course->setText(read.course);
@@ -267,7 +267,7 @@ void LessonsPage::saveLesson()
     const Lesson lesson{m_faculty->currentText(), m_course->text(), m_group->text(),
                         m_discipline->currentText(), m_topic->currentText(), m_file->text()};
     try {
-        SaveLessonPage(m_code->text(), lesson, m_folder);
+        SaveLessonPage(m_code->text(), lesson, m_store, m_folder);
     } catch (const QnError &e) {
         ShowPageError(errorHook, e.message(), this);
         return;

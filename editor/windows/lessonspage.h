@@ -5,6 +5,7 @@
 // from the reference lists "VORB1.SPR" and "VORB2.SPR" (in the current directory), topics from
 // the topic map of "dremix.ini", which also remembers each topic's question file.
 
+#include "classstore.h"
 #include "editordisplay.h"
 #include "programfolder.h"
 
@@ -25,9 +26,10 @@ public:
     // The help topic of the page "Темы" in "vorbal.hlp".
     static constexpr int HelpContext = 60;
 
-    // `folder` (with a trailing separator) holds "vorbal.ini" and "dremix.ini"; the lists are
-    // loaded at once, as at the editor's start.
-    explicit LessonsPage(const QString &folder = DataFolder(), QWidget *parent = nullptr);
+    // `store` keeps the lessons (it must outlive the page); `folder` (with a trailing separator)
+    // holds "dremix.ini"; the lists are loaded at once, as at the editor's start.
+    explicit LessonsPage(ClassStore &store, const QString &folder = DataFolder(),
+                         QWidget *parent = nullptr);
 
     // Fills the faculty and discipline lists from the reference lists and the topic list from
     // the topic map; the question file dialog starts in the program folder again.
@@ -68,6 +70,7 @@ private:
     void confirmEntry(QComboBox *box, const QString &listFile);
     std::optional<QString> chooseFile(const FileDialogSetup &setup);
 
+    ClassStore &m_store;
     QString m_folder;
     QString m_lastFolder; // folder of the last chosen question file
     QString m_offered;    // offerQuestionFile, as the file field shows it

@@ -5,9 +5,8 @@
 #include "phonecall.h"
 #include "filetools.h"
 #include "qnerror.h"
+#include "explanationaddress.h"
 #include "questionfile.h"
-#include "registry.h"
-#include "results.h"
 #include "settings.h"
 
 #include <QDir>
@@ -24,6 +23,7 @@ const QString kPhrase = QStringLiteral("Фраза");
 
 constexpr int kGameTick = 1000;
 constexpr int kIdleExit = 300000;
+constexpr int kQueuedNoticeMs = 5000;
 
 // A counter of the settings store; a value outside 0..max counts as 0.
 int ReadCounter(const QString &name, int max)
@@ -81,18 +81,13 @@ std::mt19937 ClockSeededRandom()
     return std::mt19937(seed);
 }
 
-GameEngine::GameEngine(GameDisplay &display, const QString &dataFolder, const QString &assetFolder,
+GameEngine::GameEngine(GameDisplay &display, ClassStore &store, const QString &assetFolder,
                        std::mt19937 random)
     : display_(display),
-      folder_(WithSeparator(dataFolder)),
+      store_(store),
       assets_(WithSeparator(assetFolder)),
       random_(random),
       sound_(display, assets_)
-{
-}
-
-GameEngine::GameEngine(GameDisplay &display, const QString &programFolder, std::mt19937 random)
-    : GameEngine(display, programFolder, programFolder, random)
 {
 }
 
@@ -154,10 +149,8 @@ void GameEngine::startGame()
         return; // the examinee changed his mind: nothing to tell him
     state_.lessonCode = UpperCp1251(*code);
 
-    QString path = FindQuestionFile(state_.lessonCode, folder_);
-    if (!path.isEmpty())
-        path = QDir(folder_).filePath(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    const QString path = store_.localBase(store_.questionFileOf(state_.lessonCode));
+    if (path.isEmpty()) {
         errorBox(GameTexts::NoQuestions());
         return;
     }
@@ -188,7 +181,7 @@ void GameEngine::startGame()
         errorBox(GameTexts::NameWithBar());
         return;
     }
-    if (!ReadResult(state_.lessonCode, state_.examineeName, folder_).isEmpty()) {
+    if (store_.hasPlayed(state_.lessonCode, state_.examineeName)) {
         errorBox(GameTexts::SecondAttempt());
         return;
     }
@@ -252,7 +245,7 @@ void GameEngine::playAnswer(int button)
         pollShown_ = false;
     }
     playCue(QStringLiteral("btnclick"), false, false);
-    display_.showHostPicture(HostPicture::Vedok, hostPictureFile(ReadHostPicture(folder_)));
+    display_.showHostPicture(HostPicture::Vedok, hostPictureFile(store_.hostPicture()));
 
     state_.answerRotation = state_.answerRotation + 1 == 10 ? 1 : state_.answerRotation + 1;
     state_.soundRotation = state_.soundRotation + 1 == 5 ? 1 : state_.soundRotation + 1;
@@ -449,7 +442,7 @@ void GameEngine::askQuestion(int level)
         state_.answers[i] = NextField(rest);
     const QString explanation = NextField(rest);
     if (!explanation.isEmpty())
-        display_.openExplanation(ExplanationAddress(folder_, explanation));
+        openExplanation(explanation);
 
     display_.resetAnswerColours();
     answerOrder_ = DrawAnswerOrder(random_);
@@ -493,7 +486,20 @@ void GameEngine::endGame(bool finished)
         return;
 
     const QString grade = GradeText(state_.level);
-    WriteResult(state_.lessonCode, state_.examineeName, state_.level - 1, grade, folder_);
+    switch (store_.recordResult(state_.lessonCode, state_.examineeName, state_.level - 1, grade)) {
+    case RecordOutcome::Stored:
+        break;
+    case RecordOutcome::AlreadyPlayed:
+        // Another seat recorded the name while this game ran: the first result stands.
+        errorBox(GameTexts::SecondAttempt());
+        break;
+    case RecordOutcome::Queued:
+        // Long enough to read whether the sound is on or off.
+        showMessage(GameTexts::ResultQueued(), Colour::Blue, Colour::Yellow);
+        display_.wait(kQueuedNoticeMs);
+        display_.closeMessageWindow();
+        break;
+    }
     display_.setBoardText(QStringLiteral("Оценка: ") + grade);
     setPartVisible(GamePart::Board, true);
     display_.repaintNow();
@@ -612,6 +618,19 @@ std::optional<QString> GameEngine::prompt(const QString &caption, const QString 
 {
     const ModalScope modal(modalDepth_);
     return display_.prompt(caption, label);
+}
+
+// A document kept with the bases comes from the store; a web address or a path of its own is
+// opened as it is written.
+void GameEngine::openExplanation(const QString &explanation)
+{
+    if (!NamesStoredDocument(explanation)) {
+        display_.openExplanation(ExplanationAddress(QString(), explanation));
+        return;
+    }
+    const QString file = store_.localDocument(explanation);
+    if (!file.isEmpty())
+        display_.openExplanation(QUrl::fromLocalFile(file));
 }
 
 QString GameEngine::hostPictureFile(const QString &name) const

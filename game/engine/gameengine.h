@@ -10,8 +10,8 @@
 // waits) is discarded; a timer tick that arrives then is kept and handled when the handler has
 // finished, unless the handler re-armed or stopped the timer meanwhile.
 
+#include "classstore.h"
 #include "display.h"
-#include "explanationaddress.h"
 #include "gamestate.h"
 #include "sound.h"
 
@@ -35,14 +35,11 @@ std::mt19937 ClockSeededRandom();
 class GameEngine
 {
 public:
-    // `dataFolder` holds the lesson registry and the results register; question files and
-    // explanations named without a folder are found there. `assetFolder` (the program folder)
-    // holds the sound folder "wav" and the picture folder "FOTO". Either with or without a
-    // trailing separator. The display must outlive the engine.
-    GameEngine(GameDisplay &display, const QString &dataFolder, const QString &assetFolder,
-               std::mt19937 random = ClockSeededRandom());
-    // A portable program folder that is its own data folder.
-    GameEngine(GameDisplay &display, const QString &programFolder,
+    // `store` keeps the lessons, the question bases with their explanation documents and the
+    // results. `assetFolder` (the program folder, with or without a trailing separator) holds
+    // the sound folder "wav" and the picture folder "FOTO". The display and the store must
+    // outlive the engine.
+    GameEngine(GameDisplay &display, ClassStore &store, const QString &assetFolder,
                std::mt19937 random = ClockSeededRandom());
 
     // --- Handlers of the main window ---
@@ -109,11 +106,12 @@ private:
     void hidePollIfShown();
     void showMessage(const QString &text, Colour background, Colour textColour);
     void errorBox(const QString &text);
+    void openExplanation(const QString &explanation);
     std::optional<QString> prompt(const QString &caption, const QString &label);
     QString hostPictureFile(const QString &name) const;
 
     GameDisplay &display_;
-    QString folder_; // the data folder, with a trailing separator
+    ClassStore &store_;
     QString assets_; // the program folder, with a trailing separator
     std::mt19937 random_;
     SoundCues sound_;

@@ -207,4 +207,10 @@ QString SecondAttempt()
     return QStringLiteral("Нельзя дважды отвечать на вопросы теста!");
 }
 
+QString ResultQueued()
+{
+    return QStringLiteral("Сервер сейчас не отвечает.\rВаш результат сохранён на этом компьютере "
+                          "и будет отправлен на сервер, как только он ответит.");
+}
+
 } // namespace GameTexts

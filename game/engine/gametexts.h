@@ -43,4 +43,6 @@ QString EmptyLevels(const QString &levels);
 QString NameRequired();     // "Фамилия и инициалы студента обязательны для заполнения!"
 QString NameWithBar();
 QString SecondAttempt();    // "Нельзя дважды отвечать на вопросы теста!"
+// At the end of a game whose result the server could not take at once.
+QString ResultQueued();
 }

@@ -92,15 +92,10 @@ void MoveLooseCues(const QString &folder)
             break;
 }
 
-GameWindow::GameWindow(const QString &programFolder, QSize screenSize, QWidget *parent)
-    : GameWindow(programFolder, programFolder, screenSize, parent)
-{
-}
-
-GameWindow::GameWindow(const QString &dataFolder, const QString &assetFolder, QSize screenSize,
+GameWindow::GameWindow(ClassStore &store, const QString &assetFolder, QSize screenSize,
                        QWidget *parent)
     : QMainWindow(parent, Qt::FramelessWindowHint),
-      m_folder(dataFolder),
+      m_store(store),
       m_assets(assetFolder),
       m_screen(screenSize)
 {
@@ -305,7 +300,7 @@ void GameWindow::open()
 
 void GameWindow::placeControls()
 {
-    m_layout = ReadLayout(m_screen.width(), m_screen.height(), m_folder);
+    m_layout = m_store.layout(m_screen.width(), m_screen.height());
     // The menu's words grow with the screen too, never smaller than the window's 16 pixels.
     const int menuPixels = qRound(16 * ScreenScale(m_screen));
     if (menuPixels > 16) {

@@ -4,7 +4,7 @@
 // the tool bar (gamewindowmenu.cpp), the answer buttons, the keys and the game timer to the engine.
 
 #include "display.h"
-#include "registry.h"
+#include "classstore.h"
 #include "screenlayout.h"
 
 #include <QCursor>
@@ -40,15 +40,12 @@ class GameWindow : public QMainWindow, public GameDisplay
 {
     Q_OBJECT
 public:
-    // `dataFolder` holds "vorbal.ini" (the layout); `assetFolder`, the program folder, the sound
-    // folder and the help file; `screenSize` is the screen the window covers (the primary screen
-    // when empty). The loose cues of an installed program folder are left where they are: it is
-    // never written to.
-    GameWindow(const QString &dataFolder, const QString &assetFolder, QSize screenSize = QSize(),
+    // `store` gives the layout for the screen (it must outlive the window); `assetFolder`, the
+    // program folder, holds the sound folder and the help file; `screenSize` is the screen the
+    // window covers (the primary screen when empty). The loose cues of an installed program
+    // folder are left where they are: it is never written to.
+    GameWindow(ClassStore &store, const QString &assetFolder, QSize screenSize = QSize(),
                QWidget *parent = nullptr);
-    // A portable program folder that is its own data folder.
-    explicit GameWindow(const QString &programFolder, QSize screenSize = QSize(),
-                        QWidget *parent = nullptr);
     ~GameWindow() override;
 
     // The built-in pictures the window shows when it opens (PreloadBuiltInPictures).
@@ -144,7 +141,7 @@ private:
     // Runs an engine handler unless the engine is already inside one.
     void forward(const std::function<void(GameEngine &)> &handler);
 
-    QString m_folder; // the data folder
+    ClassStore &m_store;
     QString m_assets; // the program folder
     QSize m_screen;
     GameEngine *m_engine = nullptr;

@@ -2,6 +2,7 @@
 
 #include "datafolder.h"
 #include "messageboxes.h"
+#include "programfolder.h"
 #include "qnerror.h"
 
 #include <QCoreApplication>
@@ -30,5 +31,15 @@ bool StartInDataFolder(const QStringList &arguments)
     } catch (const QnError &e) {
         ErrorBox(e.message());
         return false;
+    }
+}
+
+std::unique_ptr<ClassStore> StartClassStore(const QStringList &arguments)
+{
+    try {
+        return OpenClassStore(arguments, DataFolder());
+    } catch (const QnError &e) {
+        ErrorBox(e.message());
+        return nullptr;
     }
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The start shared by both programs: Qt's own Russian texts, and the data folder.
 
+#include "classstore.h"
+
 #include <QStringList>
+
+#include <memory>
 
 // Loads Qt's Russian translation (qtbase_ru from Qt's translation folder), so that the buttons of
 // the message boxes and the file dialogs read "Да", "Нет", "Отмена". Without the file (the
@@ -12,3 +16,8 @@ void LoadQtRussian();
 // its message in an error box and returns false: the program should then end without writing.
 // A demo lesson that could not be copied into a new folder is told in an information box.
 bool StartInDataFolder(const QStringList &arguments);
+
+// The class's store for the program's arguments (OpenClassStore, with the data folder entered by
+// StartInDataFolder); when it cannot be opened, shows the message in an error box and returns
+// null: the program should then end.
+std::unique_ptr<ClassStore> StartClassStore(const QStringList &arguments);

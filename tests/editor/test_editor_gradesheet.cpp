@@ -1,3 +1,4 @@
+#include "folderstore.h"
 #include "gradesheet.h"
 
 #include "cp1251.h"
@@ -85,6 +86,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_folder;
+    FolderStore m_store{m_dir.path()};
 };
 
 void TestEditorGradeSheet::init()
@@ -114,7 +116,7 @@ void TestEditorGradeSheet::wholeSheetWithTitlesAndTwoRows()
                                      {QStringLiteral("Сидоров И."), 5,
                                       QStringLiteral("Удовлетворительно")}});
 
-    const auto lines = SheetLines(ReadGradeSheet(QStringLiteral("ФИЗ-1"), Today, m_folder));
+    const auto lines = SheetLines(ReadGradeSheet(QStringLiteral("ФИЗ-1"), Today, m_store));
 
     using A = SheetAlign;
     using C = SheetColour;
@@ -178,7 +180,7 @@ void TestEditorGradeSheet::rowTexts()
     QFETCH(QString, grade);
     QFETCH(QString, row);
     write(QStringLiteral("L"), {{name, count, grade}});
-    const auto rows = TableRows(SheetLines(ReadGradeSheet(QStringLiteral("L"), Today, m_folder)));
+    const auto rows = TableRows(SheetLines(ReadGradeSheet(QStringLiteral("L"), Today, m_store)));
     QCOMPARE(Texts(rows), QStringList{row});
 }
 
@@ -203,7 +205,7 @@ void TestEditorGradeSheet::titleLinesOnlyWhenNotEmpty()
                    m_folder);
     }
     write(QStringLiteral("L"), {{QStringLiteral("А"), 1, QStringLiteral("Неудовлетворительно")}});
-    const auto lines = SheetLines(ReadGradeSheet(QStringLiteral("L"), Today, m_folder));
+    const auto lines = SheetLines(ReadGradeSheet(QStringLiteral("L"), Today, m_store));
     // Between the blank line under the headings and the blank line above the table; both of
     // them blank lines, the second already in the titles' size.
     QCOMPARE(lines.at(5).text, QStringLiteral(" "));
@@ -237,7 +239,7 @@ void TestEditorGradeSheet::rowColoursFollowTheGrade()
     write(QStringLiteral("L"), rows);
     QVector<SheetColour> got;
     for (const SheetLine &row :
-         TableRows(SheetLines(ReadGradeSheet(QStringLiteral("L"), Today, m_folder))))
+         TableRows(SheetLines(ReadGradeSheet(QStringLiteral("L"), Today, m_store))))
         got << row.format.colour;
     QCOMPARE(got, colours);
 }
@@ -248,7 +250,7 @@ void TestEditorGradeSheet::entryWithEmptyValueKeepsThePreviousColour()
     const QByteArray good = ScrambleBytes(ToCp1251(QStringLiteral("ОРЛОВ|11|Хорошо")));
     const QByteArray best = ScrambleBytes(ToCp1251(QStringLiteral("ЛЬВОВ|15|Отлично")));
     WriteBytes(register_(), "[L]\r\n1=" + good + "\r\n2=\r\n3=" + best + "\r\n");
-    const auto rows = TableRows(SheetLines(ReadGradeSheet(QStringLiteral("L"), Today, m_folder)));
+    const auto rows = TableRows(SheetLines(ReadGradeSheet(QStringLiteral("L"), Today, m_store)));
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(1).text,
              QStringLiteral(" :                              :         :                      : "));
@@ -279,7 +281,7 @@ void TestEditorGradeSheet::lessonWithoutResultsIsRefused()
     if (!bytes.isNull())
         WriteBytes(register_(), bytes);
     const QString got =
-        QnErrorText([&] { ReadGradeSheet(code, Today, m_folder); });
+        QnErrorText([&] { ReadGradeSheet(code, Today, m_store); });
     if (message.contains(QStringLiteral("%1")))
         message = message.arg(QDir::toNativeSeparators(register_()));
     QCOMPARE(got, message);
@@ -290,7 +292,7 @@ void TestEditorGradeSheet::csvBytesKeepFileOrderAndQuoteAsSpreadsheetsExpect()
     write(QStringLiteral("L"), {{QStringLiteral("Борисов; Б."), 7, QStringLiteral("Удовлетворительно")},
                                 {QStringLiteral("Орлов \"мл.\""), 15, QStringLiteral("Отлично")},
                                 {QStringLiteral("Васильев В."), 0, QStringLiteral("Неудовлетворительно")}});
-    const QByteArray csv = SheetCsv(ReadGradeSheet(QStringLiteral("L"), Today, m_folder));
+    const QByteArray csv = SheetCsv(ReadGradeSheet(QStringLiteral("L"), Today, m_store));
     const QByteArray expected = "\xEF\xBB\xBF"
         + QStringLiteral("№;Фамилия И.О.;Вопросы;Оценка\r\n"
                          "1;\"БОРИСОВ; Б.\";7;Удовлетворительно\r\n"
@@ -338,7 +340,7 @@ void TestEditorGradeSheet::countsByLevelAndGrade()
     // A record the game did not write: neither a count nor a grade to chart.
     const QByteArray odd = ScrambleBytes(ToCp1251(QStringLiteral("Д|пять|зачёт")));
     WriteBytes(register_(), ReadBytes(register_()) + "9=" + odd + "\r\n");
-    const SheetCounts counts = CountSheet(ReadGradeSheet(QStringLiteral("L"), Today, m_folder));
+    const SheetCounts counts = CountSheet(ReadGradeSheet(QStringLiteral("L"), Today, m_store));
     std::array<int, 16> levels{};
     levels[0] = 1;
     levels[5] = 2;
@@ -360,7 +362,7 @@ void TestEditorGradeSheet::clearingPutsTheWholeRegisterInTheTrashFirst()
     const int start = before.indexOf("[B]");
     const QByteArray sectionB = before.mid(start, before.indexOf("[C]") - start);
 
-    const RegisterCopy copy = ClearLessonResults(QStringLiteral("B"), m_folder);
+    const RegisterCopy copy = ClearLessonResults(QStringLiteral("B"), m_store);
 
     const QByteArray after = ReadBytes(register_());
     QVERIFY(!after.contains("[B]"));
@@ -390,9 +392,9 @@ void TestEditorGradeSheet::clearingWithoutTrashKeepsADatedCopyBesideTheRegister(
     const ScopedEnv noTrash({{"XDG_DATA_HOME", QFile::encodeName(notAFolder)}});
     const QDateTime now(Today, QTime(14, 12, 30));
 
-    const RegisterCopy one = ClearLessonResults(QStringLiteral("A"), m_folder, now);
+    const RegisterCopy one = ClearLessonResults(QStringLiteral("A"), m_store, now);
     const QByteArray second = ReadBytes(register_());
-    const RegisterCopy two = ClearLessonResults(QStringLiteral("B"), m_folder, now.addSecs(20));
+    const RegisterCopy two = ClearLessonResults(QStringLiteral("B"), m_store, now.addSecs(20));
 
     QVERIFY(!one.inTrash && !two.inTrash);
     QCOMPARE(one.path, m_folder + QStringLiteral("vorbal.rez.2026-12-16-1412.bak"));
@@ -417,7 +419,7 @@ void TestEditorGradeSheet::clearingWithNowhereForACopyErasesNothing()
     for (int n = 1; n <= 100; ++n)
         QVERIFY(QDir(m_folder).mkdir(RegisterBackupName(now, n)));
 
-    const QString message = QnErrorText([&] { ClearLessonResults(QStringLiteral("A"), m_folder, now); });
+    const QString message = QnErrorText([&] { ClearLessonResults(QStringLiteral("A"), m_store, now); });
 
     QVERIFY2(message.contains(QDir::toNativeSeparators(register_()))
                  && message.contains(QStringLiteral("Результаты занятия не удалены")),

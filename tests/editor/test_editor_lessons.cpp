@@ -1,3 +1,4 @@
+#include "folderstore.h"
 #include "lessons.h"
 
 #include "cp1251.h"
@@ -30,6 +31,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_folder;
+    FolderStore m_store{m_dir.path()};
 };
 
 void TestEditorLessons::init()
@@ -133,13 +135,13 @@ void TestEditorLessons::savedLessonReadsBackAndFillsTheTopicMap()
     const Lesson first{QStringLiteral("ФИЗМАТ"), QStringLiteral("2"), QStringLiteral("Ф-21"),
                        QStringLiteral("ФИЗИКА"), QStringLiteral("Оптика"),
                        QStringLiteral("\"/home/t/мои вопросы/оптика.faq\"")};
-    SaveLessonPage(QStringLiteral("ФИЗ-1"), first, m_folder);
+    SaveLessonPage(QStringLiteral("ФИЗ-1"), first, m_store, m_folder);
     Lesson second = first;
     second.topic = QStringLiteral("Механика");
     second.questionFile = QStringLiteral("/q/мех.faq");
-    SaveLessonPage(QStringLiteral("ФИЗ-2"), second, m_folder);
+    SaveLessonPage(QStringLiteral("ФИЗ-2"), second, m_store, m_folder);
     second.questionFile = QStringLiteral("/q/мех2.faq");
-    SaveLessonPage(QStringLiteral("ФИЗ-3"), second, m_folder);
+    SaveLessonPage(QStringLiteral("ФИЗ-3"), second, m_store, m_folder);
 
     const Lesson read = LoadLesson(QStringLiteral("физ-1"), Lesson(), m_folder);
     QCOMPARE(read.faculty, first.faculty);
@@ -157,7 +159,7 @@ void TestEditorLessons::topicWithoutTextStaysOutOfTheMap()
 {
     SaveLessonPage(QStringLiteral("ФИЗ-1"), {QString(), QString(), QString(), QString(),
                                              QStringLiteral("  "), QStringLiteral("a.faq")},
-                   m_folder);
+                   m_store, m_folder);
     QCOMPARE(FindQuestionFile(QStringLiteral("ФИЗ-1"), m_folder), QStringLiteral("a.faq"));
     QVERIFY(!QFile::exists(TopicMapPath(m_folder)));
 }
@@ -206,7 +208,7 @@ void TestEditorLessons::lessonTheFilesCannotCarryIsRefusedBeforeAnyWrite()
     lesson.faculty = faculty;
     lesson.topic = topic;
     lesson.questionFile = questionFile;
-    const QString message = QnErrorText([&] { SaveLessonPage(code, lesson, m_folder); });
+    const QString message = QnErrorText([&] { SaveLessonPage(code, lesson, m_store, m_folder); });
     QVERIFY2(message.contains(reason), qPrintable(message));
     QVERIFY(!QFile::exists(m_folder + QStringLiteral("vorbal.ini")));
     QVERIFY(!QFile::exists(TopicMapPath(m_folder)));

@@ -26,8 +26,9 @@ QVector<QuestionRow> ThreeRows()
             Row(12, QStringLiteral("Третий?"))};
 }
 
-ScriptedEditorWindow::ScriptedEditorWindow(const QString &programFolder, const QString &tempFolder)
-    : EditorWindow(programFolder, tempFolder)
+ScriptedEditorWindow::ScriptedEditorWindow(ClassStore &store, const QString &programFolder,
+                                           const QString &tempFolder)
+    : EditorWindow(store, programFolder, tempFolder)
 {
 }
 
@@ -78,7 +79,7 @@ EditorWindowFixture::EditorWindowFixture(WindowMemory memory)
 {
     if (memory == WindowMemory::Forget)
         ForgetEditorWindowMemory();
-    window = new ScriptedEditorWindow(programFolder, tempFolder);
+    window = new ScriptedEditorWindow(store, programFolder, tempFolder);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 }

@@ -5,6 +5,7 @@
 // works in a temporary program folder and a temporary folder for its working tables.
 
 #include "editorwindow.h"
+#include "folderstore.h"
 #include "questionfile.h"
 #include "recordingeditordisplay.h"
 
@@ -23,7 +24,7 @@ class ScriptedEditorWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    ScriptedEditorWindow(const QString &programFolder, const QString &tempFolder);
+    ScriptedEditorWindow(ClassStore &store, const QString &programFolder, const QString &tempFolder);
 
     RecordingEditorDisplay script;
     QList<int> helpTopics;
@@ -120,5 +121,6 @@ struct EditorWindowFixture
     QTemporaryDir tempDir;
     QString programFolder;
     QString tempFolder;
+    FolderStore store{programFolder};
     ScriptedEditorWindow *window = nullptr;
 };

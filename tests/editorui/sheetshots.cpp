@@ -4,6 +4,7 @@
 //
 //   editorui_sheet_shots <output folder>
 
+#include "folderstore.h"
 #include "gradesheetpage.h"
 #include "lessons.h"
 #include "lessonspage.h"
@@ -69,11 +70,12 @@ int main(int argc, char *argv[])
     const Lesson lesson{faculty, QStringLiteral("2"), QStringLiteral("ФМ-21"), QStringLiteral("ФИЗИКА"),
                         QStringLiteral("Геометрическая оптика"),
                         QStringLiteral("\"/home/teacher/Вопросы по физике/оптика.faq\"")};
-    SaveLessonPage(QStringLiteral("ОПТ-21"), lesson, folder);
+    FolderStore store(folder);
+    SaveLessonPage(QStringLiteral("ОПТ-21"), lesson, store, folder);
     SaveLessonPage(QStringLiteral("МЕХ-11"),
                    {faculty, QStringLiteral("1"), QStringLiteral("ФМ-11"), QStringLiteral("ФИЗИКА"),
                     QStringLiteral("Механика"), QStringLiteral("/home/teacher/механика.faq")},
-                   folder);
+                   store, folder);
 
     const QStringList names = {
         "Абрамова Е.С.", "Белов Д.А.", "Васильева О.Н.", "Григорьев П.И.", "Данилова М.В.",
@@ -87,7 +89,7 @@ int main(int argc, char *argv[])
         WriteResult(QStringLiteral("ОПТ-21"), names.at(i), counts[i], GradeFor(counts[i]), folder);
 
     // The lessons page with a registered lesson loaded, at the size of the editor's page.
-    LessonsPage lessons(folder);
+    LessonsPage lessons(store, folder);
     lessons.resize(641, 390);
     lessons.show();
     auto *code = lessons.findChild<QLineEdit *>(QStringLiteral("lessonCodeField"));
@@ -96,7 +98,7 @@ int main(int argc, char *argv[])
     Save(&lessons, out.filePath(QStringLiteral("lessons-page.png")));
 
     // The grade sheet page: the editor's size, and a large window with the chart in full.
-    GradeSheetPage sheet(folder);
+    GradeSheetPage sheet(store, folder);
     sheet.promptHook = [](const QString &, const QString &) -> std::optional<QString> {
         return QStringLiteral("опт-21");
     };

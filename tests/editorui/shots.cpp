@@ -6,6 +6,7 @@
 // The program folder must hold the demo question file "demo.faq".
 
 #include "editorwindow.h"
+#include "folderstore.h"
 #include "filetools.h"
 #include "questionbase.h"
 #include "screenshots.h"
@@ -72,7 +73,8 @@ int main(int argc, char *argv[])
     QDir::setCurrent(folder);
 
     const QTemporaryDir tables; // private (0700), as the editor's folder of working tables is
-    ShotEditorWindow window(folder, tables.path() + QLatin1Char('/'));
+    FolderStore store(folder);
+    ShotEditorWindow window(store, folder, tables.path() + QLatin1Char('/'));
     window.show();
     Shot(QStringLiteral("editor-start"));
 

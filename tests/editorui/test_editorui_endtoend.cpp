@@ -38,7 +38,7 @@ void TestEditorUiEndToEnd::lessonSavedOnThePageIsPlayedGradedAndCleared()
     const auto collect = [&errors](const QString &text) { errors << text; };
 
     // The teacher registers the lesson.
-    LessonsPage lessons(game.folder);
+    LessonsPage lessons(*game.store, game.folder);
     lessons.errorHook = collect;
     lessons.findChild<QLineEdit *>(QStringLiteral("lessonCodeField"))->setText(QStringLiteral("ЭКЗ-7"));
     lessons.findChild<QComboBox *>(QStringLiteral("disciplineBox"))->setEditText(QStringLiteral("ИНФОРМАТИКА"));
@@ -59,7 +59,7 @@ void TestEditorUiEndToEnd::lessonSavedOnThePageIsPlayedGradedAndCleared()
     QVERIFY(!start(QStringLiteral("Петров П.П."))); // one attempt per lesson
 
     // The sheet shows the result.
-    GradeSheetPage sheet(game.folder);
+    GradeSheetPage sheet(*game.store, game.folder);
     sheet.errorHook = collect;
     sheet.promptHook = [](const QString &, const QString &) -> std::optional<QString> {
         return QStringLiteral("экз-7");

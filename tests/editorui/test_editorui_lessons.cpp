@@ -1,3 +1,4 @@
+#include "folderstore.h"
 #include "lessonspage.h"
 
 #include "cp1251.h"
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;
     QString m_oldCurrent;
+    std::unique_ptr<FolderStore> m_store;
     std::unique_ptr<LessonsPage> m_page;
     QStringList m_errors;
 };
@@ -79,7 +81,8 @@ void TestEditorUiLessons::init()
                  QStringLiteral("/q/оптика.faq"));
     IniWriteText(TopicMapPath(m_folder), TopicSection(), QStringLiteral("Механика"),
                  QStringLiteral("/q/мех.faq"));
-    m_page = std::make_unique<LessonsPage>(m_folder);
+    m_store = std::make_unique<FolderStore>(m_folder);
+    m_page = std::make_unique<LessonsPage>(*m_store, m_folder);
     m_errors.clear();
     m_page->errorHook = [this](const QString &text) { m_errors << text; };
     m_page->show();

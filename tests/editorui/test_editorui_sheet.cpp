@@ -1,3 +1,4 @@
+#include "folderstore.h"
 #include "gradesheetpage.h"
 
 #include "editorwindowfixture.h"
@@ -76,6 +77,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;
+    std::unique_ptr<FolderStore> m_store;
     std::unique_ptr<GradeSheetPage> m_page;
     QStringList m_errors;
     QStringList m_questions;
@@ -98,7 +100,8 @@ void TestEditorUiSheet::init()
     WriteResult(QStringLiteral("ФИЗ-1"), QStringLiteral("Сидоров И."), 5, QStringLiteral("Удовлетворительно"), m_folder);
     WriteResult(QStringLiteral("ХИМ-2"), QStringLiteral("Орлов О."), 15, QStringLiteral("Отлично"), m_folder);
 
-    m_page = std::make_unique<GradeSheetPage>(m_folder);
+    m_store = std::make_unique<FolderStore>(m_folder);
+    m_page = std::make_unique<GradeSheetPage>(*m_store, m_folder);
     m_errors.clear();
     m_questions.clear();
     m_informed.clear();

@@ -35,7 +35,8 @@ private slots:
         const QString path = data.filePath(QStringLiteral("база 1.faq"));
         if (exists)
             WriteQuestionFile(path, ThreeRows());
-        ScriptedEditorWindow w(data.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
+        FolderStore store(data.path());
+        ScriptedEditorWindow w(store, data.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
         w.openAtStart(path);
         QVERIFY(!w.base().table().isActive());
 
@@ -64,7 +65,8 @@ private slots:
         }
         const QString path = data.filePath(QStringLiteral("base.faq"));
         WriteQuestionFile(path, ThreeRows());
-        ScriptedEditorWindow w(data.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
+        FolderStore store(data.path());
+        ScriptedEditorWindow w(store, data.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
         w.script.recover << true;
         w.script.yesNo << false; // do not save the recovered base
         w.openAtStart(path);

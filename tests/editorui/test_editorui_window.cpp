@@ -331,7 +331,8 @@ private slots:
     {
         QTemporaryDir program;
         QTemporaryDir temp;
-        EditorWindow w(program.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
+        FolderStore store(program.path());
+        EditorWindow w(store, program.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
         w.show();
         const QString chosen = program.path() + QStringLiteral("/урок.faq");
         std::optional<QString> answer;
@@ -381,7 +382,8 @@ private slots:
             QVERIFY(table.appendRows({{3, QStringLiteral("«Забытый» вопрос"), QStringLiteral("Да"),
                                        {}, {}, {}, {}}}));
         }
-        EditorWindow w(program.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
+        FolderStore store(program.path());
+        EditorWindow w(store, program.path() + QLatin1Char('/'), temp.path() + QLatin1Char('/'));
         QStringList buttons;
         QString text;
         QTimer poll;

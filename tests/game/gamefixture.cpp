@@ -50,7 +50,8 @@ GameFixture::GameFixture(const QVector<QuestionRow> &rows, quint32 seed)
                        + QStringLiteral(".WAV"),
                    QByteArray("RIFF"));
 
-    engine = std::make_unique<GameEngine>(display, folder, std::mt19937(seed));
+    store = std::make_unique<FolderStore>(folder);
+    engine = std::make_unique<GameEngine>(display, *store, folder, std::mt19937(seed));
 }
 
 bool GameFixture::start(const QString &name)

@@ -2,6 +2,7 @@
 // A program folder in a temporary directory with one lesson, its question file and the cue
 // files, a game engine over a recording display, and the moves of an examinee.
 
+#include "folderstore.h"
 #include "gameengine.h"
 #include "questionfile.h"
 #include "recordingdisplay.h"
@@ -27,6 +28,7 @@ public:
     QTemporaryDir dir;
     QString folder; // with a trailing separator
     QString questionFile;
+    std::unique_ptr<FolderStore> store; // the folder's store, over `folder`
     RecordingDisplay display;
     std::unique_ptr<GameEngine> engine;
 

@@ -53,7 +53,28 @@ private slots:
     void soundSwitchToggles();
     void inputWhileBusyIsDiscarded();
     void resultWriteFailureStopsClosing();
+    void resultKeptForLaterIsTold();
+    void nameRecordedMeanwhileKeepsTheFirstResult();
 };
+
+namespace {
+
+// A store that could not send the result on: it keeps it and says so, as a server's store does
+// while the server does not answer.
+class QueuingStore : public FolderStore
+{
+public:
+    using FolderStore::FolderStore;
+    RecordOutcome recordResult(const QString &lesson, const QString &name, int count,
+                               const QString &grade) override
+    {
+        kept << QStringLiteral("%1|%2|%3|%4").arg(lesson, name).arg(count).arg(grade);
+        return RecordOutcome::Queued;
+    }
+    QStringList kept;
+};
+
+} // namespace
 
 void TestGameCourse::wholeGameStoresGradeAndCount_data()
 {
@@ -816,6 +837,50 @@ void TestGameCourse::resultWriteFailureStopsClosing()
     QVERIFY(!game.engine->questionShown());
     QVERIFY(game.engine->timerEnabled()); // still the one-second game tick
     QVERIFY(game.start(QStringLiteral("Петров")));
+}
+
+void TestGameCourse::resultKeptForLaterIsTold()
+{
+    GameFixture game;
+    QueuingStore store(game.folder);
+    game.engine = std::make_unique<GameEngine>(game.display, store, game.folder, std::mt19937(1));
+    QVERIFY(game.start(QStringLiteral("петров п.п.")));
+    game.answerRight();
+    game.display.calls.clear();
+    game.answerWrong();
+
+    QCOMPARE(store.kept, QStringList{QStringLiteral("ИНФ-1|ПЕТРОВ П.П.|1|Неудовлетворительно")});
+    const QStringList &calls = game.display.calls;
+    const auto told = std::find_if(calls.begin(), calls.end(), [](const QString &line) {
+        return line.startsWith(QStringLiteral("message ")) && line.endsWith(GameTexts::ResultQueued());
+    });
+    QVERIFY2(told != calls.end(), qPrintable(calls.join('|')));
+    const int at = int(told - calls.begin());
+    QVERIFY(calls.indexOf(QStringLiteral("closeMessage"), at) > at);
+    QVERIFY(calls.indexOf(QStringLiteral("board Оценка: Неудовлетворительно"), at) > at);
+    QVERIFY(game.display.only({QStringLiteral("error")}).isEmpty());
+    QCOMPARE(game.state().level, 0);
+    QVERIFY(!QFile::exists(ResultsPath(game.folder)));
+    game.engine.reset();
+}
+
+// Another seat recorded the same name while this game ran: the first result stands and the
+// student is told, as at a second start.
+void TestGameCourse::nameRecordedMeanwhileKeepsTheFirstResult()
+{
+    GameFixture game;
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    WriteResult(GameFixture::lesson(), QStringLiteral("ПЕТРОВ"), 12, QStringLiteral("Хорошо"),
+                game.folder);
+    game.display.calls.clear();
+    game.answerWrong();
+
+    QCOMPARE(game.display.only({QStringLiteral("error")}),
+             QStringList{QStringLiteral("error ") + GameTexts::SecondAttempt()});
+    const QVector<ResultRecord> results = ReadLessonResults(GameFixture::lesson(), game.folder);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.at(0).count, QStringLiteral("12"));
+    QCOMPARE(game.state().level, 0);
 }
 
 QTEST_GUILESS_MAIN(TestGameCourse)

@@ -60,7 +60,7 @@ void TestGameCues::cuesFromTheProgramFolderLessonFromTheDataFolder()
     QTemporaryDir program;
     QVERIFY(QDir(program.path()).mkdir(QStringLiteral("wav")));
     WriteBytes(program.filePath(QStringLiteral("wav/begin.wav")), "RIFF");
-    GameEngine engine(f.display, f.folder, program.path());
+    GameEngine engine(f.display, *f.store, program.path());
 
     engine.open();
     QVERIFY2(f.display.calls.contains(QStringLiteral("cue begin async")),

@@ -1,6 +1,7 @@
 // Drawing and showing a question: the per-level cursors, the answer shuffle, the level bands,
 // the prize board, the ladder texts and the explanation address.
 
+#include "explanationaddress.h"
 #include "gamefixture.h"
 #include "gametexts.h"
 #include "settings.h"

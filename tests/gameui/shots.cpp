@@ -10,6 +10,7 @@
 //
 // The program folder must hold the demo lesson "ДЕМО" registered in its "vorbal.ini".
 
+#include "folderstore.h"
 #include "gameengine.h"
 #include "gamewindow.h"
 #include "messagewindow.h"
@@ -72,10 +73,11 @@ int main(int argc, char *argv[])
     QDir::setCurrent(folder);
     SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
 
-    GameWindow form(folder);
+    FolderStore store(folder);
+    GameWindow form(store, folder);
     form.findChild<ExplanationBrowser *>(QStringLiteral("explanationBrowser"))
         ->setPluginFile(QStringLiteral(KVIZOR_TEST_EXPLANATION_PLUGIN));
-    GameEngine engine(form, folder, std::mt19937(5));
+    GameEngine engine(form, store, folder, std::mt19937(5));
     form.setEngine(&engine);
     QStringList answers{QStringLiteral("демо"), QStringLiteral("Иванов И.И.")};
     form.promptHook = [&](const QString &, const QString &) -> std::optional<QString> {

@@ -3,6 +3,7 @@
 // screen and asks its question box and answer buttons, so that it fails when either side changes
 // without the other.
 
+#include "folderstore.h"
 #include "basecheck.h"
 #include "gradientbutton.h"
 #include "gamewindow.h"
@@ -47,6 +48,7 @@ private:
     bool CheckWarnsAboutQuestion(const QString &text);
 
     QTemporaryDir m_folder;
+    std::unique_ptr<FolderStore> m_store;
     std::unique_ptr<GameWindow> m_form;
     QTextEdit *m_memo = nullptr;
     GradientButton *m_button = nullptr;
@@ -55,7 +57,8 @@ private:
 void TestGameUiQuestionFit::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    m_form = std::make_unique<GameWindow>(m_folder.path() + QLatin1Char('/'), QSize(1024, 768));
+    m_store = std::make_unique<FolderStore>(m_folder.path());
+    m_form = std::make_unique<GameWindow>(*m_store, m_folder.path() + QLatin1Char('/'), QSize(1024, 768));
     m_form->open();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));

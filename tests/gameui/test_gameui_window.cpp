@@ -365,7 +365,8 @@ private slots:
         const std::unique_ptr<QObject, void (*)(QObject *)> restore(
             device, [](QObject *) { SetSoundBackend(nullptr); });
 
-        GameWindow form(dir.path() + QLatin1Char('/'), QSize(1024, 768));
+        FolderStore store(dir.path());
+        GameWindow form(store, dir.path() + QLatin1Char('/'), QSize(1024, 768));
         form.show();
         QVERIFY(!form.playCue(dir.filePath(QStringLiteral("missing.wav")), CueMode::Async));
         QVERIFY(form.playCue(begin, CueMode::Async));
@@ -544,7 +545,8 @@ private slots:
         WriteBytes(folder + QStringLiteral("wav/ring.wav"), "old ring");
         WriteBytes(folder + QStringLiteral("RING.WAV"), "new ring");
         WriteBytes(folder + QStringLiteral("notes.txt"), "stays");
-        GameWindow form(folder, QSize(1024, 768)); // at window creation, before the engine's part
+        FolderStore store(folder);
+        GameWindow form(store, folder, QSize(1024, 768)); // at window creation, before the engine's part
         form.open();
         QCOMPARE(ReadBytes(folder + QStringLiteral("wav/gong.wav")), QByteArray("new gong"));
         QCOMPARE(ReadBytes(folder + QStringLiteral("wav/zal.WAV")), QByteArray("zal"));

@@ -33,11 +33,12 @@ UiGame::UiGame(const QVector<QuestionRow> &rows, QSize screen, const QByteArray 
     if (!layoutIni.isEmpty())
         WriteBytes(folder + RegistryFileName(), ReadBytes(folder + RegistryFileName()) + layoutIni);
 
-    form = std::make_unique<GameWindow>(folder, screen);
+    store = std::make_unique<FolderStore>(folder);
+    form = std::make_unique<GameWindow>(*store, folder, screen);
     // The page view plugin as built; the test programs do not run from the program folder.
     find<ExplanationBrowser>(QStringLiteral("explanationBrowser"))
         ->setPluginFile(QStringLiteral(KVIZOR_TEST_EXPLANATION_PLUGIN));
-    engine = std::make_unique<GameEngine>(*form, folder, std::mt19937(seed));
+    engine = std::make_unique<GameEngine>(*form, *store, folder, std::mt19937(seed));
     form->setEngine(engine.get());
     form->promptHook = [this](const QString &caption, const QString &label)
         -> std::optional<QString> {

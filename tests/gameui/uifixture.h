@@ -4,6 +4,7 @@
 // boxes are collected, and every blocking wait takes no time but records what was on screen.
 
 
+#include "folderstore.h"
 #include "gameengine.h"
 #include "gamewindow.h"
 #include "questionfile.h"
@@ -52,6 +53,7 @@ public:
 
     QTemporaryDir dir;
     QString folder;
+    std::unique_ptr<FolderStore> store;
     std::unique_ptr<GameWindow> form;
     std::unique_ptr<GameEngine> engine;
     QStringList answers; // prompt answers, taken from the front; Cancel when empty

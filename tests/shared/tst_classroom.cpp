@@ -33,13 +33,12 @@ std::unique_ptr<QProcess> StartSeat(const QStringList &args)
     return process;
 }
 
-// A lesson is saved key by key, so a writer killed in between leaves the later keys of a new
-// lesson unwritten; every key there is must be whole.
+// A lesson is saved in one write, so even a writer killed in the middle of a save leaves every
+// lesson there is with all its keys, each whole.
 void ExpectLessonWhole(const Lesson &lesson, const QString &code)
 {
     QCOMPARE(lesson.faculty, QStringLiteral("Физмат"));
-    QVERIFY2(lesson.topic.isEmpty()
-                 || (lesson.topic.startsWith(QStringLiteral("Тема ")) && lesson.topic.endsWith(QString(200, QChar(0x0416)))),
+    QVERIFY2(lesson.topic.startsWith(QStringLiteral("Тема ")) && lesson.topic.endsWith(QString(200, QChar(0x0416))),
              qPrintable(code));
 }
 

@@ -20,6 +20,7 @@ private slots:
     void layout_data();
     void layout();
     void saveIntoMissingFolderFails();
+    void failedSaveLeavesTheLessonWhole();
 
 private:
     QString folder() const { return m_dir->path() + QLatin1Char('/'); }
@@ -147,6 +148,23 @@ void TestRegistry::saveIntoMissingFolderFails()
     const QString missing = folder() + QStringLiteral("no/");
     QCOMPARE(QnErrorText([&] { SaveLesson("A", Sample(), missing); }),
              QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(RegistryPath(missing)));
+}
+
+// A lesson is written whole or not at all: a value that cannot be stored in the fifth key
+// leaves the four before it unwritten too.
+void TestRegistry::failedSaveLeavesTheLessonWhole()
+{
+    SaveLesson("A", Sample(), folder());
+    const QByteArray before = ReadBytes(RegistryPath(folder()));
+    Lesson changed;
+    changed.faculty = QStringLiteral("ХИМИЧЕСКИЙ");
+    changed.group = QStringLiteral("х-11");
+    changed.topic = QStringLiteral("две\nстроки");
+    changed.questionFile = QStringLiteral("/home/teacher/chem.faq");
+    QVERIFY(QnErrorText([&] { SaveLesson("A", changed, folder()); })
+                .startsWith(QStringLiteral("Нельзя записать в файл ")));
+    QCOMPARE(ReadBytes(RegistryPath(folder())), before);
+    QCOMPARE(LoadLesson("A", Lesson(), folder()).faculty, Sample().faculty);
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)

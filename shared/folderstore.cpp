@@ -1,0 +1,121 @@
+#include "folderstore.h"
+
+#include "atomicfile.h"
+#include "explanationaddress.h"
+#include "filetools.h"
+#include "questionfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+FolderStore::FolderStore(const QString &folder) : folder_(WithSeparator(folder)) {}
+
+QString FolderStore::where() const
+{
+    return DisplayPath(folder_);
+}
+
+QString FolderStore::registerFile() const
+{
+    return ResultsPath(folder_);
+}
+
+Lesson FolderStore::loadLesson(const QString &code, const Lesson &current)
+{
+    return LoadLesson(code, current, folder_);
+}
+
+Lesson FolderStore::lessonTitles(const QString &code)
+{
+    return ReadLessonTitles(code, folder_);
+}
+
+QString FolderStore::questionFileOf(const QString &code)
+{
+    return FindQuestionFile(code, folder_);
+}
+
+void FolderStore::saveLesson(const QString &code, const Lesson &lesson)
+{
+    SaveLesson(code, lesson, folder_);
+}
+
+Layout FolderStore::layout(int width, int height)
+{
+    return ReadLayout(width, height, folder_);
+}
+
+QString FolderStore::hostPicture()
+{
+    return ReadHostPicture(folder_);
+}
+
+QString FolderStore::localBase(const QString &questionFile)
+{
+    if (questionFile.isEmpty())
+        return QString();
+    const QString path = QDir(folder_).filePath(questionFile);
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+QString FolderStore::localDocument(const QString &document)
+{
+    return ExplanationAddress(folder_, document).toLocalFile();
+}
+
+void FolderStore::storeBase(const QString &questionFile, const QByteArray &bytes,
+                            const QString &documentFolder)
+{
+    ReplaceFile(QDir(folder_).filePath(questionFile), bytes);
+    if (documentFolder.isEmpty())
+        return;
+    QVector<QuestionRow> rows;
+    ReadQuestionRows(SplitFileLines(bytes), rows);
+    for (const QuestionRow &row : rows) {
+        if (row.A5.isEmpty() || !NamesStoredDocument(row.A5))
+            continue;
+        const QString target = QDir(folder_).filePath(row.A5);
+        if (QFileInfo::exists(target))
+            continue;
+        MakeFolders(QFileInfo(target).path());
+        CopyOneFile(QDir(documentFolder).filePath(row.A5), target);
+    }
+}
+
+QStringList FolderStore::bases()
+{
+    return QDir(folder_).entryList({QStringLiteral("*.faq")}, QDir::Files, QDir::Name);
+}
+
+bool FolderStore::hasPlayed(const QString &lesson, const QString &name)
+{
+    return !ReadResult(lesson, name, folder_).isEmpty();
+}
+
+RecordOutcome FolderStore::recordResult(const QString &lesson, const QString &name, int count,
+                                        const QString &grade)
+{
+    if (hasPlayed(lesson, name))
+        return RecordOutcome::AlreadyPlayed;
+    WriteResult(lesson, name, count, grade, folder_);
+    return RecordOutcome::Stored;
+}
+
+QVector<ResultRecord> FolderStore::lessonResults(const QString &lesson)
+{
+    // Counting first keeps the grade sheet's old refusals: "Cannot open file" without a register,
+    // nothing for a section that has no lines.
+    if (CountLessonLines(lesson, folder_) == 0)
+        return {};
+    return ReadLessonResults(lesson, folder_);
+}
+
+QString FolderStore::clearLesson(const QString &lesson, const std::function<QString()> &keepCopy)
+{
+    QString copy;
+    EraseLesson(lesson, folder_, [&] {
+        if (keepCopy)
+            copy = keepCopy();
+    });
+    return copy;
+}

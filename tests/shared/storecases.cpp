@@ -1,0 +1,211 @@
+#include "storecases.h"
+
+#include "questionfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+
+namespace {
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Names(const QVector<ResultRecord> &records)
+{
+    QStringList names;
+    for (const ResultRecord &r : records)
+        names << r.name;
+    return names;
+}
+
+const Lesson Physics{QStringLiteral("Физмат"), QStringLiteral("2"), QStringLiteral("ФМ-21"),
+                     QStringLiteral("Физика"), QStringLiteral("Оптика; линзы"),
+                     QStringLiteral("оптика.faq")};
+
+// A lesson is found by its code in either letter case, Cyrillic too, and a second save
+// replaces every field, an emptied one as well.
+void LessonSavedAndLoaded(const StoreFactory &makeStore)
+{
+    const auto store = makeStore();
+    store->saveLesson(QStringLiteral("физ-101"), Physics);
+    const Lesson read = store->loadLesson(QStringLiteral("ФИЗ-101"), Lesson());
+    QCOMPARE(read.faculty, Physics.faculty);
+    QCOMPARE(read.course, Physics.course);
+    QCOMPARE(read.group, Physics.group);
+    QCOMPARE(read.discipline, Physics.discipline);
+    QCOMPARE(read.topic, Physics.topic);
+    QCOMPARE(read.questionFile, Physics.questionFile);
+    QCOMPARE(store->questionFileOf(QStringLiteral("Физ-101")), Physics.questionFile);
+    const Lesson titles = store->lessonTitles(QStringLiteral("ФИЗ-101"));
+    QCOMPARE(titles.topic, Physics.topic);
+    QVERIFY(titles.questionFile.isEmpty());
+
+    Lesson changed = Physics;
+    changed.group = QString();
+    changed.questionFile = QStringLiteral("оптика-2.faq");
+    store->saveLesson(QStringLiteral("ФИЗ-101"), changed);
+    const Lesson again = makeStore()->loadLesson(QStringLiteral("физ-101"), Physics);
+    QCOMPARE(again.group, QString());
+    QCOMPARE(again.questionFile, changed.questionFile);
+    QCOMPARE(again.faculty, Physics.faculty);
+}
+
+// A lesson that is not there: its fields stay as the caller had them, the titles are empty.
+void MissingLesson(const StoreFactory &makeStore)
+{
+    const auto store = makeStore();
+    store->saveLesson(QStringLiteral("ФИЗ-101"), Physics);
+    const Lesson current{QStringLiteral("Ф"), QStringLiteral("К"), QStringLiteral("Г"),
+                         QStringLiteral("Д"), QStringLiteral("Т"), QStringLiteral("в.faq")};
+    const Lesson read = store->loadLesson(QStringLiteral("ФИЗ-102"), current);
+    QCOMPARE(read.faculty, current.faculty);
+    QCOMPARE(read.questionFile, current.questionFile);
+    QVERIFY(store->lessonTitles(QStringLiteral("ФИЗ-102")).faculty.isEmpty());
+    QVERIFY(store->questionFileOf(QStringLiteral("ФИЗ-102")).isEmpty());
+}
+
+// Without a layout for the screen, every part at its default and none registered.
+void LayoutDefaults(const StoreFactory &makeStore)
+{
+    const Layout layout = makeStore()->layout(1280, 1024);
+    const Layout defaults;
+    QCOMPARE(layout.registered, false);
+    QCOMPARE(layout.answerFont, defaults.answerFont);
+    QCOMPARE(layout.ladderLeft, defaults.ladderLeft);
+    QCOMPARE(layout.boardHeight, defaults.boardHeight);
+}
+
+// One attempt per name and lesson: a second one, in any letter case and from another seat, is
+// told and stores nothing; the same name in another lesson is a first attempt.
+void ResultRecordedOnce(const StoreFactory &makeStore)
+{
+    const auto seat = makeStore();
+    const QString lesson = QStringLiteral("ИНФ-1");
+    QVERIFY(!seat->hasPlayed(lesson, QStringLiteral("ПЕТРОВ П.П.")));
+    QCOMPARE(seat->recordResult(lesson, QStringLiteral("ПЕТРОВ П.П."), 7, QStringLiteral("Хорошо")),
+             RecordOutcome::Stored);
+    const auto otherSeat = makeStore();
+    QVERIFY(otherSeat->hasPlayed(QStringLiteral("инф-1"), QStringLiteral("петров п.п.")));
+    QCOMPARE(otherSeat->recordResult(lesson, QStringLiteral("Петров П.П."), 15,
+                                     QStringLiteral("Отлично")),
+             RecordOutcome::AlreadyPlayed);
+    const QVector<ResultRecord> results = seat->lessonResults(lesson);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.at(0).name, QStringLiteral("ПЕТРОВ П.П."));
+    QCOMPARE(results.at(0).count, QStringLiteral("7"));
+    QCOMPARE(results.at(0).grade, QStringLiteral("Хорошо"));
+    QCOMPARE(seat->recordResult(QStringLiteral("ИНФ-2"), QStringLiteral("ПЕТРОВ П.П."), 0,
+                                QStringLiteral("Неудовлетворительно")),
+             RecordOutcome::Stored);
+}
+
+// Names come back exactly as recorded, whatever they hold, in the order they were recorded,
+// and only in their own lesson.
+void NamesAsTypedInRecordedOrder(const StoreFactory &makeStore)
+{
+    const QStringList names{
+        QStringLiteral("О'БРАЙЕН \"МЛ.\""),   QStringLiteral("ИВАНОВ; ПЕТРОВ"),
+        QStringLiteral("'СИДОРОВ'"),           QStringLiteral("  ПРОБЕЛЫ ПО КРАЯМ  "),
+        QStringLiteral("[ЁЖИКОВ]=Ё.Ё. %20 ~"), QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"),
+        QStringLiteral("ANDERSEN H.C."),
+    };
+    const auto store = makeStore();
+    store->recordResult(QStringLiteral("ХИМ-1"), QStringLiteral("ЧУЖОЙ"), 3, QStringLiteral("Н"));
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(store->recordResult(QStringLiteral("ИНФ-1"), names.at(i), i,
+                                     QStringLiteral("Удовлетворительно")),
+                 RecordOutcome::Stored);
+    const QVector<ResultRecord> results = makeStore()->lessonResults(QStringLiteral("ИНФ-1"));
+    QCOMPARE(Names(results), names);
+    for (int i = 0; i < names.size(); ++i) {
+        QCOMPARE(results.at(i).count, QString::number(i));
+        QVERIFY2(store->hasPlayed(QStringLiteral("ИНФ-1"), names.at(i)), qPrintable(names.at(i)));
+    }
+}
+
+// Clearing one lesson keeps a copy (the store says where) and leaves the other lessons as they
+// were; the cleared names may play again.
+void ClearKeepsACopy(const StoreFactory &makeStore)
+{
+    const auto store = makeStore();
+    store->recordResult(QStringLiteral("А-1"), QStringLiteral("ПЕРВЫЙ"), 5, QStringLiteral("У"));
+    store->recordResult(QStringLiteral("Б-1"), QStringLiteral("ВТОРОЙ"), 9, QStringLiteral("Х"));
+    store->recordResult(QStringLiteral("А-1"), QStringLiteral("ТРЕТИЙ"), 1, QStringLiteral("Н"));
+    QTemporaryDir copies;
+    const QString where = store->clearLesson(QStringLiteral("а-1"), [&] {
+        return copies.filePath(QStringLiteral("copy"));
+    });
+    QVERIFY(!where.isEmpty());
+    QVERIFY(store->lessonResults(QStringLiteral("А-1")).isEmpty());
+    QVERIFY(!store->hasPlayed(QStringLiteral("А-1"), QStringLiteral("ПЕРВЫЙ")));
+    QCOMPARE(Names(store->lessonResults(QStringLiteral("Б-1"))), QStringList{QStringLiteral("ВТОРОЙ")});
+    QCOMPARE(store->recordResult(QStringLiteral("А-1"), QStringLiteral("ПЕРВЫЙ"), 6,
+                                 QStringLiteral("У")),
+             RecordOutcome::Stored);
+}
+
+// A base stored under its name is listed and given back byte for byte, with the explanation
+// document it names; what the store lacks is not given.
+void BaseAndDocument(const StoreFactory &makeStore)
+{
+    QTemporaryDir teacher; // where the teacher keeps the base's documents
+    QFile doc(teacher.filePath(QStringLiteral("опыт.htm")));
+    QVERIFY(doc.open(QIODevice::WriteOnly));
+    doc.write("<html>Опыт</html>");
+    doc.close();
+    QuestionRow row;
+    row.level = 1;
+    row.QQ = QStringLiteral("Что преломляет свет?");
+    row.A1 = QStringLiteral("Линза");
+    row.A2 = QStringLiteral("Зеркало");
+    row.A3 = QStringLiteral("Экран");
+    row.A4 = QStringLiteral("Тень");
+    row.A5 = QStringLiteral("опыт.htm");
+    const QByteArray bytes = QuestionFileBytes({row});
+
+    const auto store = makeStore();
+    QVERIFY(store->localBase(QStringLiteral("оптика.faq")).isEmpty());
+    store->storeBase(QStringLiteral("оптика.faq"), bytes, teacher.path());
+    QVERIFY(makeStore()->bases().contains(QStringLiteral("оптика.faq")));
+    QCOMPARE(FileBytes(store->localBase(QStringLiteral("оптика.faq"))), bytes);
+    QCOMPARE(FileBytes(store->localDocument(QStringLiteral("опыт.htm"))),
+             QByteArray("<html>Опыт</html>"));
+    QVERIFY(store->localBase(QStringLiteral("механика.faq")).isEmpty());
+}
+
+const std::map<QString, void (*)(const StoreFactory &)> &Cases()
+{
+    static const std::map<QString, void (*)(const StoreFactory &)> cases{
+        {QStringLiteral("lesson saved and loaded"), LessonSavedAndLoaded},
+        {QStringLiteral("missing lesson"), MissingLesson},
+        {QStringLiteral("layout defaults"), LayoutDefaults},
+        {QStringLiteral("result recorded once"), ResultRecordedOnce},
+        {QStringLiteral("names as typed in recorded order"), NamesAsTypedInRecordedOrder},
+        {QStringLiteral("clear keeps a copy"), ClearKeepsACopy},
+        {QStringLiteral("base and document"), BaseAndDocument},
+    };
+    return cases;
+}
+
+} // namespace
+
+QStringList StoreCaseNames()
+{
+    QStringList names;
+    for (const auto &entry : Cases())
+        names << entry.first;
+    return names;
+}
+
+void RunStoreCase(const QString &name, const StoreFactory &makeStore)
+{
+    const auto found = Cases().find(name);
+    QVERIFY2(found != Cases().end(), qPrintable(name));
+    found->second(makeStore);
+}
