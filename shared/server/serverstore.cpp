@@ -60,6 +60,12 @@ void WritePrivateFile(const QString &path, const QByteArray &bytes)
         throw QnError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
 }
 
+// A text as the server takes it: Qt binds a null QString as SQL NULL, an empty field is ''.
+QVariant Text(const QString &text)
+{
+    return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text);
+}
+
 QString Reason(const QSqlError &error)
 {
     const QString text = error.databaseText().trimmed();
@@ -184,7 +190,7 @@ bool ServerStore::connectionLost() const
 void ServerStore::fail(const QString &what, const QString &reason)
 {
     const QString message =
-        QStringLiteral("Сервер %1: %2 не удалось: %3").arg(where(), what, reason);
+        QStringLiteral("Сервер %1 не выполнил команду «%2»: %3").arg(where(), what, reason);
     if (connectionLost())
         throw ServerUnreachable(message);
     throw QnError(message);
@@ -248,8 +254,16 @@ QSqlQuery ServerStore::run(const QString &what, const QString &sql, const QVaria
         fail(what, Reason(q.lastError()));
     for (const QVariant &value : values)
         q.addBindValue(value);
-    if (!q.exec())
-        fail(what, Reason(q.lastError()));
+    if (!q.exec()) {
+        // Rolled back here, while the statement still lives: Qt frees it on the server when the
+        // query goes, which an aborted transaction would refuse.
+        const QString reason = Reason(q.lastError());
+        if (transactionOpen_) {
+            transactionOpen_ = false;
+            QSqlDatabase::database(connectionName_, false).rollback();
+        }
+        fail(what, reason);
+    }
     return q;
 }
 
@@ -266,23 +280,28 @@ auto ServerStore::inTransaction(const QString &what, Work work) -> decltype(work
             QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
             if (!db.transaction())
                 fail(what, Reason(db.lastError()));
+            transactionOpen_ = true;
             try {
                 if constexpr (std::is_void_v<decltype(work())>) {
                     work();
                     committing = true;
+                    transactionOpen_ = false;
                     if (!db.commit())
                         fail(what, Reason(db.lastError()));
                     return;
                 } else {
                     auto result = work();
                     committing = true;
+                    transactionOpen_ = false;
                     if (!db.commit())
                         fail(what, Reason(db.lastError()));
                     return result;
                 }
             } catch (...) {
-                if (!committing)
+                if (transactionOpen_) {
+                    transactionOpen_ = false;
                     db.rollback();
+                }
                 throw;
             }
         } catch (const ServerUnreachable &) {
@@ -299,7 +318,7 @@ Lesson ServerStore::loadLesson(const QString &code, const Lesson &current)
         QSqlQuery q = run(QStringLiteral("чтение занятия"),
                           QStringLiteral("SELECT faculty, course, grp, discipline, topic, "
                                          "question_file FROM kvizor.lessons WHERE code = ?"),
-                          {UpperCp1251(code)});
+                          {Text(UpperCp1251(code))});
         if (!q.next())
             return current;
         return Lesson{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -331,8 +350,9 @@ void ServerStore::saveLesson(const QString &code, const Lesson &lesson)
                            "discipline = EXCLUDED.discipline, topic = EXCLUDED.topic, "
                            "question_file = EXCLUDED.question_file, saved_at = now(), "
                            "saved_by = current_user"),
-            {UpperCp1251(code), lesson.faculty, lesson.course, lesson.group, lesson.discipline,
-             lesson.topic, lesson.questionFile});
+            {Text(UpperCp1251(code)), Text(lesson.faculty), Text(lesson.course),
+             Text(lesson.group), Text(lesson.discipline), Text(lesson.topic),
+             Text(lesson.questionFile)});
     });
 }
 
@@ -484,7 +504,7 @@ bool ServerStore::hasPlayed(const QString &lesson, const QString &name)
 {
     const QString what = QStringLiteral("проверка результата");
     return inTransaction(what, [&] {
-        QSqlQuery q = run(what, QStringLiteral("SELECT kvizor.has_played(?, ?)"), {lesson, name});
+        QSqlQuery q = run(what, QStringLiteral("SELECT kvizor.has_played(?, ?)"), {Text(lesson), Text(name)});
         return q.next() && q.value(0).toBool();
     });
 }
@@ -495,8 +515,8 @@ ServerStore::Sent ServerStore::send(const QueuedResult &result)
     try {
         const QString outcome = inTransaction(what, [&] {
             QSqlQuery q = run(what, QStringLiteral("SELECT kvizor.record_result(?, ?, ?, ?, ?)"),
-                              {result.lesson, result.name, result.count, result.grade,
-                               result.seat});
+                              {Text(result.lesson), Text(result.name), result.count,
+                               Text(result.grade), Text(result.seat)});
             return q.next() ? q.value(0).toString() : QString();
         });
         return outcome == QLatin1String("stored") ? Sent::Stored : Sent::AlreadyPlayed;
@@ -552,7 +572,7 @@ QVector<ResultRecord> ServerStore::lessonResults(const QString &lesson)
         QSqlQuery q = run(what,
                           QStringLiteral("SELECT name, count, grade FROM kvizor.results "
                                          "WHERE lesson = ? ORDER BY id"),
-                          {UpperCp1251(lesson)});
+                          {Text(UpperCp1251(lesson))});
         QVector<ResultRecord> records;
         while (q.next())
             records.append({UpperCp1251(q.value(0).toString()), q.value(1).toString(),
@@ -566,7 +586,7 @@ QString ServerStore::clearLesson(const QString &lesson, const std::function<QStr
     const QString what = QStringLiteral("очистка результатов %1").arg(UpperCp1251(lesson));
     const QVariant batch = inTransaction(what, [&] {
         QSqlQuery q = run(what, QStringLiteral("SELECT kvizor.clear_lesson(?)"),
-                          {UpperCp1251(lesson)});
+                          {Text(UpperCp1251(lesson))});
         return q.next() ? q.value(0) : QVariant();
     });
     if (batch.isNull())
@@ -580,7 +600,7 @@ int ServerStore::bringBack(const QString &lesson)
     const QString what = QStringLiteral("возврат результатов %1").arg(UpperCp1251(lesson));
     return inTransaction(what, [&] {
         QSqlQuery q = run(what, QStringLiteral("SELECT kvizor.bring_back(?)"),
-                          {UpperCp1251(lesson)});
+                          {Text(UpperCp1251(lesson))});
         return q.next() ? q.value(0).toInt() : 0;
     });
 }

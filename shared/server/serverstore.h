@@ -90,7 +90,7 @@ private:
     QString cacheFolder_;
     ResultQueue queue_;
     QString seat_;
-    QString lastBase_;
+    bool transactionOpen_ = false;
     QHash<QString, QString> fetchedDocuments_;
 };
 
