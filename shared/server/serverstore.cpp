@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,13 +25,6 @@
 #include <type_traits>
 
 namespace {
-
-// The server did not answer (no connection, or it was lost during the command).
-class ServerUnreachable : public QnError
-{
-public:
-    using QnError::QnError;
-};
 
 constexpr QFileDevice::Permissions PrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions PrivateFolder =
@@ -66,10 +60,15 @@ QVariant Text(const QString &text)
     return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text);
 }
 
+// The server's or libpq's reason, its first line without the severity ("ERROR:  ...").
 QString Reason(const QSqlError &error)
 {
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    text = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|ОШИБКА|ВАЖНО):\\s*"));
+    return text.remove(severity);
 }
 
 // A relative path that stays inside the folder it is relative to.
@@ -511,17 +510,18 @@ bool ServerStore::hasPlayed(const QString &lesson, const QString &name)
 
 ServerStore::Sent ServerStore::send(const QueuedResult &result)
 {
-    const QString what = QStringLiteral("запись результата");
+    const QString seat = seat_;
+    seat_ = result.seat;
     try {
-        const QString outcome = inTransaction(what, [&] {
-            QSqlQuery q = run(what, QStringLiteral("SELECT kvizor.record_result(?, ?, ?, ?, ?)"),
-                              {Text(result.lesson), Text(result.name), result.count,
-                               Text(result.grade), Text(result.seat)});
-            return q.next() ? q.value(0).toString() : QString();
-        });
-        return outcome == QLatin1String("stored") ? Sent::Stored : Sent::AlreadyPlayed;
+        const RecordOutcome outcome = recordNow(result.lesson, result.name, result.count, result.grade);
+        seat_ = seat;
+        return outcome == RecordOutcome::Stored ? Sent::Stored : Sent::AlreadyPlayed;
     } catch (const ServerUnreachable &) {
+        seat_ = seat;
         return Sent::Unreachable;
+    } catch (...) {
+        seat_ = seat;
+        throw;
     }
 }
 
@@ -602,5 +602,29 @@ int ServerStore::bringBack(const QString &lesson)
         QSqlQuery q = run(what, QStringLiteral("SELECT kvizor.bring_back(?)"),
                           {Text(UpperCp1251(lesson))});
         return q.next() ? q.value(0).toInt() : 0;
+    });
+}
+
+RecordOutcome ServerStore::recordNow(const QString &lesson, const QString &name, int count,
+                                     const QString &grade)
+{
+    const QString what = QStringLiteral("запись результата");
+    const QString outcome = inTransaction(what, [&] {
+        QSqlQuery q = run(what, QStringLiteral("SELECT kvizor.record_result(?, ?, ?, ?, ?)"),
+                          {Text(lesson), Text(name), count, Text(grade), Text(seat_)});
+        return q.next() ? q.value(0).toString() : QString();
+    });
+    return outcome == QLatin1String("stored") ? RecordOutcome::Stored : RecordOutcome::AlreadyPlayed;
+}
+
+QStringList ServerStore::lessonCodes()
+{
+    const QString what = QStringLiteral("список занятий");
+    return inTransaction(what, [&] {
+        QSqlQuery q = run(what, QStringLiteral("SELECT code FROM kvizor.lessons ORDER BY code"), {});
+        QStringList codes;
+        while (q.next())
+            codes << q.value(0).toString();
+        return codes;
     });
 }

@@ -10,6 +10,7 @@
 // read, clear and bring back results.
 
 #include "classstore.h"
+#include "qnerror.h"
 #include "resultqueue.h"
 #include "serveraddress.h"
 
@@ -17,6 +18,13 @@
 #include <QSqlDatabase>
 
 class QSqlQuery;
+
+// The server did not answer (no connection, or it was lost during the command).
+class ServerUnreachable : public QnError
+{
+public:
+    using QnError::QnError;
+};
 
 class ServerStore : public ClassStore
 {
@@ -62,6 +70,12 @@ public:
     QString clearLesson(const QString &lesson,
                         const std::function<QString()> &keepCopy = {}) override;
 
+    // Records the result now, never queueing it: throws ServerUnreachable when the server does
+    // not answer, QnError when it refuses the result.
+    RecordOutcome recordNow(const QString &lesson, const QString &name, int count,
+                            const QString &grade);
+    // The codes of the registered lessons, in order.
+    QStringList lessonCodes();
     // Brings back the lesson's last cleared results; returns how many came back (a name that has
     // played again since keeps its new result).
     int bringBack(const QString &lesson);
