@@ -243,6 +243,15 @@ void ServerStore::connect()
         db.close();
         throw QnError(problem);
     }
+    // What an earlier run of the program on this seat could not send goes first.
+    if (!queueTried_) {
+        queueTried_ = true;
+        try {
+            sendQueued();
+        } catch (const QnError &) {
+            // The queue stays for the next result; the command goes on.
+        }
+    }
 }
 
 QSqlQuery ServerStore::run(const QString &what, const QString &sql, const QVariantList &values)
@@ -274,6 +283,7 @@ auto ServerStore::inTransaction(const QString &what, Work work) -> decltype(work
     // on a new connection.
     for (int attempt = 0;; ++attempt) {
         bool committing = false;
+        const bool wasOpen = QSqlDatabase::database(connectionName_, false).isOpen();
         try {
             connect();
             QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -304,7 +314,7 @@ auto ServerStore::inTransaction(const QString &what, Work work) -> decltype(work
                 throw;
             }
         } catch (const ServerUnreachable &) {
-            if (attempt > 0 || committing)
+            if (attempt > 0 || committing || !wasOpen)
                 throw;
             QSqlDatabase::database(connectionName_, false).close();
         }

@@ -42,7 +42,8 @@ public:
     bool isServer() const override { return true; }
 
     // Connects (when not connected) and checks the server's schema version; throws QnError when
-    // the server does not answer or its schema is missing, older or newer than the program's.
+    // the server does not answer or its schema is missing, older or newer than the program's. The
+    // first connection sends the results queued on this seat before.
     void connect();
 
     Lesson loadLesson(const QString &code, const Lesson &current) override;
@@ -105,6 +106,7 @@ private:
     ResultQueue queue_;
     QString seat_;
     bool transactionOpen_ = false;
+    bool queueTried_ = false; // the queue was sent on the first connection
     QHash<QString, QString> fetchedDocuments_;
 };
 

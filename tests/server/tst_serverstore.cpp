@@ -410,12 +410,20 @@ private slots:
                                       "WHERE lesson = 'ГЕО-3'")),
                  QStringLiteral("Первый,Второй,Третий,Четвёртый"));
 
+        // What a run of the game left queued, the next run sends at its first command.
+        ResultQueue(home_.filePath(QStringLiteral("restart.queue")))
+            .append({QStringLiteral("гео-3"), QStringLiteral("Шестой"), 5, Grade(5),
+                     QStringLiteral("seat"), QDateTime::currentDateTimeUtc()});
+        auto restarted = seat(QStringLiteral("restart"));
+        QVERIFY(restarted->hasPlayed(QStringLiteral("гео-3"), QStringLiteral("шестой")));
+        QCOMPARE(restarted->queuedCount(), 0);
+
         // A result whose answer was lost on the way is sent again: harmless, it stays one.
         ResultQueue(s->queueFile()).append({QStringLiteral("гео-3"), QStringLiteral("Второй"), 10,
                                             Grade(10), QStringLiteral("seat"), QDateTime::currentDateTimeUtc()});
         QCOMPARE(s->sendQueued(), 0);
         QCOMPARE(owner(QStringLiteral("SELECT count(*) FROM kvizor.results WHERE lesson = 'ГЕО-3'")),
-                 QStringLiteral("4"));
+                 QStringLiteral("5"));
 
         // One the server refuses leaves the queue for a file beside it; nothing is lost.
         ResultQueue(s->queueFile()).append({QStringLiteral("гео-3"), QStringLiteral("Пятый"), 99,
