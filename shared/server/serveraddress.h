@@ -1,0 +1,18 @@
+#pragma once
+// A school server's connection string, as libpq reads it: a URI ("postgresql://host/db") or
+// key=value pairs ("service=kvizor", "host=... dbname=... user=...").
+
+#include <QString>
+
+struct ServerAddress
+{
+    // Key=value pairs for Qt's QPSQL connect options, each value quoted, holding every option the
+    // string gives (a connect timeout of 10 seconds added unless it names one).
+    QString connectOptions;
+    // The server for messages: user, host, port and database, or the service, never the password.
+    QString display;
+};
+
+// Reads `connection` with libpq's own parser; throws QnError with libpq's reason when it is not a
+// connection string. A value holding ";" is refused (Qt's driver would cut it there).
+ServerAddress ParseServerAddress(const QString &connection);

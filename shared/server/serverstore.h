@@ -1,0 +1,114 @@
+#pragma once
+// The class's store on a school's PostgreSQL server (schema "kvizor", made by
+// kvizor-server-setup). The connection is made at the first command, not when the store is made,
+// so that a program's start does not wait for the server. Each command is one transaction; every
+// value goes to the server as a bound parameter. A failing command throws QnError naming the
+// server (without its password) and the server's or libpq's reason.
+//
+// The seats' login may only read lessons, layouts, bases and documents and record results through
+// the server's kvizor.record_result; a teacher's login may also register lessons, upload bases,
+// read, clear and bring back results.
+
+#include "classstore.h"
+#include "qnerror.h"
+#include "resultqueue.h"
+#include "serveraddress.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+
+class QSqlQuery;
+
+// The server did not answer (no connection, or it was lost during the command).
+class ServerUnreachable : public QnError
+{
+public:
+    using QnError::QnError;
+};
+
+class ServerStore : public ClassStore
+{
+public:
+    // The newest schema version this program knows.
+    static int KnownSchemaVersion();
+
+    // `connection`: a libpq connection string or URI. `queueFile` and `cacheFolder` default to
+    // private places under the user's data and cache folders, one per server.
+    explicit ServerStore(const QString &connection, const QString &queueFile = QString(),
+                         const QString &cacheFolder = QString());
+    ~ServerStore() override;
+
+    QString where() const override { return address_.display; }
+    bool isServer() const override { return true; }
+
+    // Connects (when not connected) and checks the server's schema version; throws QnError when
+    // the server does not answer or its schema is missing, older or newer than the program's. The
+    // first connection sends the results queued on this seat before.
+    void connect();
+
+    Lesson loadLesson(const QString &code, const Lesson &current) override;
+    Lesson lessonTitles(const QString &code) override;
+    QString questionFileOf(const QString &code) override;
+    void saveLesson(const QString &code, const Lesson &lesson) override;
+    Layout layout(int width, int height) override;
+    QString hostPicture() override;
+
+    QString localBase(const QString &questionFile) override;
+    QString localDocument(const QString &document) override;
+    void storeBase(const QString &questionFile, const QByteArray &bytes,
+                   const QString &documentFolder) override;
+    QStringList bases() override;
+
+    bool hasPlayed(const QString &lesson, const QString &name) override;
+    // Sends what waits in the queue first. When the server does not answer, the result joins the
+    // queue and Queued is returned; a result the server refuses (a count or grade out of range,
+    // a lesson it does not know) throws.
+    RecordOutcome recordResult(const QString &lesson, const QString &name, int count,
+                               const QString &grade) override;
+    QVector<ResultRecord> lessonResults(const QString &lesson) override;
+    // Moves the lesson's results to the server's cleared results; `keepCopy` is not called, the
+    // cleared results being the copy. Returns where they are kept.
+    QString clearLesson(const QString &lesson,
+                        const std::function<QString()> &keepCopy = {}) override;
+
+    // Records the result now, never queueing it: throws ServerUnreachable when the server does
+    // not answer, QnError when it refuses the result.
+    RecordOutcome recordNow(const QString &lesson, const QString &name, int count,
+                            const QString &grade);
+    // The codes of the registered lessons, in order.
+    QStringList lessonCodes();
+    // Brings back the lesson's last cleared results; returns how many came back (a name that has
+    // played again since keeps its new result).
+    int bringBack(const QString &lesson);
+    // Hands the queued results to the server; returns how many still wait (0 when all went).
+    int sendQueued();
+    int queuedCount() const;
+    const QString &queueFile() const { return queue_.path(); }
+    // The seat's name recorded with its results (the host name unless set).
+    void setSeatName(const QString &seat) { seat_ = seat; }
+
+private:
+    // Runs `work` in one transaction on a live connection; a failure rolls back and throws a
+    // QnError saying `what` failed on this server.
+    template <typename Work>
+    auto inTransaction(const QString &what, Work work) -> decltype(work());
+    QSqlQuery run(const QString &what, const QString &sql, const QVariantList &values);
+    bool connectionLost() const;
+    [[noreturn]] void fail(const QString &what, const QString &reason);
+    QString cacheFile(const QString &kind, const QString &name, const QString &fileName) const;
+
+    enum class Sent { Stored, AlreadyPlayed, Unreachable };
+    Sent send(const QueuedResult &result);
+
+    ServerAddress address_;
+    QString connectionName_;
+    QString cacheFolder_;
+    ResultQueue queue_;
+    QString seat_;
+    bool transactionOpen_ = false;
+    bool queueTried_ = false; // the queue was sent on the first connection
+    QHash<QString, QString> fetchedDocuments_;
+};
+
+// Lets OpenClassStore make server stores; called once at a program's start.
+void RegisterServerStore();

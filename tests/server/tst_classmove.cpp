@@ -1,0 +1,155 @@
+// A data folder moved to the server and written back: the same lessons, the same bases byte for
+// byte, the same results; run twice, nothing twice; what cannot move named with file and line.
+
+#include "classmove.h"
+#include "cp1251.h"
+#include "inifile.h"
+#include "questionfile.h"
+#include "registry.h"
+#include "results.h"
+#include "serverstore.h"
+#include "throwawayserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QVector<QuestionRow> Rows(const QString &explanation)
+{
+    return {{1, QStringLiteral("Сколько?"), QStringLiteral("два"), QStringLiteral("три"),
+             QStringLiteral("четыре"), QStringLiteral("пять"), explanation},
+            {2, QStringLiteral("Где?"), QStringLiteral("тут"), QStringLiteral("там"),
+             QStringLiteral("нигде"), QStringLiteral("везде"), QString()}};
+}
+
+// The line of the file that holds `text`, from 1.
+int LineOf(const QString &path, const QString &text)
+{
+    const QList<QByteArray> lines = ReadAll(path).split('\n');
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(ToCp1251(text)))
+            return i + 1;
+    return 0;
+}
+
+} // namespace
+
+class ClassMoveTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ThrowAwayServer> server_;
+    QTemporaryDir work_;
+
+private slots:
+    void initTestCase()
+    {
+        try {
+            server_ = std::make_unique<ThrowAwayServer>();
+            server_->addTeacher(QStringLiteral("sidorova"));
+        } catch (const std::runtime_error &e) {
+            QFAIL(e.what());
+        }
+    }
+
+    void folderToServerAndBack()
+    {
+        // Data folders end with a separator, as the programs pass them.
+        const QString folder = work_.filePath(QStringLiteral("класс/"));
+        const QString elsewhere = work_.filePath(QStringLiteral("учитель"));
+        QDir().mkpath(folder);
+        QDir().mkpath(elsewhere);
+        const QByteArray physics = QuestionFileBytes(Rows(QStringLiteral("закон.txt")));
+        const QByteArray chemistry = QuestionFileBytes(Rows(QString()));
+        {
+            QFile f(folder + QStringLiteral("физика.faq"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(physics);
+            QFile g(elsewhere + QStringLiteral("/химия.faq"));
+            QVERIFY(g.open(QIODevice::WriteOnly));
+            g.write(chemistry);
+            QFile d(folder + QStringLiteral("закон.txt"));
+            QVERIFY(d.open(QIODevice::WriteOnly));
+            d.write("пояснение");
+        }
+        const Lesson physicsLesson{QStringLiteral("ФИЗИКИ"), QStringLiteral("1"), QStringLiteral("101"),
+                                   QStringLiteral("МЕХАНИКА"), QStringLiteral("Законы"), QStringLiteral("физика.faq")};
+        const Lesson chemistryLesson{QStringLiteral("ХИМИИ"), QStringLiteral("2"), QStringLiteral("201"),
+                                     QStringLiteral("ХИМИЯ"), QStringLiteral("Соли"), elsewhere + QStringLiteral("/химия.faq")};
+        SaveLesson(QStringLiteral("ФИЗ-1"), physicsLesson, folder);
+        SaveLesson(QStringLiteral("ХИМ-2"), chemistryLesson, folder);
+        SaveLesson(QStringLiteral("БЕЗ-ВОПРОСОВ"), {QStringLiteral("Ф"), {}, {}, {}, {}, QStringLiteral("нет.faq")}, folder);
+        IniWriteText(RegistryPath(folder), QStringLiteral("1024x768"), QStringLiteral("Ответ"), QStringLiteral("14"));
+        IniWriteText(RegistryPath(folder), QStringLiteral("настройки"), QStringLiteral("Ведущий"), QStringLiteral("я.jpg"));
+        WriteResult(QStringLiteral("ФИЗ-1"), QStringLiteral("Петров П.П."), 11, QStringLiteral("Хорошо"), folder);
+        WriteResult(QStringLiteral("ФИЗ-1"), QStringLiteral("О'Нил; \"Дж\""), 15, QStringLiteral("Отлично"), folder);
+        WriteResult(QStringLiteral("ХИМ-2"), QStringLiteral("Иванова"), 3, QStringLiteral("Неудовлетворительно"), folder);
+        IniWriteText(ResultsPath(folder), QStringLiteral("ФИЗ-1"), QStringLiteral("BAD"), QStringLiteral("испорчено"));
+        WriteResult(QStringLiteral("ИСТ-9"), QStringLiteral("Орлов"), 5, QStringLiteral("Удовлетворительно"), folder);
+
+        ServerStore teacher(server_->teacherConnection(QStringLiteral("sidorova")),
+                            work_.filePath(QStringLiteral("q")), work_.filePath(QStringLiteral("cache")));
+        const MoveReport first = MoveFolderToServer(folder, folder, teacher);
+        // Not moved: the missing base, the unreadable record, the result of an unregistered lesson.
+        QCOMPARE(first.notMoved.size(), 3);
+        const QString registry = QDir::toNativeSeparators(RegistryPath(folder));
+        const QString results = QDir::toNativeSeparators(ResultsPath(folder));
+        QVERIFY2(first.notMoved[0].startsWith(registry + QStringLiteral(":%1:").arg(LineOf(RegistryPath(folder), QStringLiteral("[БЕЗ-ВОПРОСОВ]")))),
+                 qPrintable(first.notMoved.join('\n')));
+        QVERIFY2(first.notMoved[1].startsWith(results + QStringLiteral(":%1:").arg(LineOf(ResultsPath(folder), QStringLiteral("BAD=")))),
+                 qPrintable(first.notMoved.join('\n')));
+        QVERIFY2(first.notMoved[2].startsWith(results + QStringLiteral(":%1:").arg(LineOf(ResultsPath(folder), QStringLiteral("[ИСТ-9]")) + 1)),
+                 qPrintable(first.notMoved.join('\n')));
+        QCOMPARE(teacher.lessonResults(QStringLiteral("ФИЗ-1")).size(), 2);
+        QCOMPARE(teacher.lessonCodes(), (QStringList{QStringLiteral("БЕЗ-ВОПРОСОВ"), QStringLiteral("ФИЗ-1"), QStringLiteral("ХИМ-2")}));
+        QVERIFY(!teacher.localDocument(QStringLiteral("закон.txt")).isEmpty());
+
+        const MoveReport second = MoveFolderToServer(folder, folder, teacher);
+        QCOMPARE(second.alreadyThere, 3);
+        QCOMPARE(server_->psql(server_->ownerConnection(), QStringLiteral("SELECT count(*) FROM kvizor.results")),
+                 QStringLiteral("3"));
+        QCOMPARE(server_->psql(server_->ownerConnection(), QStringLiteral("SELECT count(*) FROM kvizor.lessons")),
+                 QStringLiteral("3"));
+
+        const QString back = work_.filePath(QStringLiteral("обратно/"));
+        QDir().mkpath(back);
+        const MoveReport out = MoveServerToFolder(teacher, back);
+        QCOMPARE(out.notMoved.size(), 1); // the base the server never had
+        QCOMPARE(ReadAll(back + QStringLiteral("физика.faq")), physics);
+        QCOMPARE(ReadAll(back + QStringLiteral("химия.faq")), chemistry);
+        const Lesson physicsBack = LoadLesson(QStringLiteral("физ-1"), Lesson(), back);
+        QCOMPARE(physicsBack.topic, physicsLesson.topic);
+        QCOMPARE(physicsBack.questionFile, physicsLesson.questionFile);
+        QCOMPARE(LoadLesson(QStringLiteral("ХИМ-2"), Lesson(), back).questionFile, QStringLiteral("химия.faq"));
+        for (const QString &lesson : {QStringLiteral("ФИЗ-1"), QStringLiteral("ХИМ-2")}) {
+            const QVector<ResultRecord> before = ReadLessonResults(lesson, folder);
+            const QVector<ResultRecord> after = ReadLessonResults(lesson, back);
+            QStringList a, b;
+            for (const ResultRecord &r : before)
+                if (r.count != QString()) // the unreadable record stays behind
+                    a << r.name + '|' + r.count + '|' + r.grade;
+            for (const ResultRecord &r : after)
+                b << r.name + '|' + r.count + '|' + r.grade;
+            QCOMPARE(b, a);
+        }
+        const QByteArray registerBytes = ReadAll(ResultsPath(back));
+        const MoveReport again = MoveServerToFolder(teacher, back);
+        QCOMPARE(again.alreadyThere, 3);
+        QCOMPARE(ReadAll(ResultsPath(back)), registerBytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(ClassMoveTest)
+#include "tst_classmove.moc"
