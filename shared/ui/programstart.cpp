@@ -4,6 +4,7 @@
 #include "messageboxes.h"
 #include "programfolder.h"
 #include "qnerror.h"
+#include "serverstore.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -36,6 +37,8 @@ bool StartInDataFolder(const QStringList &arguments)
 
 std::unique_ptr<ClassStore> StartClassStore(const QStringList &arguments)
 {
+    // Both programs can work on a school's server; the connection is made at the first command.
+    RegisterServerStore();
     try {
         return OpenClassStore(arguments, DataFolder());
     } catch (const QnError &e) {
