@@ -57,8 +57,15 @@ int HexDigit(char c)
     return -1;
 }
 
-std::optional<QString> UnescapeField(const QByteArray &field)
+std::optional<QString> UnescapeField(QByteArrayView field)
 {
+    if (!field.contains('%')) {
+        for (const char c : field) {
+            if (NeedsEscape(uchar(c)))
+                return std::nullopt;
+        }
+        return FromCp1251(field.toByteArray());
+    }
     QByteArray out;
     out.reserve(field.size());
     for (int i = 0; i < field.size(); ++i) {
@@ -79,9 +86,9 @@ std::optional<QString> UnescapeField(const QByteArray &field)
     return FromCp1251(out);
 }
 
-bool IsRegisterKey(const QByteArray &key)
+bool IsRegisterKey(QByteArrayView key)
 {
-    if (key == "0")
+    if (key == QByteArrayView("0"))
         return true;
     if (key.isEmpty() || key.size() % 2 != 0)
         return false;
@@ -92,7 +99,7 @@ bool IsRegisterKey(const QByteArray &key)
     return true;
 }
 
-bool IsDigest(const QByteArray &digest)
+bool IsDigest(QByteArrayView digest)
 {
     if (digest.size() != DigestLength)
         return false;
@@ -104,7 +111,7 @@ bool IsDigest(const QByteArray &digest)
 }
 
 // A decimal number of at most six digits without sign, within 0..max.
-std::optional<int> SmallNumber(const QByteArray &text, int max)
+std::optional<int> SmallNumber(QByteArrayView text, int max)
 {
     if (text.isEmpty() || text.size() > 6)
         return std::nullopt;
@@ -129,9 +136,9 @@ QByteArray LifelineField(unsigned lifelines)
     return out.isEmpty() ? QByteArray("-") : out;
 }
 
-std::optional<unsigned> ParseLifelines(const QByteArray &field)
+std::optional<unsigned> ParseLifelines(QByteArrayView field)
 {
-    if (field == "-")
+    if (field == QByteArrayView("-"))
         return NoLifeline;
     unsigned lifelines = NoLifeline;
     int next = 0; // letters come in their fixed order, each at most once
@@ -215,9 +222,20 @@ std::optional<AnswerRecord> ParseAnswerLine(const QByteArray &line, QString *why
             *why = reason;
         return std::nullopt;
     };
-    const QList<QByteArray> fields = line.split('|');
-    if (fields.size() != FieldCount)
-        return fail(QStringLiteral("полей %1 вместо %2").arg(fields.size()).arg(FieldCount));
+    // The fields as views into the line, without copies.
+    QByteArrayView fields[FieldCount];
+    int count = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line.at(i) != '|')
+            continue;
+        if (count < FieldCount)
+            fields[count] = QByteArrayView(line).sliced(start, i - start);
+        ++count;
+        start = i + 1;
+    }
+    if (count != FieldCount)
+        return fail(QStringLiteral("полей %1 вместо %2").arg(count).arg(FieldCount));
     AnswerRecord record;
     const auto lesson = UnescapeField(fields[0]);
     if (!lesson || lesson->isEmpty())
@@ -225,19 +243,19 @@ std::optional<AnswerRecord> ParseAnswerLine(const QByteArray &line, QString *why
     record.lesson = *lesson;
     if (!IsRegisterKey(fields[1]))
         return fail(QStringLiteral("неверный ключ ученика"));
-    record.studentKey = QString::fromLatin1(fields[1]);
+    record.studentKey = QString::fromLatin1(fields[1].data(), fields[1].size());
     const auto file = UnescapeField(fields[2]);
     if (!file || file->isEmpty())
         return fail(QStringLiteral("неверное имя файла вопросов"));
     record.questionFile = *file;
     if (!IsDigest(fields[3]))
         return fail(QStringLiteral("неверный отпечаток вопроса"));
-    record.digest = QString::fromLatin1(fields[3]);
+    record.digest = QString::fromLatin1(fields[3].data(), fields[3].size());
     const auto level = SmallNumber(fields[4], MaxLevel);
     if (!level)
         return fail(QStringLiteral("неверный уровень"));
     record.level = *level;
-    const QByteArray &choice = fields[5];
+    const QByteArrayView choice = fields[5];
     const char *letter = choice.size() == 1
         ? static_cast<const char *>(memchr(ChoiceLetters, choice.at(0), sizeof ChoiceLetters))
         : nullptr;
@@ -293,6 +311,9 @@ AnswerLog ReadAnswerLogBytes(const QByteArray &bytes, const QString &lesson)
 {
     AnswerLog log;
     const QString wanted = UpperCp1251(lesson);
+    // Lines of other lessons are told by their first field's bytes, without being read whole; a
+    // line that does not look like an answer at all is read, to be named.
+    const QByteArray wantedField = EscapeField(wanted) + '|';
     ForEachLine(bytes, [&](int number, const QByteArray &line, bool ended, qsizetype, qsizetype) {
         if (!ended) {
             log.tornTail = true;
@@ -300,6 +321,9 @@ AnswerLog ReadAnswerLogBytes(const QByteArray &bytes, const QString &lesson)
             return;
         }
         if (line.isEmpty())
+            return;
+        if (!wanted.isEmpty() && line.count('|') == FieldCount - 1
+            && !UpperCp1251Bytes(line.left(line.indexOf('|') + 1)).startsWith(wantedField))
             return;
         QString why;
         const auto record = ParseAnswerLine(line, &why);

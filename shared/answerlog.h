@@ -104,7 +104,9 @@ struct AnswerLog
 };
 
 // Reads a log's bytes; with a lesson, only that lesson's answers (compared in capitals) are kept.
-// Never throws: unreadable lines are skipped and listed; empty lines are passed over.
+// Never throws: unreadable lines are skipped and listed; empty lines are passed over. With a
+// lesson, lines of eight fields whose first names another lesson are passed over unread, so an
+// unreadable one of those is not listed either.
 AnswerLog ReadAnswerLogBytes(const QByteArray &bytes, const QString &lesson = QString());
 // The folder's log as above; a missing log is an empty one. Throws "Cannot open file %s" when the
 // log exists and cannot be read.

@@ -212,9 +212,13 @@ void TestAnswerLog::lessonFilterIgnoresLetterCase()
     AppendAnswer(Answer(QStringLiteral("ФИЗ-101"), QStringLiteral("А"), 1, AnswerChoice::Right), folder());
     AppendAnswer(Answer(QStringLiteral("ХИМ-7"), QStringLiteral("Б"), 1, AnswerChoice::Right), folder());
     AppendAnswer(Answer(QStringLiteral("ФИЗ-101"), QStringLiteral("В"), 1, AnswerChoice::Right), folder());
-    const AnswerLog log = ReadAnswerLog(QStringLiteral("физ-101"), folder());
-    QCOMPARE(log.answers.size(), 2);
+    // A line written by hand in small letters belongs to the lesson too.
+    AppendAnswer(Answer(QStringLiteral("физ-101"), QStringLiteral("Г"), 1, AnswerChoice::Right), folder());
+    const AnswerLog log = ReadAnswerLog(QStringLiteral("Физ-101"), folder());
+    QCOMPARE(log.answers.size(), 3);
     QCOMPARE(log.answers.at(1).studentKey, RegisterKey(QStringLiteral("В")));
+    QCOMPARE(log.answers.at(2).studentKey, RegisterKey(QStringLiteral("Г")));
+    QCOMPARE(ReadAnswerLog(QStringLiteral("хим-7"), folder()).answers.size(), 1);
     QCOMPARE(ReadAnswerLog(QStringLiteral("нет такого"), folder()).answers.size(), 0);
     QCOMPARE(ReadAnswerLog(QString(), folder() + QStringLiteral("missing/")).answers.size(), 0);
 }
