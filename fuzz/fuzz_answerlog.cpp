@@ -32,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     AppendAnswer(fresh, folder);
     const AnswerLog after = ReadAnswerLog(QString(), folder);
     Expect(!after.answers.isEmpty() && after.answers.last() == fresh, "an appended answer does not read back");
-    Expect(after.answers.size() == log.answers.size() + 1, "an append changed the answers before it");
+    // A torn last line that was a whole answer short of its line break only reads once it is ended.
+    const qsizetype added = after.answers.size() - log.answers.size();
+    Expect(added == 1 || (added == 2 && log.tornTail), "an append changed the answers before it");
+    Expect(after.answers.mid(0, log.answers.size()) == log.answers, "an append changed the answers before it");
     return 0;
 }

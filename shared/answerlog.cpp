@@ -204,6 +204,8 @@ QByteArray AnswerLine(const AnswerRecord &record)
         throw QnError(QStringLiteral("Неверный ключ ученика в записи ответа: \"%1\".").arg(record.studentKey));
     if (!IsDigest(digest) || QString::fromLatin1(digest) != record.digest)
         throw QnError(QStringLiteral("Неверный отпечаток вопроса в записи ответа: \"%1\".").arg(record.digest));
+    if (record.lesson.isEmpty() || record.questionFile.isEmpty())
+        throw QnError(QStringLiteral("В записи ответа нет кода занятия или имени файла вопросов."));
     if (record.level < 0 || record.level > MaxLevel)
         throw QnError(QStringLiteral("Неверный уровень в записи ответа: %1.").arg(record.level));
     if (record.seconds < 0 || record.seconds > MaxSeconds)

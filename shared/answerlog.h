@@ -65,7 +65,8 @@ struct AnswerRecord
 };
 
 // The record's line without its line break. Throws QnError when a field cannot be written so that
-// it reads back (a key or digest of the wrong form, a level or seconds out of range).
+// it reads back (an empty lesson or file name, a key or digest of the wrong form, a level or
+// seconds out of range).
 QByteArray AnswerLine(const AnswerRecord &record);
 // The record of one line (without its break), or nothing with `why` saying what is wrong.
 std::optional<AnswerRecord> ParseAnswerLine(const QByteArray &line, QString *why = nullptr);

@@ -273,6 +273,8 @@ void TestAnswerLog::appendIntoAMissingFolderFails()
                  AppendAnswer(r, folder());
              }),
              QStringLiteral("Неверный отпечаток вопроса в записи ответа: \"not a digest\"."));
+    QCOMPARE(QnErrorText([&] { AppendAnswer(Answer(QString(), QStringLiteral("А"), 1, AnswerChoice::Right), folder()); }),
+             QStringLiteral("В записи ответа нет кода занятия или имени файла вопросов."));
     QVERIFY(!QFile::exists(AnswerLogPath(folder())));
 }
 
