@@ -2,6 +2,7 @@
 // one lesson against one parse of the register, and storing one result against reading the
 // register and replacing it durably under its lock.
 
+#include "benchregister.h"
 #include "benchsupport.h"
 
 #include "cp1251.h"
@@ -18,33 +19,8 @@
 
 namespace {
 
-constexpr int Lessons = 50;
-constexpr int PerLesson = 2000;
+using namespace benchregister;
 const QString Lesson = QStringLiteral("ЗАНЯТИЕ25");
-
-QString LessonCode(int i)
-{
-    return QStringLiteral("ЗАНЯТИЕ%1").arg(i);
-}
-
-QString Student(int i)
-{
-    return QStringLiteral("ПЕТРОВ-%1 А.Б.").arg(i);
-}
-
-QByteArray Register()
-{
-    QByteArray bytes;
-    for (int lesson = 1; lesson <= Lessons; ++lesson) {
-        bytes += "[" + ToCp1251(LessonCode(lesson)) + "]\r\n";
-        for (int i = 0; i < PerLesson; ++i) {
-            const QString name = Student(i);
-            const QString record = name + QStringLiteral("|%1|%2").arg(i % 16).arg(i % 5 + 1);
-            bytes += ToCp1251(RegisterKey(name)) + "=" + ScrambleBytes(ToCp1251(record)) + "\r\n";
-        }
-    }
-    return bytes;
-}
 
 QByteArray ReadAll(const QString &path)
 {

@@ -11,10 +11,16 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -92,6 +98,53 @@ bool TakeLock(QLockFile &lock, const QString &lockPath)
     throw QnError(QStringLiteral("Unable to write to %1").arg(DisplayPath(path)));
 }
 
+bool FlushToDisk(QFile &file)
+{
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+// A new file's name is durable only once its folder is flushed too.
+void FlushFolder(const QString &path)
+{
+#ifndef Q_OS_WIN
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+class HeldLock
+{
+public:
+    explicit HeldLock(const QString &path)
+        : lockPath_(path + QStringLiteral(".lock")), lock_(lockPath_)
+    {
+        lock_.setStaleLockTime(StaleLockMs);
+        if (!TakeLock(lock_, lockPath_))
+            ThrowUnableToWrite(path);
+    }
+    ~HeldLock()
+    {
+        lock_.unlock();
+        Releases().released(lockPath_);
+    }
+    HeldLock(const HeldLock &) = delete;
+    HeldLock &operator=(const HeldLock &) = delete;
+
+private:
+    QString lockPath_;
+    QLockFile lock_;
+};
+
 } // namespace
 
 QString DisplayPath(const QString &path)
@@ -102,15 +155,7 @@ QString DisplayPath(const QString &path)
 void RewriteFile(const QString &path,
                  const std::function<std::optional<QByteArray>(const QByteArray &, bool)> &change)
 {
-    const QString lockPath = path + QStringLiteral(".lock");
-    QLockFile lock(lockPath);
-    lock.setStaleLockTime(StaleLockMs);
-    if (!TakeLock(lock, lockPath))
-        ThrowUnableToWrite(path);
-    const auto release = qScopeGuard([&] {
-        lock.unlock();
-        Releases().released(lockPath);
-    });
+    const HeldLock lock(path);
 
     QByteArray old;
     QFile current(path);
@@ -148,6 +193,32 @@ void RewriteFile(const QString &path,
 void ReplaceFile(const QString &path, const QByteArray &bytes)
 {
     RewriteFile(path, [&bytes](const QByteArray &, bool) { return std::optional<QByteArray>(bytes); });
+}
+
+void AppendToFile(const QString &path, const QByteArray &bytes)
+{
+    const HeldLock lock(path);
+    QFile file(path);
+    const bool existed = file.exists();
+    // Unbuffered, so that a short write shows in write()'s count; Append, so that every write
+    // lands at the end whatever another writer did meanwhile.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+        ThrowUnableToWrite(path);
+    QByteArray out;
+    const qint64 size = file.size();
+    if (size > 0) {
+        char last = 0;
+        if (!file.seek(size - 1) || file.read(&last, 1) != 1)
+            ThrowUnableToWrite(path);
+        if (last != '\n')
+            out = "\r\n";
+    }
+    out += bytes;
+    if (file.write(out) != out.size() || !FlushToDisk(file))
+        ThrowUnableToWrite(path);
+    file.close();
+    if (!existed)
+        FlushFolder(path);
 }
 
 bool ParseDecimal(const QString &text, int &value)

@@ -25,6 +25,14 @@ void RewriteFile(const QString &path,
 // Replaces the file with `bytes` under the lock, as above.
 void ReplaceFile(const QString &path, const QByteArray &bytes);
 
+// Under the same lock: appends `bytes` to the file (created when missing) with one write and
+// flushes it to disk before the lock is released; nothing before the end is read but the last
+// byte, so the cost does not grow with the file. When the file is not empty and its last byte is
+// no LF (a line torn by a crash), CR LF goes first, so that the torn line stays apart. Throws
+// QnError("Unable to write to <full path>") when the lock cannot be taken or the bytes cannot be
+// written and flushed whole.
+void AppendToFile(const QString &path, const QByteArray &bytes);
+
 // A decimal whole number: optional sign and digits only, within the range of int.
 bool ParseDecimal(const QString &text, int &value);
 

@@ -1,5 +1,6 @@
 #include "gradesheet.h"
 
+#include "answerlog.h"
 #include "atomicfile.h"
 #include "csvtext.h"
 #include "filetools.h"
@@ -147,11 +148,47 @@ SheetCounts CountSheet(const GradeSheet &sheet)
     return counts;
 }
 
-QString RegisterBackupName(const QDateTime &when, int number)
+namespace {
+
+QString DatedBackupName(const QString &fileName, const QDateTime &when, int number)
 {
     const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd-HHmm"));
     const QString numbered = number > 1 ? stamp + QLatin1Char('-') + QString::number(number) : stamp;
-    return ResultsFileName() + QLatin1Char('.') + numbered + QStringLiteral(".bak");
+    return fileName + QLatin1Char('.') + numbered + QStringLiteral(".bak");
+}
+
+// A copy of the whole file before a lesson's part of it is cleared: to the trash, else a dated file
+// beside it. `ofWhat` names the file in the message ("файла результатов"), `what` what stays
+// ("Результаты").
+RegisterCopy KeepCopyBeforeClear(const QString &path, const QDateTime &now, const QString &ofWhat,
+                                 const QString &what)
+{
+    RegisterCopy copy;
+    copy.path = TrashCopy(path);
+    copy.inTrash = !copy.path.isEmpty();
+    // No usable trash: a dated copy beside the file. QFile::copy never replaces a file, so an
+    // earlier copy of the same minute keeps its name and this one takes the next number.
+    const QFileInfo file(path);
+    for (int n = 1; copy.path.isEmpty() && n <= 100; ++n) {
+        const QString backup = file.dir().filePath(DatedBackupName(file.fileName(), now, n));
+        if (QFile::copy(path, backup))
+            copy.path = backup;
+        else if (!QFile::exists(backup))
+            break;
+    }
+    if (copy.path.isEmpty())
+        throw QnError(QStringLiteral("Не удалось сохранить копию %1 %2:\r"
+                                     "ни в корзину, ни рядом с ним.\r"
+                                     "%3 занятия не удалены.")
+                          .arg(ofWhat, DisplayPath(path), what));
+    return copy;
+}
+
+} // namespace
+
+QString RegisterBackupName(const QDateTime &when, int number)
+{
+    return DatedBackupName(ResultsFileName(), when, number);
 }
 
 RegisterCopy ClearLessonResults(const QString &code, ClassStore &store, const QDateTime &now)
@@ -164,24 +201,21 @@ RegisterCopy ClearLessonResults(const QString &code, ClassStore &store, const QD
     }
     // The copy is taken under the register's lock, right before the erase, so that a result a
     // seat writes meanwhile is in the copy or waits until the erase is done.
-    copy.path = store.clearLesson(code, [&] {
-        copy.path = TrashCopy(registerPath);
-        copy.inTrash = !copy.path.isEmpty();
-        // No usable trash: a dated copy beside the register. QFile::copy never replaces a file,
-        // so an earlier copy of the same minute keeps its name and this one takes the next number.
-        for (int n = 1; copy.path.isEmpty() && n <= 100; ++n) {
-            const QString backup = QFileInfo(registerPath).dir().filePath(RegisterBackupName(now, n));
-            if (QFile::copy(registerPath, backup))
-                copy.path = backup;
-            else if (!QFile::exists(backup))
-                break;
-        }
-        if (copy.path.isEmpty())
-            throw QnError(QStringLiteral("Не удалось сохранить копию файла результатов %1:\r"
-                                         "ни в корзину, ни рядом с ним.\r"
-                                         "Результаты занятия не удалены.")
-                              .arg(DisplayPath(registerPath)));
+    store.clearLesson(code, [&] {
+        copy = KeepCopyBeforeClear(registerPath, now, QStringLiteral("файла результатов"),
+                                   QStringLiteral("Результаты"));
         return copy.path;
+    });
+    return copy;
+}
+
+RegisterCopy ClearLessonAnswerLog(const QString &code, const QString &folder, const QDateTime &now)
+{
+    RegisterCopy copy;
+    ClearLessonAnswers(code, folder, [&] {
+        copy = KeepCopyBeforeClear(AnswerLogPath(folder), now,
+                                   QStringLiteral("журнала ответов"),
+                                   QStringLiteral("Ответы"));
     });
     return copy;
 }

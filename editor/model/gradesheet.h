@@ -108,3 +108,11 @@ QString RegisterBackupName(const QDateTime &when, int number = 1);
 // erases nothing; a failing erase throws "Unable to write to %s".
 RegisterCopy ClearLessonResults(const QString &code, ClassStore &store,
                                 const QDateTime &now = QDateTime::currentDateTime());
+
+// The same for the lesson's lines of the answer log "vorbal.ans" (ClearLessonAnswers): a copy of
+// the whole log to the trash under the name "vorbal.ans", or "vorbal.ans.<date>.bak" beside it,
+// taken under the log's lock; then the lesson's lines go. A folder without a log, or a log without
+// the lesson's lines, copies and changes nothing (the path is empty then). When no copy can be
+// made, throws QnError naming the log and removes nothing.
+RegisterCopy ClearLessonAnswerLog(const QString &code, const QString &folder = DataFolder(),
+                                  const QDateTime &now = QDateTime::currentDateTime());

@@ -1,6 +1,8 @@
 #include "folderstore.h"
 #include "gradesheet.h"
 
+#include "answerlog.h"
+
 #include "cp1251.h"
 #include "qnerror.h"
 #include "scramble.h"
@@ -79,6 +81,7 @@ private slots:
     void clearingPutsTheWholeRegisterInTheTrashFirst();
     void clearingWithoutTrashKeepsADatedCopyBesideTheRegister();
     void clearingWithNowhereForACopyErasesNothing();
+    void clearingTheAnswerLogKeepsACopyTheSameWay();
 
 private:
     void write(const QString &code, const QVector<Row> &rows);
@@ -425,6 +428,45 @@ void TestEditorGradeSheet::clearingWithNowhereForACopyErasesNothing()
                  && message.contains(QStringLiteral("Результаты занятия не удалены")),
              qPrintable(message));
     QCOMPARE(ReadBytes(register_()), before);
+}
+
+void TestEditorGradeSheet::clearingTheAnswerLogKeepsACopyTheSameWay()
+{
+    const auto answer = [&](const QString &lesson, const QString &name) {
+        RecordAnswer(lesson, name, QStringLiteral("физика.faq"), QStringLiteral("Вопрос"),
+                     QStringLiteral("Ответ"), 1, AnswerChoice::Right, NoLifeline, 5, m_folder);
+    };
+    const QDateTime now(Today, QTime(14, 12, 30));
+    // No log in the folder (seats that do not log): nothing to copy, nothing made.
+    QCOMPARE(ClearLessonAnswerLog(QStringLiteral("A"), m_folder, now).path, QString());
+    QVERIFY(!QFileInfo::exists(AnswerLogPath(m_folder)));
+
+    answer(QStringLiteral("A"), QStringLiteral("ИВАНОВ"));
+    answer(QStringLiteral("B"), QStringLiteral("ПЕТРОВ"));
+    answer(QStringLiteral("A"), QStringLiteral("СИДОРОВ"));
+    const QByteArray before = ReadBytes(AnswerLogPath(m_folder));
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const ScopedEnv fresh({{"HOME", QFile::encodeName(home.path())}, {"XDG_DATA_HOME", {}}});
+        const RegisterCopy copy = ClearLessonAnswerLog(QStringLiteral("a"), m_folder, now);
+        QVERIFY(copy.inTrash);
+        QCOMPARE(copy.path, home.filePath(QStringLiteral(".local/share/Trash/files/vorbal.ans")));
+        QCOMPARE(ReadBytes(copy.path), before);
+    }
+    const AnswerLog left = ReadAnswerLog(QString(), m_folder);
+    QCOMPARE(left.answers.size(), 1);
+    QCOMPARE(left.answers.at(0).lesson, QStringLiteral("B"));
+
+    const QString notAFolder = m_folder + QStringLiteral("data");
+    WriteBytes(notAFolder, "x");
+    const ScopedEnv noTrash({{"XDG_DATA_HOME", QFile::encodeName(notAFolder)}});
+    const QByteArray second = ReadBytes(AnswerLogPath(m_folder));
+    const RegisterCopy dated = ClearLessonAnswerLog(QStringLiteral("B"), m_folder, now);
+    QVERIFY(!dated.inTrash);
+    QCOMPARE(dated.path, m_folder + QStringLiteral("vorbal.ans.2026-12-16-1412.bak"));
+    QCOMPARE(ReadBytes(dated.path), second);
+    QVERIFY(ReadAnswerLog(QString(), m_folder).answers.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestEditorGradeSheet)
