@@ -6,18 +6,6 @@
 
 #include <libpq-fe.h>
 
-namespace {
-
-QString Quoted(const QString &value)
-{
-    QString out = value;
-    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    out.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
-}
-
-} // namespace
-
 ServerAddress ParseServerAddress(const QString &connection)
 {
     char *error = nullptr;
@@ -44,7 +32,7 @@ ServerAddress ParseServerAddress(const QString &connection)
                                          "служб (service=...) или в ~/.pgpass")
                               .arg(key));
         }
-        pairs << key + QLatin1Char('=') + Quoted(value);
+        pairs << key + QLatin1Char('=') + QuotedConnectionValue(value);
         if (key == QLatin1String("host"))
             host = value;
         else if (key == QLatin1String("hostaddr"))
@@ -78,4 +66,12 @@ ServerAddress ParseServerAddress(const QString &connection)
                                   : QStringLiteral("service=%1 %2").arg(service, server);
     address.display = server.isEmpty() ? QStringLiteral("(сервер по умолчанию libpq)") : server;
     return address;
+}
+
+QString QuotedConnectionValue(const QString &value)
+{
+    QString out = value;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    out.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
 }

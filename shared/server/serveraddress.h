@@ -16,3 +16,7 @@ struct ServerAddress
 // Reads `connection` with libpq's own parser; throws QnError with libpq's reason when it is not a
 // connection string. A value holding ";" is refused (Qt's driver would cut it there).
 ServerAddress ParseServerAddress(const QString &connection);
+
+// A value for a libpq key=value connection string, between single quotes with backslashes and
+// quotes escaped, so that blanks and quotes in it stay part of the value.
+QString QuotedConnectionValue(const QString &value);

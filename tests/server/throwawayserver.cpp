@@ -13,14 +13,6 @@
 
 namespace {
 
-QString Quoted(const QString &value)
-{
-    QString out = value;
-    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    out.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
-}
-
 [[noreturn]] void Fail(const QString &what, const QString &output)
 {
     throw std::runtime_error((what + QStringLiteral(":\n") + output).toStdString());
@@ -157,7 +149,8 @@ void ThrowAwayServer::stop()
 static QString Connection(const QString &socket, const QString &user, const QString &password)
 {
     return QStringLiteral("host=%1 dbname='kvizor' user=%2 password=%3")
-        .arg(Quoted(socket), Quoted(user), Quoted(password));
+        .arg(QuotedConnectionValue(socket), QuotedConnectionValue(user),
+             QuotedConnectionValue(password));
 }
 
 QString ThrowAwayServer::adminConnection() const

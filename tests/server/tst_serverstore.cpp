@@ -7,6 +7,7 @@
 #include "questionfile.h"
 #include "serveraddress.h"
 #include "serverstore.h"
+#include "storecases.h"
 #include "throwawayserver.h"
 
 #include <QDir>
@@ -430,6 +431,28 @@ private slots:
                                             Grade(15), QStringLiteral("seat"), QDateTime::currentDateTimeUtc()});
         QCOMPARE(s->sendQueued(), 0);
         QCOMPARE(ResultQueue(s->queueFile() + QStringLiteral(".refused")).entries().size(), 1);
+    }
+
+    // The promises every kind of store keeps, each on an emptied server through a teacher's
+    // login (a teacher may also record, as a seat does).
+    void serverKeepsEveryPromise_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString &name : StoreCaseNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void serverKeepsEveryPromise()
+    {
+        QFETCH(QString, name);
+        owner(QStringLiteral("TRUNCATE kvizor.lessons, kvizor.layouts, kvizor.settings, kvizor.bases, "
+                             "kvizor.documents, kvizor.document_files, kvizor.results, "
+                             "kvizor.cleared_results CASCADE"));
+        int opened = 0;
+        RunStoreCase(name, [&] {
+            return store(server_->teacherConnection(QStringLiteral("ivanova")),
+                         QStringLiteral("case-%1").arg(++opened));
+        });
     }
 };
 

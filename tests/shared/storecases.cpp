@@ -24,6 +24,23 @@ QStringList Names(const QVector<ResultRecord> &records)
     return names;
 }
 
+// The grade a count of right answers earns, as the game gives it (a server checks it).
+QString Grade(int count)
+{
+    return count == 15 ? QStringLiteral("Отлично")
+         : count >= 10 ? QStringLiteral("Хорошо")
+         : count >= 5  ? QStringLiteral("Удовлетворительно")
+                       : QStringLiteral("Неудовлетворительно");
+}
+
+// Results are recorded for registered lessons only on a server: every case registers its own.
+void Register(ClassStore &store, const QStringList &codes)
+{
+    for (const QString &code : codes)
+        store.saveLesson(code, Lesson{QString(), QString(), QString(), QStringLiteral("Урок"),
+                                      QString(), QStringLiteral("урок.faq")});
+}
+
 const Lesson Physics{QStringLiteral("Физмат"), QStringLiteral("2"), QStringLiteral("ФМ-21"),
                      QStringLiteral("Физика"), QStringLiteral("Оптика; линзы"),
                      QStringLiteral("оптика.faq")};
@@ -87,8 +104,9 @@ void ResultRecordedOnce(const StoreFactory &makeStore)
 {
     const auto seat = makeStore();
     const QString lesson = QStringLiteral("ИНФ-1");
+    Register(*seat, {lesson, QStringLiteral("ИНФ-2")});
     QVERIFY(!seat->hasPlayed(lesson, QStringLiteral("ПЕТРОВ П.П.")));
-    QCOMPARE(seat->recordResult(lesson, QStringLiteral("ПЕТРОВ П.П."), 7, QStringLiteral("Хорошо")),
+    QCOMPARE(seat->recordResult(lesson, QStringLiteral("ПЕТРОВ П.П."), 7, Grade(7)),
              RecordOutcome::Stored);
     const auto otherSeat = makeStore();
     QVERIFY(otherSeat->hasPlayed(QStringLiteral("инф-1"), QStringLiteral("петров п.п.")));
@@ -99,7 +117,7 @@ void ResultRecordedOnce(const StoreFactory &makeStore)
     QCOMPARE(results.size(), 1);
     QCOMPARE(results.at(0).name, QStringLiteral("ПЕТРОВ П.П."));
     QCOMPARE(results.at(0).count, QStringLiteral("7"));
-    QCOMPARE(results.at(0).grade, QStringLiteral("Хорошо"));
+    QCOMPARE(results.at(0).grade, Grade(7));
     QCOMPARE(seat->recordResult(QStringLiteral("ИНФ-2"), QStringLiteral("ПЕТРОВ П.П."), 0,
                                 QStringLiteral("Неудовлетворительно")),
              RecordOutcome::Stored);
@@ -116,10 +134,11 @@ void NamesAsTypedInRecordedOrder(const StoreFactory &makeStore)
         QStringLiteral("ANDERSEN H.C."),
     };
     const auto store = makeStore();
-    store->recordResult(QStringLiteral("ХИМ-1"), QStringLiteral("ЧУЖОЙ"), 3, QStringLiteral("Н"));
+    Register(*store, {QStringLiteral("ХИМ-1"), QStringLiteral("ИНФ-1")});
+    QCOMPARE(store->recordResult(QStringLiteral("ХИМ-1"), QStringLiteral("ЧУЖОЙ"), 3, Grade(3)),
+             RecordOutcome::Stored);
     for (int i = 0; i < names.size(); ++i)
-        QCOMPARE(store->recordResult(QStringLiteral("ИНФ-1"), names.at(i), i,
-                                     QStringLiteral("Удовлетворительно")),
+        QCOMPARE(store->recordResult(QStringLiteral("ИНФ-1"), names.at(i), i, Grade(i)),
                  RecordOutcome::Stored);
     const QVector<ResultRecord> results = makeStore()->lessonResults(QStringLiteral("ИНФ-1"));
     QCOMPARE(Names(results), names);
@@ -134,9 +153,13 @@ void NamesAsTypedInRecordedOrder(const StoreFactory &makeStore)
 void ClearKeepsACopy(const StoreFactory &makeStore)
 {
     const auto store = makeStore();
-    store->recordResult(QStringLiteral("А-1"), QStringLiteral("ПЕРВЫЙ"), 5, QStringLiteral("У"));
-    store->recordResult(QStringLiteral("Б-1"), QStringLiteral("ВТОРОЙ"), 9, QStringLiteral("Х"));
-    store->recordResult(QStringLiteral("А-1"), QStringLiteral("ТРЕТИЙ"), 1, QStringLiteral("Н"));
+    Register(*store, {QStringLiteral("А-1"), QStringLiteral("Б-1")});
+    QCOMPARE(store->recordResult(QStringLiteral("А-1"), QStringLiteral("ПЕРВЫЙ"), 5, Grade(5)),
+             RecordOutcome::Stored);
+    QCOMPARE(store->recordResult(QStringLiteral("Б-1"), QStringLiteral("ВТОРОЙ"), 9, Grade(9)),
+             RecordOutcome::Stored);
+    QCOMPARE(store->recordResult(QStringLiteral("А-1"), QStringLiteral("ТРЕТИЙ"), 1, Grade(1)),
+             RecordOutcome::Stored);
     QTemporaryDir copies;
     const QString where = store->clearLesson(QStringLiteral("а-1"), [&] {
         return copies.filePath(QStringLiteral("copy"));
@@ -145,8 +168,7 @@ void ClearKeepsACopy(const StoreFactory &makeStore)
     QVERIFY(store->lessonResults(QStringLiteral("А-1")).isEmpty());
     QVERIFY(!store->hasPlayed(QStringLiteral("А-1"), QStringLiteral("ПЕРВЫЙ")));
     QCOMPARE(Names(store->lessonResults(QStringLiteral("Б-1"))), QStringList{QStringLiteral("ВТОРОЙ")});
-    QCOMPARE(store->recordResult(QStringLiteral("А-1"), QStringLiteral("ПЕРВЫЙ"), 6,
-                                 QStringLiteral("У")),
+    QCOMPARE(store->recordResult(QStringLiteral("А-1"), QStringLiteral("ПЕРВЫЙ"), 6, Grade(6)),
              RecordOutcome::Stored);
 }
 
