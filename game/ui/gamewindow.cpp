@@ -8,10 +8,12 @@
 #include "gametexts.h"
 #include "gradientbackground.h"
 #include "gradientbutton.h"
+#include "messageboxes.h"
 #include "messagewindow.h"
 #include "phonedialog.h"
 #include "pictures.h"
 #include "pollchart.h"
+#include "qnerror.h"
 #include "soundplayer.h"
 #include "filetools.h"
 
@@ -277,6 +279,25 @@ void GameWindow::afterFirstPaint()
     if (!m_cueAfterPaint.isEmpty())
         PlaySoundFile(std::exchange(m_cueAfterPaint, QString()), true, false);
     ensureGameParts();
+    if (m_store.isServer())
+        readServerLayout();
+}
+
+// A school's server is asked for the screen's layout once the window is on the screen, so that
+// the start does not wait for the network; until then the window stands at the layout computed
+// for the screen. A server that does not answer is named with its reason; the game's commands
+// then say the same when they need it, and no game starts that could not be recorded.
+void GameWindow::readServerLayout()
+{
+    try {
+        const Layout layout = m_store.layout(m_screen.width(), m_screen.height());
+        if (layout.registered) {
+            m_layout = layout;
+            placeControls();
+        }
+    } catch (const QnError &error) {
+        ErrorBox(error.message());
+    }
 }
 
 void GameWindow::open()
@@ -300,7 +321,8 @@ void GameWindow::open()
 
 void GameWindow::placeControls()
 {
-    m_layout = m_store.layout(m_screen.width(), m_screen.height());
+    if (!m_store.isServer())
+        m_layout = m_store.layout(m_screen.width(), m_screen.height());
     // The menu's words grow with the screen too, never smaller than the window's 16 pixels.
     const int menuPixels = qRound(16 * ScreenScale(m_screen));
     if (menuPixels > 16) {

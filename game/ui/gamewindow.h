@@ -121,6 +121,7 @@ private:
     // Runs once, right after the window's first paint.
     void afterFirstPaint();
     void placeControls();
+    void readServerLayout();
     void placeGameParts();
     void placeBoard();
     // The question's font: the layout's, smaller when the question would not fit its box.

@@ -7,6 +7,7 @@
 #include "balloonhint.h"
 #include "cp1251.h"
 #include "explanationbrowser.h"
+#include "folderstore.h"
 #include "gamefixture.h"
 #include "gradientbutton.h"
 #include "messagewindow.h"
@@ -15,6 +16,7 @@
 #include "helpwindow.h"
 #include "settings.h"
 #include "phonedialog.h"
+#include "qnerror.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -51,6 +53,21 @@ public:
     void play() override { ++plays; }
     void stop() override {}
     bool isPlaying() const override { return false; }
+};
+
+// A school's server that does not answer: the folder's data, but asking for a layout fails.
+class SilentServer : public FolderStore
+{
+public:
+    using FolderStore::FolderStore;
+    int layoutAsked = 0;
+
+    bool isServer() const override { return true; }
+    Layout layout(int, int) override
+    {
+        ++layoutAsked;
+        throw QnError(QStringLiteral("Нет связи с сервером kvizor.school.lan/kvizor: timeout expired"));
+    }
 };
 
 class TestGameUiWindow : public QObject
@@ -380,6 +397,28 @@ private slots:
         QVERIFY(form.playCue(begin, CueMode::Async));
         QCOMPARE(device->loaded.last(), begin);
         QCOMPARE(device->plays, 2);
+    }
+
+    // A server is asked for the layout only once the window is on the screen; one that does not
+    // answer is named in an error box over the window, which stands at the computed layout.
+    void serverAskedAfterTheFirstPaint()
+    {
+        QTemporaryDir dir;
+        SilentServer server(dir.path());
+        GameWindow form(server, dir.path() + QLatin1Char('/'), QSize(1024, 768));
+        form.open(); // as the program does, before the window shows
+        QCOMPARE(server.layoutAsked, 0);
+        QString seen;
+        AnswerNextModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            seen = box ? box->text() : QString::fromLatin1(modal->metaObject()->className());
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->accept();
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(seen, QStringLiteral("Нет связи с сервером kvizor.school.lan/kvizor: timeout expired"));
+        QCOMPARE(server.layoutAsked, 1);
     }
 
     void soundSwitchCommand()
