@@ -27,15 +27,22 @@ QByteArray Line(const QueuedResult &r)
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
+constexpr int LockWaitMs = 60000;
+
 class QueueLock
 {
 public:
     explicit QueueLock(const QString &path) : lock_(path + QStringLiteral(".lock"))
     {
         lock_.setStaleLockTime(30000);
-        if (!lock_.lock())
-            throw QnError(QStringLiteral("Очередь результатов %1 занята или недоступна")
-                              .arg(QDir::toNativeSeparators(path)));
+        // Bounded: a holder that never lets go (a program hung on the seat) must not freeze the
+        // game too; the lock of a holder that died turns stale and is taken over well before.
+        if (!lock_.tryLock(LockWaitMs))
+            throw QnError(QStringLiteral("Очередь результатов %1 занята или недоступна (файл "
+                                         "блокировки %2 не освободился за %3 с)")
+                              .arg(QDir::toNativeSeparators(path),
+                                   QDir::toNativeSeparators(path + QStringLiteral(".lock")))
+                              .arg(LockWaitMs / 1000));
     }
 
 private:

@@ -243,9 +243,13 @@ void ServerStore::connect()
         db.close();
         throw QnError(problem);
     }
-    // What an earlier run of the program on this seat could not send goes first.
+    // What an earlier run of the program on this seat could not send goes first, unless this
+    // connection is being made to send the queue already: the queue's lock is held then, and a
+    // second drain would wait on it for ever.
     if (!queueTried_) {
         queueTried_ = true;
+        if (sendingQueue_)
+            return;
         try {
             sendQueued();
         } catch (const QnError &) {
@@ -537,6 +541,12 @@ ServerStore::Sent ServerStore::send(const QueuedResult &result)
 
 int ServerStore::sendQueued()
 {
+    struct Sending
+    {
+        bool &flag;
+        explicit Sending(bool &f) : flag(f) { flag = true; }
+        ~Sending() { flag = false; }
+    } sending(sendingQueue_);
     return queue_.drain([this](const QueuedResult &result) {
         try {
             // Already played: the result got there before (its answer was lost), or the name

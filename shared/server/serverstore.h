@@ -107,6 +107,7 @@ private:
     QString seat_;
     bool transactionOpen_ = false;
     bool queueTried_ = false; // the queue was sent on the first connection
+    bool sendingQueue_ = false; // inside sendQueued(), holding the queue's lock
     QHash<QString, QString> fetchedDocuments_;
 };
 

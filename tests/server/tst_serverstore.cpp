@@ -433,6 +433,23 @@ private slots:
         QCOMPARE(ResultQueue(s->queueFile() + QStringLiteral(".refused")).entries().size(), 1);
     }
 
+    // A run's first command being a result: what the run before left queued goes first, once,
+    // and the new result after it (sending the queue must not wait on the queue's own lock).
+    void firstResultOfARunSendsTheQueueFirst()
+    {
+        teacher()->saveLesson(QStringLiteral("гео-4"), Lesson());
+        ResultQueue(home_.filePath(QStringLiteral("first-result.queue")))
+            .append({QStringLiteral("гео-4"), QStringLiteral("Прежний"), 5, Grade(5),
+                     QStringLiteral("seat"), QDateTime::currentDateTimeUtc()});
+        auto s = seat(QStringLiteral("first-result"));
+        QCOMPARE(s->recordResult(QStringLiteral("гео-4"), QStringLiteral("Новый"), 3, Grade(3)),
+                 RecordOutcome::Stored);
+        QCOMPARE(s->queuedCount(), 0);
+        QCOMPARE(owner(QStringLiteral("SELECT string_agg(name, ',' ORDER BY id) FROM kvizor.results "
+                                      "WHERE lesson = 'ГЕО-4'")),
+                 QStringLiteral("Прежний,Новый"));
+    }
+
     // The promises every kind of store keeps, each on an emptied server through a teacher's
     // login (a teacher may also record, as a seat does).
     void serverKeepsEveryPromise_data()
