@@ -8,6 +8,7 @@
 // Every command is whole or nothing: a command that fails throws QnError with a message a person
 // reads (what went wrong and where) and leaves nothing half written.
 
+#include "answerlog.h"
 #include "registry.h"
 #include "results.h"
 
@@ -77,8 +78,23 @@ public:
     // Clears the lesson's results, keeping a copy from which they can be brought back
     // (`keepCopy` runs first, under the register's lock in the folder). Returns where the copy
     // is, for the teacher.
+    // A store that keeps cleared results itself (the server) clears the lesson's answers with
+    // them, in the same command; the folder's answer log is cleared by ClearLessonAnswers.
     virtual QString clearLesson(const QString &lesson,
                                 const std::function<QString()> &keepCopy = {}) = 0;
+    // Brings back the lesson's last cleared results (and their answers); returns how many came
+    // back (a name that has played again since keeps its new result). Throws QnError saying where
+    // the copy is when the store cannot bring results back itself (the folder: the teacher
+    // restores the copy from the trash).
+    virtual int bringBack(const QString &lesson) = 0;
+
+    // --- answers: one record per question a student was shown (answerlog.h)
+    // Records one answer. Throws QnError when it cannot be recorded; a game plays on then, its
+    // grade does not depend on it. A server that does not answer keeps it on the seat, to be sent
+    // with the queued results.
+    virtual void recordAnswer(const AnswerRecord &answer) = 0;
+    // The lesson's answers in the order they were recorded, with the lines that could not be read.
+    virtual AnswerLog lessonAnswers(const QString &lesson) = 0;
 };
 
 // How the server's kind is made. The server kind lives in a library of its own (it needs Qt SQL

@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "explanationaddress.h"
 #include "filetools.h"
+#include "qnerror.h"
 #include "questionfile.h"
 
 #include <QDir>
@@ -118,4 +119,22 @@ QString FolderStore::clearLesson(const QString &lesson, const std::function<QStr
             copy = keepCopy();
     });
     return copy;
+}
+
+int FolderStore::bringBack(const QString &)
+{
+    throw QnError(QStringLiteral("Очищенные результаты занятия лежат в копии файла результатов, "
+                                 "сделанной при очистке (в корзине или рядом с файлом %1).\r"
+                                 "Папка данных не возвращает их сама: верните копию оттуда.")
+                      .arg(DisplayPath(registerFile())));
+}
+
+void FolderStore::recordAnswer(const AnswerRecord &answer)
+{
+    AppendAnswer(answer, folder_);
+}
+
+AnswerLog FolderStore::lessonAnswers(const QString &lesson)
+{
+    return ReadAnswerLog(lesson, folder_);
 }

@@ -47,6 +47,13 @@ public:
     // all when there is nothing to erase (the result is empty then).
     QString clearLesson(const QString &lesson,
                         const std::function<QString()> &keepCopy = {}) override;
+    // The folder's copy of a cleared register is the teacher's to restore: throws QnError.
+    int bringBack(const QString &lesson) override;
+
+    // Appends to the answer log "vorbal.ans" (AppendAnswer).
+    void recordAnswer(const AnswerRecord &answer) override;
+    // The lesson's lines of the answer log (ReadAnswerLog); a missing log is an empty one.
+    AnswerLog lessonAnswers(const QString &lesson) override;
 
 private:
     QString folder_; // with a trailing separator

@@ -648,3 +648,13 @@ QStringList ServerStore::lessonCodes()
         return codes;
     });
 }
+
+void ServerStore::recordAnswer(const AnswerRecord &)
+{
+    throw QnError(QStringLiteral("Сервер %1 пока не принимает ответы на вопросы.").arg(where()));
+}
+
+AnswerLog ServerStore::lessonAnswers(const QString &)
+{
+    throw QnError(QStringLiteral("Сервер %1 пока не хранит ответы на вопросы.").arg(where()));
+}

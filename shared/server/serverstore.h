@@ -77,9 +77,9 @@ public:
                             const QString &grade);
     // The codes of the registered lessons, in order.
     QStringList lessonCodes();
-    // Brings back the lesson's last cleared results; returns how many came back (a name that has
-    // played again since keeps its new result).
-    int bringBack(const QString &lesson);
+    int bringBack(const QString &lesson) override;
+    void recordAnswer(const AnswerRecord &answer) override;
+    AnswerLog lessonAnswers(const QString &lesson) override;
     // Hands the queued results to the server; returns how many still wait (0 when all went).
     int sendQueued();
     int queuedCount() const;
