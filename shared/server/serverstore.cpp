@@ -190,12 +190,14 @@ ServerStore::ServerStore(const QString &connection, const QString &queueFile,
                        + QStringLiteral(".queue")),
       seat_(QSysInfo::machineHostName())
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
-    db.setConnectOptions(address_.connectOptions);
+    // The driver (and libpq with what it needs) is loaded at the first command, not here, so that
+    // a program's start with a server chosen costs what a start with the folder costs.
 }
 
 ServerStore::~ServerStore()
 {
+    if (!QSqlDatabase::contains(connectionName_))
+        return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         db.close();
@@ -226,6 +228,9 @@ void ServerStore::fail(const QString &what, const QString &reason)
 
 void ServerStore::connect()
 {
+    if (!QSqlDatabase::contains(connectionName_))
+        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_)
+            .setConnectOptions(address_.connectOptions);
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     if (!db.isValid())
         throw QnError(QStringLiteral("Для работы с сервером %1 нужен драйвер PostgreSQL для Qt "
