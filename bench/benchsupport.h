@@ -3,7 +3,9 @@
 // settings store, and the one result line scripts/bench gathers into its table.
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <functional>
@@ -37,4 +39,22 @@ inline void PrintRow(const char *figure, double figureValue, const char *baselin
     std::printf("  %s: %.2f %s, %s: %.2f %s, ratio %.2f\n", figure, figureValue, unit, baseline,
                 baselineValue, unit, figureValue / baselineValue);
     std::fflush(stdout);
+}
+
+// One run of a program from its start to its exit, which comes right after its first paint when
+// the environment holds KVIZOR_EXIT_AFTER_SHOW=1, in milliseconds.
+inline double RunToFirstWindowMs(const QString &program, const QStringList &arguments,
+                                 const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        qFatal("%s did not show its window and end: %s", qPrintable(program),
+               process.readAllStandardError().constData());
+    return double(timer.nsecsElapsed()) / 1e6;
 }
