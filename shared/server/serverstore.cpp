@@ -509,6 +509,7 @@ QString ServerStore::localDocument(const QString &document)
                              {document});
         if (!main.next())
             return false;
+        MakePrivateFolder(cacheFolder_);
         MakePrivateFolder(folder);
         QTemporaryDir part(folder + QStringLiteral("/.part-XXXXXX"));
         if (!part.isValid())

@@ -293,6 +293,11 @@ private slots:
                  QByteArray("другой"));
         QVERIFY(!QFileInfo::exists(page));
 
+        // A cache a document makes first is as private as one a base makes.
+        QVERIFY(!seat(QStringLiteral("document-first"))->localDocument(QStringLiteral("схема.html")).isEmpty());
+        QCOMPARE(Mode(home_.filePath(QStringLiteral("document-first-cache"))),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
         // A copy cut short by a crash (a file of another name) is never taken for the base.
         WriteAll(QFileInfo(second).absolutePath() + QStringLiteral("/base.faq"), "обрывок");
         QCOMPARE(ReadAll(seat(QStringLiteral("cache"))->localBase(QStringLiteral("кэш.faq"))), changed);
