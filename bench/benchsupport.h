@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 // The shortest of `runs` timed calls in milliseconds; `prepare` runs untimed before each call.
 inline double BestOfMs(
@@ -42,7 +43,8 @@ inline void PrintRow(const char *figure, double figureValue, const char *baselin
 }
 
 // One run of a program from its start to its exit, which comes right after its first paint when
-// the environment holds KVIZOR_EXIT_AFTER_SHOW=1, in milliseconds.
+// the environment holds KVIZOR_EXIT_AFTER_SHOW=1, in milliseconds. Throws std::runtime_error with
+// the program's error output when it does not end well within a minute.
 inline double RunToFirstWindowMs(const QString &program, const QStringList &arguments,
                                  const QProcessEnvironment &environment)
 {
@@ -54,7 +56,9 @@ inline double RunToFirstWindowMs(const QString &program, const QStringList &argu
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0)
-        qFatal("%s did not show its window and end: %s", qPrintable(program),
-               process.readAllStandardError().constData());
+        // Thrown, not fatal: a benchmark's throw-away server is stopped on the way out.
+        throw std::runtime_error(QStringLiteral("%1 did not show its window and end: %2")
+                                     .arg(program, QString::fromLocal8Bit(process.readAllStandardError()))
+                                     .toStdString());
     return double(timer.nsecsElapsed()) / 1e6;
 }
