@@ -2,7 +2,8 @@
 // recording a result against the folder's WriteResult into a register of 100,000 records; a
 // lesson's grade sheet among 1,000,000 results against the folder's read of the same lesson in
 // a register of 1,000,000 and against 10 ms; the game's read of a base of 15 x 10,000 questions
-// through the server's cache against reading the file.
+// through the server's cache against reading the file; given the game's program (under a
+// display), the game's start to its first shown window with the server chosen against the folder.
 
 #include "benchsupport.h"
 
@@ -14,6 +15,7 @@
 #include "throwawayserver.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -139,6 +141,41 @@ int main(int argc, char **argv)
             qFatal("the base has %d records of level 15", records);
         PrintRow("game start, 15x10000 base from server", serverRead,
                  "ReadGameQuestions of the file", fileRead, 3.0);
+        // The first download of that base, for the reader: a seat pays it once per change.
+        const QString cache = dir.filePath(QStringLiteral("first-cache"));
+        const double firstRead = BestOfMs(
+            [&] {
+                ServerStore fresh(server.seatConnection(), dir.filePath(QStringLiteral("fqueue")),
+                                  cache);
+                records = ReadGameQuestions(fresh.localBase(QStringLiteral("большой.faq"))).recordCount(15);
+            },
+            5, [&] { QDir(cache).removeRecursively(); });
+        PrintRow("first game start after a base changed", firstRead,
+                 "ReadGameQuestions of the file", fileRead, 0);
+
+        // The game's start to its first window: with the server chosen, the connection waits
+        // until after the first paint, so the start is the folder's.
+        if (argc > 1) {
+            const QString game = QString::fromLocal8Bit(argv[1]);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("KVIZOR_EXIT_AFTER_SHOW"), QStringLiteral("1"));
+            environment.insert(QStringLiteral("HOME"), dir.path());
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+            const QStringList chosen{QStringLiteral("--server"), server.seatConnection()};
+            double best[2] = {1e300, 1e300};
+            // In turn, so that a slow moment of the machine falls on both; the first round fills
+            // the file caches and is not counted.
+            for (int round = 0; round <= 5; ++round) {
+                for (int i = 0; i < 2; ++i) {
+                    const double ms = RunToFirstWindowMs(game, i == 0 ? chosen : QStringList(),
+                                                         environment);
+                    if (round > 0 && ms < best[i])
+                        best[i] = ms;
+                }
+            }
+            PrintRow("vorbal to its first window, server", best[0],
+                     "vorbal to its first window, data folder", best[1], 1.1);
+        }
     } catch (const std::exception &e) {
         qFatal("%s", e.what());
     }

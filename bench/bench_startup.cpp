@@ -13,22 +13,6 @@
 
 namespace {
 
-// One run from the start of the process to its exit, which comes right after the first paint.
-double RunOnce(const QString &program, const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, {});
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        qFatal("%s did not show its window and end", qPrintable(program));
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // The resident set of a running process in MB, from the VmRSS line of /proc/<pid>/status.
 double ResidentMb(qint64 pid)
 {
@@ -81,7 +65,7 @@ int main(int argc, char *argv[])
     // round fills the file caches and is not counted.
     for (int round = 0; round <= 5; ++round) {
         for (int i = 0; i < 3; ++i) {
-            const double ms = RunOnce(programs[i], environment);
+            const double ms = RunToFirstWindowMs(programs[i], {}, environment);
             if (round > 0 && ms < best[i])
                 best[i] = ms;
         }

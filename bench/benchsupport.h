@@ -3,10 +3,13 @@
 // settings store, and the one result line scripts/bench gathers into its table.
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 // The shortest of `runs` timed calls in milliseconds; `prepare` runs untimed before each call.
 inline double BestOfMs(
@@ -37,4 +40,25 @@ inline void PrintRow(const char *figure, double figureValue, const char *baselin
     std::printf("  %s: %.2f %s, %s: %.2f %s, ratio %.2f\n", figure, figureValue, unit, baseline,
                 baselineValue, unit, figureValue / baselineValue);
     std::fflush(stdout);
+}
+
+// One run of a program from its start to its exit, which comes right after its first paint when
+// the environment holds KVIZOR_EXIT_AFTER_SHOW=1, in milliseconds. Throws std::runtime_error with
+// the program's error output when it does not end well within a minute.
+inline double RunToFirstWindowMs(const QString &program, const QStringList &arguments,
+                                 const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        // Thrown, not fatal: a benchmark's throw-away server is stopped on the way out.
+        throw std::runtime_error(QStringLiteral("%1 did not show its window and end: %2")
+                                     .arg(program, QString::fromLocal8Bit(process.readAllStandardError()))
+                                     .toStdString());
+    return double(timer.nsecsElapsed()) / 1e6;
 }

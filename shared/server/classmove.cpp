@@ -1,5 +1,6 @@
 #include "classmove.h"
 
+#include "answerlog.h"
 #include "atomicfile.h"
 #include "cp1251.h"
 #include "filetools.h"
@@ -14,7 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QHash>
+#include <QMap>
 #include <QSet>
+#include <QUuid>
 
 namespace {
 
@@ -66,6 +70,55 @@ QVector<Section> Sections(const QString &path)
             out.last().entryLines << i + 1;
     }
     return out;
+}
+
+// The answers of the folder's log, each under an id made from its line and how many equal lines
+// come before it, so that a second move finds them there; a line the log cannot read is named.
+void MoveAnswersToServer(const QString &folder, ServerStore &server, MoveReport &report)
+{
+    const QString path = AnswerLogPath(folder);
+    if (!QFileInfo::exists(path))
+        return;
+    const AnswerLog log = ReadAnswerLog(QString(), folder);
+    for (const SkippedLine &line : log.skipped)
+        report.notMoved << QStringLiteral("%1: ответ не прочитан: %2").arg(Where(path, line.number), line.reason);
+    // Lines of the log by their number, to name a refused answer where it stands.
+    QVector<int> numbers;
+    {
+        QSet<int> skipped;
+        for (const SkippedLine &line : log.skipped)
+            skipped.insert(line.number);
+        QFile file(path);
+        int number = 0;
+        if (file.open(QIODevice::ReadOnly))
+            while (!file.atEnd()) {
+                ++number;
+                if (!file.readLine().trimmed().isEmpty() && !skipped.contains(number))
+                    numbers << number;
+            }
+    }
+    static const QUuid space(QStringLiteral("{5b0e3c52-6f5e-4c1f-9d53-2a4b8e0f7c11}"));
+    QHash<QByteArray, int> seen;
+    QMap<QString, int> moved;
+    for (int i = 0; i < log.answers.size(); ++i) {
+        const AnswerRecord &answer = log.answers[i];
+        const QByteArray line = AnswerLine(answer);
+        const int earlier = seen[line]++;
+        const QString id = QUuid::createUuidV5(space, line + '#' + QByteArray::number(earlier))
+                               .toString(QUuid::WithoutBraces);
+        try {
+            if (server.recordAnswerNow(answer, id))
+                ++moved[UpperCp1251(answer.lesson)];
+            else
+                ++report.alreadyThere;
+        } catch (const ServerUnreachable &) {
+            throw;
+        } catch (const QnError &e) {
+            report.notMoved << QStringLiteral("%1: %2").arg(Where(path, numbers.value(i)), e.message());
+        }
+    }
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+        report.moved << QStringLiteral("ответы %1: %2").arg(it.key()).arg(it.value());
 }
 
 } // namespace
@@ -133,6 +186,8 @@ MoveReport MoveFolderToServer(const QString &folderPath, const QString &document
             }
         }
     }
+
+    MoveAnswersToServer(folder, server, report);
     return report;
 }
 
@@ -174,6 +229,25 @@ MoveReport MoveServerToFolder(ServerStore &server, const QString &folderPath)
             WriteResult(code, r.name, r.count.toInt(), r.grade, folder);
             report.moved << QStringLiteral("результат %1, %2").arg(code, r.name);
         }
+
+        // The lesson's answers the folder's log does not hold yet, as many times as the server
+        // has them more.
+        QHash<QByteArray, int> inFolder;
+        for (const AnswerRecord &a : ReadAnswerLog(code, folder).answers)
+            ++inFolder[AnswerLine(a)];
+        int answers = 0;
+        for (const AnswerRecord &a : server.lessonAnswers(code).answers) {
+            int &there = inFolder[AnswerLine(a)];
+            if (there > 0) {
+                --there;
+                ++report.alreadyThere;
+                continue;
+            }
+            AppendAnswer(a, folder);
+            ++answers;
+        }
+        if (answers > 0)
+            report.moved << QStringLiteral("ответы %1: %2").arg(code).arg(answers);
     }
     return report;
 }

@@ -17,12 +17,14 @@ struct MoveReport
 
 // Lessons of "vorbal.ini" (sections holding lesson keys; the layouts and "настройки" stay, they are
 // kept by hand), the bases they name with the explanation documents the bases name (relative names
-// are found in `documentFolder`), and every record of "vorbal.rez". A lesson's base is stored under
-// the name the lesson gives it; a relative name is found in the folder.
+// are found in `documentFolder`), every record of "vorbal.rez" and every answer of "vorbal.ans". A
+// lesson's base is stored under the name the lesson gives it; a relative name is found in the
+// folder. An answer is sent under an id made from its line, so a second move adds it only once.
 MoveReport MoveFolderToServer(const QString &folder, const QString &documentFolder,
                               ServerStore &server);
 
-// Every lesson, the bases they name and their results into `folder`'s "vorbal.ini", question files
-// and "vorbal.rez". A base named by a relative name is written there; one named by an absolute path
+// Every lesson, the bases they name, their results and their answers into `folder`'s "vorbal.ini",
+// question files, "vorbal.rez" and "vorbal.ans" (answers the log holds already are not added
+// again). A base named by a relative name is written there; one named by an absolute path
 // is written into the folder under its file name, and the lesson then names that file.
 MoveReport MoveServerToFolder(ServerStore &server, const QString &folder);

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTemporaryDir>
+#include <QUuid>
 #include <QSaveFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -52,6 +54,33 @@ void WritePrivateFile(const QString &path, const QByteArray &bytes)
     if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(PrivateFile)
         || out.write(bytes) != bytes.size() || !out.commit())
         throw QnError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+}
+
+// A SHA-256 digest as the server writes it, safe to name a file with.
+bool IsDigestName(const QString &digest)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{64}$"));
+    return form.match(digest).hasMatch();
+}
+
+// Removes the older copies beside the one in use: every entry of `folder` but `keep` (a program
+// that has an older copy open reads on; the system frees it when it closes it).
+void RemoveOtherEntries(const QString &folder, const QString &keep)
+{
+    const QDir dir(folder);
+    for (const QFileInfo &entry :
+         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.fileName() == keep)
+            continue;
+        // A copy being made by another program on this seat; one a crash left is old.
+        if (entry.fileName().startsWith(QLatin1String(".part-"))
+            && entry.lastModified().secsTo(QDateTime::currentDateTime()) < 3600)
+            continue;
+        if (entry.isDir())
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
 }
 
 // A text as the server takes it: Qt binds a null QString as SQL NULL, an empty field is ''.
@@ -161,12 +190,14 @@ ServerStore::ServerStore(const QString &connection, const QString &queueFile,
                        + QStringLiteral(".queue")),
       seat_(QSysInfo::machineHostName())
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
-    db.setConnectOptions(address_.connectOptions);
+    // The driver (and libpq with what it needs) is loaded at the first command, not here, so that
+    // a program's start with a server chosen costs what a start with the folder costs.
 }
 
 ServerStore::~ServerStore()
 {
+    if (!QSqlDatabase::contains(connectionName_))
+        return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         db.close();
@@ -197,6 +228,9 @@ void ServerStore::fail(const QString &what, const QString &reason)
 
 void ServerStore::connect()
 {
+    if (!QSqlDatabase::contains(connectionName_))
+        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_)
+            .setConnectOptions(address_.connectOptions);
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     if (!db.isValid())
         throw QnError(QStringLiteral("Для работы с сервером %1 нужен драйвер PostgreSQL для Qt "
@@ -404,71 +438,106 @@ QString ServerStore::hostPicture()
     });
 }
 
-QString ServerStore::cacheFile(const QString &kind, const QString &name,
-                               const QString &fileName) const
-{
-    return cacheFolder_ + QLatin1Char('/') + kind + QLatin1Char('/') + ShortHash(name)
-        + QLatin1Char('/') + fileName;
-}
-
+// A base is cached as "<digest>.faq" in a folder of its name: the server's digest of the bytes
+// names the copy, and the copy appears under that name only whole (written beside and renamed),
+// so a copy that exists is the base the digest names, and a crash mid-download leaves at most a
+// temporary file that is never taken.
 QString ServerStore::localBase(const QString &questionFile)
 {
     const QString what = QStringLiteral("загрузка вопросника %1").arg(questionFile);
-    const QByteArray bytes = inTransaction(what, [&] {
-        QSqlQuery q = run(what, QStringLiteral("SELECT bytes FROM kvizor.bases WHERE name = ?"),
+    const QString folder = cacheFolder_ + QStringLiteral("/bases/") + ShortHash(questionFile);
+    QString path;
+    // The digest first; the bytes only when this seat has no copy of them.
+    const bool found = inTransaction(what, [&] {
+        QSqlQuery q = run(what, QStringLiteral("SELECT digest FROM kvizor.bases WHERE name = ?"),
                           {questionFile});
-        return q.next() ? q.value(0).toByteArray() : QByteArray();
+        if (!q.next())
+            return false;
+        const QString digest = q.value(0).toString();
+        if (!IsDigestName(digest))
+            fail(what, QStringLiteral("неверный отпечаток «%1»").arg(digest));
+        path = folder + QLatin1Char('/') + digest + QStringLiteral(".faq");
+        if (QFileInfo::exists(path))
+            return true;
+        QSqlQuery bytes = run(what, QStringLiteral("SELECT bytes FROM kvizor.bases WHERE name = ?"),
+                              {questionFile});
+        if (!bytes.next())
+            return false;
+        MakePrivateFolder(cacheFolder_);
+        WritePrivateFile(path, bytes.value(0).toByteArray());
+        return true;
     });
-    if (bytes.isNull())
+    if (!found)
         return QString();
-    MakePrivateFolder(cacheFolder_);
-    const QString path = cacheFile(QStringLiteral("bases"), questionFile,
-                                   QStringLiteral("base.faq"));
-    WritePrivateFile(path, bytes);
+    RemoveOtherEntries(folder, QFileInfo(path).fileName());
     return path;
 }
 
+// A document is cached in a folder named by the digests of its bytes and of the files it needs
+// (a saved web page's pictures), made whole beside and renamed into place, so a folder that
+// exists holds the document as the server has it.
 QString ServerStore::localDocument(const QString &document)
 {
     const QString known = fetchedDocuments_.value(document);
     if (!known.isEmpty() && QFileInfo::exists(known))
         return known;
     const QString what = QStringLiteral("загрузка пояснения %1").arg(document);
-    struct Fetched
-    {
-        bool found = false;
-        QByteArray bytes;
-        QVector<QPair<QString, QByteArray>> files;
-    };
-    const Fetched fetched = inTransaction(what, [&] {
-        Fetched f;
-        QSqlQuery q = run(what, QStringLiteral("SELECT bytes FROM kvizor.documents WHERE name = ?"),
-                          {document});
-        if (!q.next())
-            return f;
-        f.found = true;
-        f.bytes = q.value(0).toByteArray();
-        QSqlQuery parts = run(what,
-                              QStringLiteral("SELECT path, bytes FROM kvizor.document_files "
-                                             "WHERE document = ? ORDER BY path"),
-                              {document});
-        while (parts.next())
-            f.files.append({parts.value(0).toString(), parts.value(1).toByteArray()});
-        return f;
-    });
-    if (!fetched.found)
-        return QString();
-    MakePrivateFolder(cacheFolder_);
     QString fileName = QFileInfo(QString(document).replace(QLatin1Char('\\'), QLatin1Char('/')))
                            .fileName();
     if (fileName.isEmpty())
         fileName = QStringLiteral("document");
-    const QString path = cacheFile(QStringLiteral("documents"), document, fileName);
-    WritePrivateFile(path, fetched.bytes);
-    const QDir folder = QFileInfo(path).absoluteDir();
-    for (const auto &file : fetched.files)
-        if (IsInnerPath(file.first))
-            WritePrivateFile(folder.filePath(QDir::cleanPath(file.first)), file.second);
+    const QString folder = cacheFolder_ + QStringLiteral("/documents/") + ShortHash(document);
+    QString version;
+    const bool found = inTransaction(what, [&] {
+        QSqlQuery q = run(what,
+                          QStringLiteral("SELECT d.digest, coalesce((SELECT string_agg(f.path || "
+                                         "' ' || f.digest, E'\\n' ORDER BY f.path) FROM "
+                                         "kvizor.document_files f WHERE f.document = d.name), '') "
+                                         "FROM kvizor.documents d WHERE d.name = ?"),
+                          {document});
+        if (!q.next())
+            return false;
+        version = QString::fromLatin1(
+            QCryptographicHash::hash((q.value(0).toString() + QLatin1Char('\n')
+                                      + q.value(1).toString()).toUtf8(),
+                                     QCryptographicHash::Sha256)
+                .toHex());
+        const QString target = folder + QLatin1Char('/') + version;
+        if (QFileInfo::exists(target + QLatin1Char('/') + fileName))
+            return true;
+        QSqlQuery main = run(what, QStringLiteral("SELECT bytes FROM kvizor.documents WHERE name = ?"),
+                             {document});
+        if (!main.next())
+            return false;
+        MakePrivateFolder(cacheFolder_);
+        MakePrivateFolder(folder);
+        QTemporaryDir part(folder + QStringLiteral("/.part-XXXXXX"));
+        if (!part.isValid())
+            throw QnError(QStringLiteral("Unable to write to %1")
+                              .arg(QDir::toNativeSeparators(folder)));
+        QFile::setPermissions(part.path(), PrivateFolder);
+        const QDir partDir(part.path());
+        WritePrivateFile(partDir.filePath(fileName), main.value(0).toByteArray());
+        QSqlQuery parts = run(what,
+                              QStringLiteral("SELECT path, bytes FROM kvizor.document_files "
+                                             "WHERE document = ? ORDER BY path"),
+                              {document});
+        while (parts.next()) {
+            const QString inner = parts.value(0).toString();
+            if (IsInnerPath(inner))
+                WritePrivateFile(partDir.filePath(QDir::cleanPath(inner)),
+                                 parts.value(1).toByteArray());
+        }
+        // Another program on this seat may have put the same version in place meanwhile.
+        if (!QDir().rename(part.path(), target) && !QFileInfo::exists(target + QLatin1Char('/') + fileName))
+            throw QnError(QStringLiteral("Unable to write to %1")
+                              .arg(QDir::toNativeSeparators(target)));
+        return true;
+    });
+    if (!found)
+        return QString();
+    RemoveOtherEntries(folder, version);
+    const QString path = folder + QLatin1Char('/') + version + QLatin1Char('/') + fileName;
     fetchedDocuments_.insert(document, path);
     return path;
 }
@@ -547,16 +616,26 @@ int ServerStore::sendQueued()
         explicit Sending(bool &f) : flag(f) { flag = true; }
         ~Sending() { flag = false; }
     } sending(sendingQueue_);
-    return queue_.drain([this](const QueuedResult &result) {
-        try {
-            // Already played: the result got there before (its answer was lost), or the name
-            // played elsewhere meanwhile; either way the server keeps one result.
-            return send(result) == Sent::Unreachable ? ResultQueue::Delivery::Unreachable
-                                                     : ResultQueue::Delivery::Delivered;
-        } catch (const QnError &) {
-            return ResultQueue::Delivery::Refused;
-        }
-    });
+    return queue_.drain(
+        [this](const QueuedResult &result) {
+            try {
+                // Already played: the result got there before (its answer was lost), or the name
+                // played elsewhere meanwhile; either way the server keeps one result.
+                return send(result) == Sent::Unreachable ? ResultQueue::Delivery::Unreachable
+                                                         : ResultQueue::Delivery::Delivered;
+            } catch (const QnError &) {
+                return ResultQueue::Delivery::Refused;
+            }
+        },
+        [this](const QueuedAnswer &answer) {
+            try {
+                // An answer sent before is stored once: the server knows its id.
+                return sendAnswer(answer) == Sent::Unreachable ? ResultQueue::Delivery::Unreachable
+                                                               : ResultQueue::Delivery::Delivered;
+            } catch (const QnError &) {
+                return ResultQueue::Delivery::Refused;
+            }
+        });
 }
 
 int ServerStore::queuedCount() const
@@ -649,12 +728,77 @@ QStringList ServerStore::lessonCodes()
     });
 }
 
-void ServerStore::recordAnswer(const AnswerRecord &)
+ServerStore::Sent ServerStore::sendAnswer(const QueuedAnswer &queued)
 {
-    throw QnError(QStringLiteral("Сервер %1 пока не принимает ответы на вопросы.").arg(where()));
+    // The fields as the answer log writes them: the server checks them as the log's reader does.
+    const QList<QByteArray> fields = AnswerLine(queued.answer).split('|');
+    const AnswerRecord &a = queued.answer;
+    const QString what = QStringLiteral("запись ответа");
+    try {
+        const QString outcome = inTransaction(what, [&] {
+            QSqlQuery q = run(what,
+                              QStringLiteral("SELECT kvizor.record_answer(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              {queued.id, Text(a.lesson), QString::fromLatin1(fields.at(1)),
+                               Text(a.questionFile), QString::fromLatin1(fields.at(3)), a.level,
+                               QString::fromLatin1(fields.at(5)), QString::fromLatin1(fields.at(6)),
+                               a.seconds, Text(queued.seat)});
+            return q.next() ? q.value(0).toString() : QString();
+        });
+        return outcome == QLatin1String("stored") ? Sent::Stored : Sent::AlreadyPlayed;
+    } catch (const ServerUnreachable &) {
+        return Sent::Unreachable;
+    }
 }
 
-AnswerLog ServerStore::lessonAnswers(const QString &)
+bool ServerStore::recordAnswerNow(const AnswerRecord &answer, const QString &id)
 {
-    throw QnError(QStringLiteral("Сервер %1 пока не хранит ответы на вопросы.").arg(where()));
+    switch (sendAnswer({id, answer, seat_})) {
+    case Sent::Stored:
+        return true;
+    case Sent::AlreadyPlayed:
+        return false;
+    case Sent::Unreachable:
+        break;
+    }
+    throw ServerUnreachable(QStringLiteral("Нет связи с сервером %1").arg(where()));
+}
+
+void ServerStore::recordAnswer(const AnswerRecord &answer)
+{
+    AnswerLine(answer); // what the log could not hold is refused here, before it is queued
+    const QueuedAnswer queued{QUuid::createUuid().toString(QUuid::WithoutBraces), answer, seat_};
+    if (sendQueued() > 0 || sendAnswer(queued) == Sent::Unreachable)
+        queue_.append(queued);
+}
+
+AnswerLog ServerStore::lessonAnswers(const QString &lesson)
+{
+    const QString what = QStringLiteral("чтение ответов %1").arg(UpperCp1251(lesson));
+    return inTransaction(what, [&] {
+        QSqlQuery q = run(what,
+                          QStringLiteral("SELECT lesson, question_file, student_key || '|' || "
+                                         "digest || '|' || level || '|' || choice || '|' || "
+                                         "lifelines || '|' || seconds FROM kvizor.answers "
+                                         "WHERE lesson = ? ORDER BY id"),
+                          {Text(UpperCp1251(lesson))});
+        AnswerLog log;
+        int number = 0;
+        while (q.next()) {
+            ++number;
+            // The row's fixed fields read as a log line's; the lesson and the file as stored.
+            QString why;
+            const QByteArray fixed = q.value(2).toString().toLatin1();
+            const qsizetype afterKey = fixed.indexOf('|');
+            std::optional<AnswerRecord> record =
+                ParseAnswerLine("L|" + fixed.left(afterKey) + "|F" + fixed.mid(afterKey), &why);
+            if (!record) {
+                log.skipped.append({number, why});
+                continue;
+            }
+            record->lesson = q.value(0).toString();
+            record->questionFile = q.value(1).toString();
+            log.answers.append(*record);
+        }
+        return log;
+    });
 }

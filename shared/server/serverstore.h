@@ -5,9 +5,9 @@
 // value goes to the server as a bound parameter. A failing command throws QnError naming the
 // server (without its password) and the server's or libpq's reason.
 //
-// The seats' login may only read lessons, layouts, bases and documents and record results through
-// the server's kvizor.record_result; a teacher's login may also register lessons, upload bases,
-// read, clear and bring back results.
+// The seats' login may only read lessons, layouts, bases and documents and record results and
+// answers through the server's kvizor.record_result and kvizor.record_answer; a teacher's login
+// may also register lessons, upload bases, read, clear and bring back results and answers.
 
 #include "classstore.h"
 #include "qnerror.h"
@@ -75,10 +75,18 @@ public:
     // not answer, QnError when it refuses the result.
     RecordOutcome recordNow(const QString &lesson, const QString &name, int count,
                             const QString &grade);
+    // Records the answer under `id` now, never queueing it: true when stored, false when an answer
+    // of that id is there already; throws ServerUnreachable when the server does not answer,
+    // QnError when it refuses the answer.
+    bool recordAnswerNow(const AnswerRecord &answer, const QString &id);
     // The codes of the registered lessons, in order.
     QStringList lessonCodes();
     int bringBack(const QString &lesson) override;
+    // Sends what waits in the queue first; when the server does not answer, the answer joins the
+    // queue (with an id made here, so that sending it again stores it once). Throws QnError for
+    // an answer the log could not hold or the server refuses.
     void recordAnswer(const AnswerRecord &answer) override;
+    // The lesson's answers in the order the server stored them (a teacher's login).
     AnswerLog lessonAnswers(const QString &lesson) override;
     // Hands the queued results to the server; returns how many still wait (0 when all went).
     int sendQueued();
@@ -95,10 +103,12 @@ private:
     QSqlQuery run(const QString &what, const QString &sql, const QVariantList &values);
     bool connectionLost() const;
     [[noreturn]] void fail(const QString &what, const QString &reason);
-    QString cacheFile(const QString &kind, const QString &name, const QString &fileName) const;
 
     enum class Sent { Stored, AlreadyPlayed, Unreachable };
     Sent send(const QueuedResult &result);
+    // Hands one answer to the server: Stored, AlreadyPlayed (an answer of its id is there),
+    // Unreachable when the server does not answer; throws QnError when it refuses the answer.
+    Sent sendAnswer(const QueuedAnswer &answer);
 
     ServerAddress address_;
     QString connectionName_;

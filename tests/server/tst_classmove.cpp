@@ -1,6 +1,7 @@
 // A data folder moved to the server and written back: the same lessons, the same bases byte for
 // byte, the same results; run twice, nothing twice; what cannot move named with file and line.
 
+#include "answerlog.h"
 #include "classmove.h"
 #include "cp1251.h"
 #include "inifile.h"
@@ -148,6 +149,53 @@ private slots:
         const MoveReport again = MoveServerToFolder(teacher, back);
         QCOMPARE(again.alreadyThere, 3);
         QCOMPARE(ReadAll(ResultsPath(back)), registerBytes);
+    }
+
+    // The answer log goes over and back: every readable answer once, also when two are equal
+    // (a student who met the same question again); what cannot go is named with its line.
+    void answersMovedAndBack()
+    {
+        const QString folder = work_.filePath(QStringLiteral("ответы/"));
+        QDir().mkpath(folder);
+        SaveLesson(QStringLiteral("ЛОГ-1"), {QStringLiteral("Ф"), {}, {}, {}, {}, QString()}, folder);
+        const AnswerRecord first{QStringLiteral("ЛОГ-1"), RegisterKey(QStringLiteral("Петров")),
+                                 QStringLiteral("лог.faq"), QuestionDigest(QStringLiteral("Сколько?"), QStringLiteral("два")),
+                                 1, AnswerChoice::Right, NoLifeline, 5};
+        AnswerRecord second = first;
+        second.level = 2;
+        second.choice = AnswerChoice::Third;
+        second.lifelines = FiftyFifty | PhoneAFriend;
+        AnswerRecord unregistered = first;
+        unregistered.lesson = QStringLiteral("НЕТ-1");
+        for (const AnswerRecord &a : {first, second, first, unregistered})
+            AppendAnswer(a, folder);
+        {
+            QFile log(AnswerLogPath(folder));
+            QVERIFY(log.open(QIODevice::Append));
+            log.write("испорчено\r\n");
+        }
+
+        ServerStore teacher(server_->teacherConnection(QStringLiteral("sidorova")),
+                            work_.filePath(QStringLiteral("aq")), work_.filePath(QStringLiteral("acache")));
+        const MoveReport there = MoveFolderToServer(folder, folder, teacher);
+        const QString log = QDir::toNativeSeparators(AnswerLogPath(folder));
+        QCOMPARE(there.notMoved.size(), 2);
+        QVERIFY2(there.notMoved[0].startsWith(log + QStringLiteral(":5:")), qPrintable(there.notMoved.join('\n')));
+        QVERIFY2(there.notMoved[1].startsWith(log + QStringLiteral(":4:")), qPrintable(there.notMoved.join('\n')));
+        const QVector<AnswerRecord> moved{first, second, first};
+        QCOMPARE(teacher.lessonAnswers(QStringLiteral("ЛОГ-1")).answers, moved);
+        QCOMPARE(MoveFolderToServer(folder, folder, teacher).alreadyThere, 3);
+        QCOMPARE(teacher.lessonAnswers(QStringLiteral("ЛОГ-1")).answers, moved);
+
+        const QString back = work_.filePath(QStringLiteral("ответы-обратно/"));
+        QDir().mkpath(back);
+        AppendAnswer(second, back); // one the folder has already
+        MoveServerToFolder(teacher, back);
+        QCOMPARE(ReadAnswerLog(QStringLiteral("ЛОГ-1"), back).answers,
+                 (QVector<AnswerRecord>{second, first, first}));
+        const QByteArray bytes = ReadAll(AnswerLogPath(back));
+        MoveServerToFolder(teacher, back);
+        QCOMPARE(ReadAll(AnswerLogPath(back)), bytes);
     }
 };
 

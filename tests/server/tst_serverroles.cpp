@@ -1,4 +1,5 @@
-// What each role may not do on the server: every misuse refused, the results as they were.
+// What each role may not do on the server: every misuse refused, the results and the answers as
+// they were.
 
 #include "throwawayserver.h"
 
@@ -8,6 +9,19 @@
 
 #include <memory>
 #include <stdexcept>
+
+namespace {
+
+// The digest of a question, as the game records it.
+const QString Digest = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+
+// A call of the seats' answer function with a new answer id and the given values.
+QString AnswerCall(const QString &values)
+{
+    return QStringLiteral("SELECT kvizor.record_answer(gen_random_uuid(), %1, 'seat')").arg(values);
+}
+
+} // namespace
 
 class ServerRolesTest : public QObject
 {
@@ -19,8 +33,11 @@ class ServerRolesTest : public QObject
     QString results()
     {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("owner")));
-        if (!q.exec(QStringLiteral("SELECT string_agg(lesson || '|' || name || '|' || count || '|' "
-                                   "|| grade, ';' ORDER BY id) FROM kvizor.results"))
+        if (!q.exec(QStringLiteral("SELECT (SELECT string_agg(lesson || '|' || name || '|' || count "
+                                   "|| '|' || grade, ';' ORDER BY id) FROM kvizor.results) || ' / ' "
+                                   "|| (SELECT string_agg(lesson || '|' || student_key || '|' || "
+                                   "level || choice || lifelines || seconds, ';' ORDER BY id) "
+                                   "FROM kvizor.answers)"))
             || !q.next())
             return QStringLiteral("(not read: %1)").arg(q.lastError().text());
         return q.value(0).toString();
@@ -41,6 +58,10 @@ private slots:
         QSqlDatabase seat = ThrowAwayServer::Open(server_->seatConnection(), QStringLiteral("seat"));
         QSqlQuery q(seat);
         QVERIFY(q.exec(QStringLiteral("SELECT kvizor.record_result('лит-5', 'Орлов', 10, 'Хорошо', 'seat')")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("stored"));
+        QVERIFY(q.exec(AnswerCall(QStringLiteral("'лит-5', 'CEC8', 'лит.faq', '%1', 3, 'B', 'FP', 12")
+                                      .arg(Digest))));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("stored"));
         ThrowAwayServer::Open(server_->teacherConnection(QStringLiteral("petrova")), QStringLiteral("teacher"));
@@ -71,6 +92,34 @@ private slots:
         QTest::newRow("seat replaces the recording function")
             << seat << "CREATE OR REPLACE FUNCTION kvizor.has_played(text, text) RETURNS boolean "
                        "LANGUAGE sql AS 'SELECT false'";
+        QTest::newRow("seat reads answers") << seat << "SELECT * FROM kvizor.answers";
+        QTest::newRow("seat reads cleared answers") << seat << "SELECT * FROM kvizor.cleared_answers";
+        QTest::newRow("seat changes an answer") << seat << "UPDATE kvizor.answers SET choice = 'A'";
+        QTest::newRow("seat deletes an answer") << seat << "DELETE FROM kvizor.answers";
+        QTest::newRow("seat writes an answer itself")
+            << seat << "INSERT INTO kvizor.answers (answer_id, lesson, student_key, question_file, "
+                       "digest, level, choice, lifelines, seconds) VALUES (gen_random_uuid(), "
+                       "'ЛИТ-5', 'CEC8', 'лит.faq', '" + Digest + "', 1, 'A', '-', 1)";
+        const QString answer = QStringLiteral("'ЛИТ-5', 'CEC8', 'лит.faq', '%1', %2, '%3', '%4', %5");
+        const struct
+        {
+            const char *row;
+            QString values;
+        } badAnswers[] = {
+            {"seat records an answer of level 99", answer.arg(Digest).arg(99).arg("A", "-").arg(1)},
+            {"seat records an answer of a lesson not registered",
+             QStringLiteral("'НЕТ-9', 'CEC8', 'лит.faq', '%1', 1, 'A', '-', 1").arg(Digest)},
+            {"seat records a choice that is no answer", answer.arg(Digest).arg(1).arg("E", "-").arg(1)},
+            {"seat records lifelines out of order", answer.arg(Digest).arg(1).arg("A", "PF").arg(1)},
+            {"seat records a day and more", answer.arg(Digest).arg(1).arg("A", "-").arg(86401)},
+            {"seat records a name as its key",
+             QStringLiteral("'ЛИТ-5', 'Орлов', 'лит.faq', '%1', 1, 'A', '-', 1").arg(Digest)},
+            {"seat records a digest of another form", answer.arg(QStringLiteral("xyz")).arg(1).arg("A", "-").arg(1)},
+        };
+        for (const auto &bad : badAnswers)
+            QTest::newRow(bad.row) << seat << AnswerCall(bad.values);
+        QTest::newRow("teacher deletes an answer") << teacher << "DELETE FROM kvizor.answers";
+        QTest::newRow("teacher changes an answer") << teacher << "UPDATE kvizor.answers SET level = 1";
         QTest::newRow("teacher deletes a result") << teacher << "DELETE FROM kvizor.results";
         QTest::newRow("teacher changes a result") << teacher << "UPDATE kvizor.results SET count = 15";
         QTest::newRow("teacher deletes cleared results") << teacher << "DELETE FROM kvizor.cleared_results";

@@ -5,6 +5,7 @@
 #include "cp1251.h"
 #include "qnerror.h"
 #include "questionfile.h"
+#include "results.h"
 #include "serveraddress.h"
 #include "serverstore.h"
 #include "storecases.h"
@@ -248,6 +249,98 @@ private slots:
         QVERIFY(!t->bases().contains(QStringLiteral("чужой.faq")));
     }
 
+    // A seat keeps its copies between runs and downloads a base or a document again only when
+    // the server's bytes changed; the older copy goes.
+    void cacheDownloadsOnlyWhatChanged()
+    {
+        const QByteArray base = QuestionFileBytes({{1, QStringLiteral("Вопрос"), QStringLiteral("а"),
+                                                    QStringLiteral("б"), QStringLiteral("в"),
+                                                    QStringLiteral("г"), QStringLiteral("схема.html")}});
+        QTemporaryDir docs;
+        WriteAll(docs.filePath(QStringLiteral("схема.html")), "<img src=\"схема_files/1.png\">");
+        WriteAll(docs.filePath(QStringLiteral("схема_files/1.png")), "рисунок");
+        teacher()->storeBase(QStringLiteral("кэш.faq"), base, docs.path());
+
+        const QString first = seat(QStringLiteral("cache"))->localBase(QStringLiteral("кэш.faq"));
+        const QString page = seat(QStringLiteral("cache"))->localDocument(QStringLiteral("схема.html"));
+        QCOMPARE(ReadAll(first), base);
+        // Marked, to tell a copy kept from one written again.
+        const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
+        for (const QString &path : {first, page}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        auto next = seat(QStringLiteral("cache")); // the next run of the game on this seat
+        QCOMPARE(next->localBase(QStringLiteral("кэш.faq")), first);
+        QCOMPARE(next->localDocument(QStringLiteral("схема.html")), page);
+        QCOMPARE(QFileInfo(first).lastModified().toUTC(), old);
+        QCOMPARE(QFileInfo(page).lastModified().toUTC(), old);
+
+        // Changed on the server: the new bytes, and no second copy left beside them.
+        const QByteArray changed = base + QuestionFileBytes({{2, QStringLiteral("Ещё"), QStringLiteral("а"),
+                                                             QStringLiteral("б"), QStringLiteral("в"),
+                                                             QStringLiteral("г"), QString()}});
+        teacher()->storeBase(QStringLiteral("кэш.faq"), changed, docs.path());
+        owner(QStringLiteral("UPDATE kvizor.document_files SET bytes = 'другой' WHERE document = 'схема.html'"));
+        auto later = seat(QStringLiteral("cache"));
+        const QString second = later->localBase(QStringLiteral("кэш.faq"));
+        QVERIFY(second != first);
+        QCOMPARE(ReadAll(second), changed);
+        QVERIFY(!QFileInfo::exists(first));
+        QCOMPARE(QDir(QFileInfo(second).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        const QString newPage = later->localDocument(QStringLiteral("схема.html"));
+        QCOMPARE(ReadAll(QFileInfo(newPage).dir().filePath(QStringLiteral("схема_files/1.png"))),
+                 QByteArray("другой"));
+        QVERIFY(!QFileInfo::exists(page));
+
+        // A cache a document makes first is as private as one a base makes.
+        QVERIFY(!seat(QStringLiteral("document-first"))->localDocument(QStringLiteral("схема.html")).isEmpty());
+        QCOMPARE(Mode(home_.filePath(QStringLiteral("document-first-cache"))),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        // A copy cut short by a crash (a file of another name) is never taken for the base.
+        WriteAll(QFileInfo(second).absolutePath() + QStringLiteral("/base.faq"), "обрывок");
+        QCOMPARE(ReadAll(seat(QStringLiteral("cache"))->localBase(QStringLiteral("кэш.faq"))), changed);
+    }
+
+    // Answers given while the server is away wait on the seat with their results and arrive
+    // once, also when one is sent again.
+    void answersQueuedWhileTheServerIsAway()
+    {
+        teacher()->saveLesson(QStringLiteral("гео-5"), Lesson());
+        auto s = seat(QStringLiteral("answers"));
+        s->setSeatName(QStringLiteral("answers-seat"));
+        AnswerRecord answer{QStringLiteral("ГЕО-5"), RegisterKey(QStringLiteral("Петров")),
+                            QStringLiteral("гео.faq"), QuestionDigest(QStringLiteral("Столица?"), QStringLiteral("Москва")),
+                            1, AnswerChoice::Right, NoLifeline, 7};
+        s->recordAnswer(answer);
+        server_->stop();
+        answer.level = 2;
+        answer.choice = AnswerChoice::Second;
+        s->recordAnswer(answer);
+        QCOMPARE(s->recordResult(QStringLiteral("гео-5"), QStringLiteral("Петров"), 1, Grade(1)),
+                 RecordOutcome::Queued);
+        server_->start();
+        const QVector<QueuedAnswer> waiting = ResultQueue(s->queueFile()).answers();
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(waiting.at(0).answer, answer);
+        QCOMPARE(s->sendQueued(), 0);
+        // Its acknowledgement lost: sent again, it stays one.
+        ResultQueue(s->queueFile()).append(waiting.at(0));
+        QCOMPARE(s->sendQueued(), 0);
+        QCOMPARE(owner(QStringLiteral("SELECT string_agg(level || choice, ',' ORDER BY id) FROM kvizor.answers "
+                                      "WHERE lesson = 'ГЕО-5'")),
+                 QStringLiteral("1A,2B"));
+        QCOMPARE(teacher()->lessonAnswers(QStringLiteral("гео-5")).answers.size(), 2);
+        QVERIFY(s->hasPlayed(QStringLiteral("гео-5"), QStringLiteral("петров")));
+
+        // The seats' login reads no answers; an unknown lesson is refused, not queued.
+        QVERIFY_THROWS_EXCEPTION(QnError, s->lessonAnswers(QStringLiteral("гео-5")));
+        answer.lesson = QStringLiteral("НЕТ-1");
+        QVERIFY_THROWS_EXCEPTION(QnError, s->recordAnswer(answer));
+        QCOMPARE(s->sendQueued(), 0);
+    }
+
     void resultsAndTheOneAttempt()
     {
         teacher()->saveLesson(QStringLiteral("хим-1"), Lesson());
@@ -343,7 +436,8 @@ private slots:
         const ThrowAwayServer::Run again = server_->setup();
         QVERIFY2(again.exitCode == 0, qPrintable(again.output));
         QVERIFY2(again.output.contains(QStringLiteral("менять нечего")), qPrintable(again.output));
-        QCOMPARE(owner(QStringLiteral("SELECT count(*) FROM kvizor.schema_version")), QStringLiteral("1"));
+        QCOMPARE(owner(QStringLiteral("SELECT count(*) FROM kvizor.schema_version")),
+                 QString::number(ServerStore::KnownSchemaVersion()));
         QCOMPARE(owner(QStringLiteral("SELECT count(*) FROM kvizor.lessons")), before);
     }
 
@@ -464,7 +558,7 @@ private slots:
         QFETCH(QString, name);
         owner(QStringLiteral("TRUNCATE kvizor.lessons, kvizor.layouts, kvizor.settings, kvizor.bases, "
                              "kvizor.documents, kvizor.document_files, kvizor.results, "
-                             "kvizor.cleared_results CASCADE"));
+                             "kvizor.cleared_results, kvizor.answers, kvizor.cleared_answers CASCADE"));
         int opened = 0;
         RunStoreCase(name, [&] {
             return store(server_->teacherConnection(QStringLiteral("ivanova")),

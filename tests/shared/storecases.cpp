@@ -1,8 +1,11 @@
 #include "storecases.h"
 
+#include "qnerror.h"
 #include "questionfile.h"
+#include "results.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -201,6 +204,82 @@ void BaseAndDocument(const StoreFactory &makeStore)
     QVERIFY(store->localBase(QStringLiteral("механика.faq")).isEmpty());
 }
 
+AnswerRecord Answer(const QString &lesson, const QString &name, int level, AnswerChoice choice,
+                    unsigned lifelines, int seconds)
+{
+    return AnswerRecord{lesson, RegisterKey(name), QStringLiteral("урок.faq"),
+                        QuestionDigest(QStringLiteral("Вопрос %1").arg(level), QStringLiteral("да")),
+                        level, choice, lifelines, seconds};
+}
+
+// Clears a lesson as the grade sheet does: a store that keeps a register file keeps its answers
+// in the log beside it, which is cleared on its own.
+void ClearAsTheGradeSheetDoes(ClassStore &store, const QString &lesson)
+{
+    store.clearLesson(lesson, [] { return QStringLiteral("copy"); });
+    if (!store.registerFile().isEmpty())
+        ClearLessonAnswers(lesson, QFileInfo(store.registerFile()).absolutePath() + QLatin1Char('/'));
+}
+
+// Answers come back, to another seat too, as recorded: in order, every choice and lifeline, only
+// the lesson's own; clearing the lesson takes them away and leaves the other lesson's; a store
+// that can bring results back brings the answers back with them.
+void AnswersRecordedReadAndCleared(const StoreFactory &makeStore)
+{
+    const auto store = makeStore();
+    Register(*store, {QStringLiteral("ИСТ-1"), QStringLiteral("ИСТ-2")});
+    const QVector<AnswerRecord> mine{
+        Answer(QStringLiteral("ИСТ-1"), QStringLiteral("ПЕТРОВ П.П."), 1, AnswerChoice::Right, NoLifeline, 4),
+        Answer(QStringLiteral("ИСТ-1"), QStringLiteral("ПЕТРОВ П.П."), 2, AnswerChoice::Fourth,
+               FiftyFifty | PhoneAFriend, 86400),
+        Answer(QStringLiteral("ИСТ-1"), QStringLiteral("О'БРАЙЕН; \"МЛ.\""), 0, AnswerChoice::Stopped,
+               AudiencePoll, 0),
+        Answer(QStringLiteral("ИСТ-1"), QStringLiteral("СИДОРОВ"), 15, AnswerChoice::Third,
+               FiftyFifty | AudiencePoll | PhoneAFriend, 31),
+    };
+    const AnswerRecord other =
+        Answer(QStringLiteral("ИСТ-2"), QStringLiteral("ПЕТРОВ П.П."), 3, AnswerChoice::Second, NoLifeline, 9);
+    store->recordAnswer(mine.at(0));
+    store->recordAnswer(other);
+    for (int i = 1; i < mine.size(); ++i)
+        store->recordAnswer(mine.at(i));
+    QCOMPARE(store->recordResult(QStringLiteral("ИСТ-1"), QStringLiteral("ПЕТРОВ П.П."), 2, Grade(2)),
+             RecordOutcome::Stored);
+
+    const AnswerLog read = makeStore()->lessonAnswers(QStringLiteral("ист-1"));
+    QCOMPARE(read.answers, mine);
+    QVERIFY(read.skipped.isEmpty());
+    QCOMPARE(store->lessonAnswers(QStringLiteral("ИСТ-2")).answers, QVector<AnswerRecord>{other});
+    QVERIFY(store->lessonAnswers(QStringLiteral("ИСТ-3")).answers.isEmpty());
+
+    ClearAsTheGradeSheetDoes(*store, QStringLiteral("ИСТ-1"));
+    QVERIFY(store->lessonAnswers(QStringLiteral("ИСТ-1")).answers.isEmpty());
+    QCOMPARE(store->lessonAnswers(QStringLiteral("ИСТ-2")).answers, QVector<AnswerRecord>{other});
+    if (store->isServer()) {
+        QCOMPARE(store->bringBack(QStringLiteral("ИСТ-1")), 1);
+        QCOMPARE(store->lessonAnswers(QStringLiteral("ИСТ-1")).answers, mine);
+        QCOMPARE(store->lessonResults(QStringLiteral("ИСТ-1")).size(), 1);
+    }
+}
+
+// An answer the log could not hold is refused and leaves nothing behind.
+void AnswerOutOfRangeRefused(const StoreFactory &makeStore)
+{
+    const auto store = makeStore();
+    Register(*store, {QStringLiteral("ИСТ-1")});
+    AnswerRecord level = Answer(QStringLiteral("ИСТ-1"), QStringLiteral("ПЕТРОВ"), 1, AnswerChoice::Right, NoLifeline, 1);
+    level.level = 16;
+    AnswerRecord key = level;
+    key.level = 1;
+    key.studentKey = QStringLiteral("петров");
+    AnswerRecord seconds = key;
+    seconds.studentKey = RegisterKey(QStringLiteral("ПЕТРОВ"));
+    seconds.seconds = -1;
+    for (const AnswerRecord &bad : {level, key, seconds})
+        QVERIFY_THROWS_EXCEPTION(QnError, store->recordAnswer(bad));
+    QVERIFY(store->lessonAnswers(QStringLiteral("ИСТ-1")).answers.isEmpty());
+}
+
 const std::map<QString, void (*)(const StoreFactory &)> &Cases()
 {
     static const std::map<QString, void (*)(const StoreFactory &)> cases{
@@ -211,6 +290,8 @@ const std::map<QString, void (*)(const StoreFactory &)> &Cases()
         {QStringLiteral("names as typed in recorded order"), NamesAsTypedInRecordedOrder},
         {QStringLiteral("clear keeps a copy"), ClearKeepsACopy},
         {QStringLiteral("base and document"), BaseAndDocument},
+        {QStringLiteral("answers recorded, read and cleared"), AnswersRecordedReadAndCleared},
+        {QStringLiteral("answer out of range refused"), AnswerOutOfRangeRefused},
     };
     return cases;
 }
