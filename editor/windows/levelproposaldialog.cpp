@@ -2,6 +2,7 @@
 
 #include "classstore.h"
 #include "editordisplay.h"
+#include "helpcommands.h"
 #include "qnerror.h"
 #include "questionbase.h"
 #include "undohistory.h"
@@ -91,6 +92,12 @@ LevelProposalDialog::LevelProposalDialog(const QString &lesson,
                                              QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelLevelsButton"));
     cancel->setAccessibleName(QStringLiteral("Отмена"));
+    QPushButton *help = buttons->addButton(QStringLiteral("Справка"),
+                                           QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("levelsHelpButton"));
+    help->setAccessibleName(QStringLiteral("Справка о подборе уровней"));
+    connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [this] { ShowPageHelp(kLevelsHelpContext, this); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
