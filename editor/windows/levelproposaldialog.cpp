@@ -22,16 +22,30 @@
 
 namespace {
 
-// A cell that sorts by its number, not by its text.
-QTableWidgetItem *NumberItem(const QVariant &value, const QString &text = QString())
+// A cell that shows a text ("4 ▲", "—") and sorts by its number.
+class NumberCell : public QTableWidgetItem
 {
-    auto *item = new QTableWidgetItem;
-    item->setData(Qt::DisplayRole, value);
-    if (!text.isEmpty())
-        item->setData(Qt::DisplayRole, text);
-    item->setData(Qt::UserRole, value);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
+public:
+    NumberCell(double value, const QString &text)
+    {
+        setData(Qt::DisplayRole, text);
+        setData(Qt::UserRole, value);
+        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        return data(Qt::UserRole).toDouble() < other.data(Qt::UserRole).toDouble();
+    }
+};
+
+QTableWidgetItem *NumberItem(int value, const QString &text = QString())
+{
+    return new NumberCell(value, text.isEmpty() ? QString::number(value) : text);
+}
+
+QTableWidgetItem *NumberItem(double value, const QString &text)
+{
+    return new NumberCell(value, text);
 }
 
 QString FileNameOf(const QString &path)
