@@ -210,6 +210,9 @@ QString StepCaption(const TableStep &step)
         return QStringLiteral("Удалена запись %1").arg(shown);
     case TableStep::Kind::Import:
         return QStringLiteral("Импорт: ") + QuestionsCounted(int(step.records.size()));
+    case TableStep::Kind::Levels:
+        return QStringLiteral("Уровни по ответам класса: ")
+            + QuestionsCounted(int(step.records.size()));
     }
     return QString();
 }
@@ -729,6 +732,54 @@ bool WorkTable::appendRows(const QVector<QuestionRow> &rows)
     announce();
     keepWhole();
     recordStep();
+    return true;
+}
+
+bool WorkTable::setLevels(const QVector<QPair<int, int>> &rowLevels)
+{
+    requireActive();
+    if (!settle())
+        return false;
+    for (const auto &[row, level] : rowLevels) {
+        if (row < 0 || row >= storedRowCount())
+            throw QnError(QStringLiteral("Нет записи %1 в таблице").arg(row + 1));
+        RequireLevelFits(level);
+    }
+    TableStep step;
+    step.kind = TableStep::Kind::Levels;
+    step.currentBefore = m_current >= 0 ? m_order.at(m_current) : -1;
+    for (const auto &[row, level] : rowLevels) {
+        const int record = m_order.at(row);
+        if (m_records.at(record).level == level || step.records.contains(record))
+            continue;
+        step.records << record;
+        step.before << stateOf(record);
+    }
+    if (step.records.isEmpty())
+        return true;
+    // Written only once every level is known to fit, so that a refusal leaves the table whole.
+    for (int i = 0; i < step.records.size(); ++i) {
+        const int record = step.records.at(i);
+        QuestionRow row = m_records.at(record);
+        for (const auto &[r, level] : rowLevels) {
+            if (m_order.at(r) == record) {
+                row.level = level;
+                break;
+            }
+        }
+        writeRecord(record, row);
+        step.after << stateOf(record);
+    }
+    rebuildOrder();
+    const int row = step.currentBefore >= 0 ? int(m_order.indexOf(step.currentBefore))
+                                            : (m_order.isEmpty() ? -1 : 0);
+    resetTo(row);
+    m_eof = m_order.isEmpty();
+    keepWhole();
+    emit edited();
+    step.currentAfter = m_current >= 0 ? m_order.at(m_current) : -1;
+    step.row = int(m_order.indexOf(step.records.first()));
+    emit stepDone(step);
     return true;
 }
 

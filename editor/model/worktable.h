@@ -19,6 +19,7 @@
 #include "questionfile.h"
 
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -40,7 +41,7 @@ struct RecordState
 // so a record number stays valid for as long as the table is open.
 struct TableStep
 {
-    enum class Kind { Edit, Add, Delete, Import };
+    enum class Kind { Edit, Add, Delete, Import, Levels };
     Kind kind = Kind::Edit;
     int row = -1; // the row (in level order, from 0) the step showed the teacher: for its caption
     QVector<int> records;
@@ -52,7 +53,7 @@ struct TableStep
 
 // The caption of a step in the undo history: "Изменена запись 12", "Добавлена запись 3",
 // "Удалена запись 5", "Файл пояснений к записи 4" (an edit of the explanation file alone),
-// "Импорт: 40 вопросов".
+// "Импорт: 40 вопросов", "Уровни по ответам класса: 12 вопросов".
 QString StepCaption(const TableStep &step);
 
 class WorkTable : public QObject
@@ -154,6 +155,13 @@ public:
     // record is settled first (returns false when that is cancelled). Throws QnError at the first
     // row whose level does not fit; the rows before it stay stored.
     bool appendRows(const QVector<QuestionRow> &rows);
+    // Gives stored rows new levels (row in level order -> level) as one step: the records are
+    // written, put in their levels' places, and one stepDone of the kind Levels names them all;
+    // rows already at their level are left out, and nothing at all changes no step. The current
+    // record is settled first (false when that is cancelled, and nothing is changed). A level
+    // that does not fit, or a row that is not a stored row, throws QnError before anything is
+    // written.
+    bool setLevels(const QVector<QPair<int, int>> &rowLevels);
     // Every stored row in level order (the edit buffer is not included).
     QVector<QuestionRow> rows() const;
 

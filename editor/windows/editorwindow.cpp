@@ -7,6 +7,7 @@
 #include "gradesheetpage.h"
 #include "helpcommands.h"
 #include "lessonspage.h"
+#include "levelproposaldialog.h"
 #include "messageboxes.h"
 #include "questionbase.h"
 #include "questionspage.h"
@@ -267,6 +268,9 @@ void EditorWindow::createPages()
     // Every page's help button opens the topic of the page now shown.
     connect(lessons, &LessonsPage::helpRequested, this, &EditorWindow::openPageHelp);
     connect(sheet, &GradeSheetPage::helpRequested, this, &EditorWindow::openPageHelp);
+    connect(sheet, &GradeSheetPage::proposeLevelsRequested, this, [this](const QString &code) {
+        m_runner.run([&] { ProposeLevelsForLesson(code, m_store, *m_base, *m_undo, *this, this); });
+    });
     m_pages->setCurrentIndex(0);
     pageChanged(0);
     connect(m_pages, &QTabWidget::currentChanged, this, &EditorWindow::pageChanged);

@@ -118,6 +118,16 @@ GradeSheetPage::GradeSheetPage(ClassStore &store, const QString &folder, QWidget
     m_clear = AddToolButton(m_bar, QStringLiteral("clearResultsButton"),
                             QStringLiteral("Очистить файл результатов"),
                             QStringLiteral(":/pictures/editor/clear.png"));
+    // Levels fitted to the lesson's answers, for the base opened in the editor: the window
+    // runs it, since the base is the window's.
+    QToolButton *levels = AddToolButton(m_bar, QStringLiteral("proposeLevelsButton"),
+                                        QStringLiteral("Предложить уровни"),
+                                        QStringLiteral(":/pictures/editor/levels.png"));
+    connect(levels, &QToolButton::clicked, this, [this] {
+        const QString code = m_sheet ? m_sheet->code : promptCode();
+        if (!code.isEmpty())
+            emit proposeLevelsRequested(code);
+    });
     m_help = AddToolButton(m_bar, QStringLiteral("sheetHelpButton"),
                            QStringLiteral("Подсказка"),
                            QStringLiteral(":/pictures/editor/hint.png"));

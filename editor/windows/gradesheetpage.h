@@ -70,6 +70,8 @@ public:
 
 signals:
     void helpRequested();
+    // "Предложить уровни" for the lesson of the sheet shown, or the one typed at the prompt.
+    void proposeLevelsRequested(const QString &code);
 
 private:
     // The code typed at the prompt "Тест-игра", without blanks at its ends, upper-cased; the

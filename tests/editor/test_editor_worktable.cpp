@@ -609,6 +609,16 @@ void TestEditorWorkTable::stepsTakeTheTableBackExactly_data()
                QVERIFY_THROWS_EXCEPTION(QnError, t.appendRows({Row(3, "three"), Row(100, "bad")}));
            })
         << "Импорт: 1 вопрос";
+    QTest::newRow("levels of three rows, one already at its level")
+        << Change([](WorkTable &t) { QVERIFY(t.setLevels({{0, 5}, {1, 2}, {3, 1}, {2, 3}})); })
+        << "Уровни по ответам класса: 3 вопроса";
+    QTest::newRow("levels with one that does not fit change nothing")
+        << Change([](WorkTable &t) {
+               QVERIFY_THROWS_EXCEPTION(QnError, t.setLevels({{0, 4}, {1, 100}}));
+           })
+        << QString();
+    QTest::newRow("levels all as they were")
+        << Change([](WorkTable &t) { QVERIFY(t.setLevels({{0, 1}, {3, 5}})); }) << QString();
     QTest::newRow("edit posted without a change")
         << Change([](WorkTable &t) {
                t.edit();

@@ -6,9 +6,12 @@
 // The program folder must hold the demo question file "demo.faq".
 
 #include "editorwindow.h"
+#include "answerlog.h"
 #include "folderstore.h"
+#include "levelproposaldialog.h"
 #include "filetools.h"
 #include "questionbase.h"
+#include "results.h"
 #include "screenshots.h"
 #include "waitwindow.h"
 
@@ -20,10 +23,13 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 
+#include <cmath>
 #include <cstdio>
+#include <random>
 
 namespace {
 
@@ -137,5 +143,50 @@ int main(int argc, char *argv[])
     Shot(QStringLiteral("editor-lessons"));
     pages->setCurrentIndex(2);
     Shot(QStringLiteral("editor-grades"));
+
+    // Levels proposed from a class's answers: sixty students of spread abilities climb the demo
+    // base's ladder, one question a level, until a wrong answer; a few questions are harder than
+    // their level says.
+    store.saveLesson(QStringLiteral("ДЕМО"),
+                     {QStringLiteral("Демо"), QStringLiteral("1"), QStringLiteral("1"),
+                      QStringLiteral("Демо"), QStringLiteral("Демо"), QStringLiteral("demo.faq")});
+    const QVector<QuestionRow> rows = window.base().table().rows();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    for (int student = 0; student < 60; ++student) {
+        const double ability = -1.5 + 4.0 * student / 60;
+        for (int level = 1; level <= 15; ++level) {
+            QVector<int> ofLevel;
+            for (int r = 0; r < rows.size(); ++r) {
+                if (rows[r].level == level)
+                    ofLevel << r;
+            }
+            if (ofLevel.isEmpty())
+                continue;
+            const int r = ofLevel[int(random() % ofLevel.size())];
+            const double difficulty = (level - 6) / 3.0 + (r % 5 == 0 ? 1.5 : 0.0);
+            const bool right = uniform(random) < 1 / (1 + std::exp(difficulty - ability));
+            AnswerRecord a;
+            a.lesson = QStringLiteral("ДЕМО");
+            a.studentKey = RegisterKey(QStringLiteral("Ученик %1").arg(student));
+            a.questionFile = QStringLiteral("demo.faq");
+            a.digest = QuestionDigest(rows[r].QQ, rows[r].A1);
+            a.level = level;
+            a.choice = right ? AnswerChoice::Right : AnswerChoice::Second;
+            a.seconds = 10;
+            AppendAnswer(a, folder);
+            if (!right)
+                break;
+        }
+    }
+    ProposeLevelsForLesson(QStringLiteral("ДЕМО"), store, window.base(), window.undoHistory(),
+                           window, &window, [](LevelProposalDialog &dialog) {
+                               dialog.minAnswersSpin()->setValue(5);
+                               dialog.show();
+                               QTest::qWaitForWindowExposed(&dialog);
+                               QTest::qWait(300);
+                               Shot(QStringLiteral("editor-levels"));
+                               return false;
+                           });
     return 0;
 }
