@@ -103,6 +103,15 @@ GameEngine::GameEngine(GameDisplay &display, ClassStore &store, const QString &a
 {
 }
 
+GameEngine::~GameEngine()
+{
+    try {
+        cursors_.save();
+    } catch (const QnError &error) {
+        qWarning().noquote() << "vorbal: the question cursors were not saved:" << error.message();
+    }
+}
+
 // --- Commands ---------------------------------------------------------------------------------
 
 void GameEngine::runCommand(const std::function<void()> &command)
@@ -457,7 +466,7 @@ void GameEngine::tick()
 
 void GameEngine::askQuestion(int level)
 {
-    QString rest = LoadFaq(state_.questions, level, random_);
+    QString rest = LoadFaq(state_.questions, level, random_, cursors_);
     state_.question = NextField(rest);
     display_.showQuestion(state_.question);
     for (int i = 0; i < 4; ++i)
@@ -504,8 +513,9 @@ void GameEngine::endGame(bool finished)
     display_.showHostPicture(HostPicture::Ways, QString());
     enableGame(false);
     display_.repaintNow();
-    SettingWriteNumber(KvizorSection(), kAnswerRotation, state_.answerRotation);
-    SettingWriteNumber(KvizorSection(), kSoundRotation, state_.soundRotation);
+    // The rotations and the cursors the game moved, in one write.
+    cursors_.save({{kAnswerRotation, state_.answerRotation},
+                   {kSoundRotation, state_.soundRotation}});
     if (!finished)
         return;
 

@@ -46,6 +46,10 @@ public:
     // outlive the engine.
     GameEngine(GameDisplay &display, ClassStore &store, const QString &assetFolder,
                std::mt19937 random = ClockSeededRandom());
+    // Writes the question cursors a game moved and has not written yet (the program closes).
+    ~GameEngine();
+    GameEngine(const GameEngine &) = delete;
+    GameEngine &operator=(const GameEngine &) = delete;
 
     // The clock on which each answer's seconds are measured (SteadyClock unless set).
     void setClock(GameClock clock) { clock_ = std::move(clock); }
@@ -132,6 +136,7 @@ private:
     GameClock clock_ = SteadyClock();
     SoundCues sound_;
     GameState state_;
+    QuestionCursors cursors_;
     QString answerOrder_;
     QStringList captions_{QString(), QString(), QString(), QString()};
     bool commandEnabled_[4] = {false, false, false, false};
