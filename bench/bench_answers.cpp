@@ -7,6 +7,7 @@
 #include "classsimulation.h"
 
 #include "answerlog.h"
+#include "folderstore.h"
 #include "itemstats.h"
 #include "raschfit.h"
 #include "results.h"
@@ -94,8 +95,10 @@ int main(int argc, char *argv[])
 
     const auto pause = [] { QThread::msleep(PauseMs); };
     int next = 0;
+    // As the game records an answer: through the folder's store.
     const auto appendTo = [&](const QString &folder) {
-        return BestOfMs([&] { AppendAnswer(Sample(next++), folder); }, Runs, pause);
+        FolderStore store(folder);
+        return BestOfMs([&] { store.recordAnswer(Sample(next++)); }, Runs, pause);
     };
     const double shortAppend = appendTo(shortFolder);
     const double longAppend = appendTo(longFolder);

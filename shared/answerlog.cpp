@@ -280,9 +280,10 @@ void AppendAnswer(const AnswerRecord &record, const QString &folder)
     AppendToFile(AnswerLogPath(folder), AnswerLine(record) + "\r\n");
 }
 
-void RecordAnswer(const QString &lesson, const QString &studentName, const QString &questionFile,
-                  const QString &question, const QString &rightAnswer, int level,
-                  AnswerChoice choice, unsigned lifelines, int seconds, const QString &folder)
+AnswerRecord MakeAnswerRecord(const QString &lesson, const QString &studentName,
+                              const QString &questionFile, const QString &question,
+                              const QString &rightAnswer, int level, AnswerChoice choice,
+                              unsigned lifelines, int seconds)
 {
     AnswerRecord record;
     record.lesson = UpperCp1251(lesson);
@@ -293,7 +294,16 @@ void RecordAnswer(const QString &lesson, const QString &studentName, const QStri
     record.choice = choice;
     record.lifelines = lifelines;
     record.seconds = qBound(0, seconds, MaxSeconds);
-    AppendAnswer(record, folder);
+    return record;
+}
+
+void RecordAnswer(const QString &lesson, const QString &studentName, const QString &questionFile,
+                  const QString &question, const QString &rightAnswer, int level,
+                  AnswerChoice choice, unsigned lifelines, int seconds, const QString &folder)
+{
+    AppendAnswer(MakeAnswerRecord(lesson, studentName, questionFile, question, rightAnswer, level,
+                                  choice, lifelines, seconds),
+                 folder);
 }
 
 QString AnswerLog::skippedMessage(const QString &path) const

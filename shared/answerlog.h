@@ -79,9 +79,16 @@ std::optional<AnswerRecord> ParseAnswerLine(const QByteArray &line, QString *why
 // written and flushed.
 void AppendAnswer(const AnswerRecord &record, const QString &folder = DataFolder());
 
-// What the game records for one question: the lesson as typed, the student's name as typed (only
-// its register key is stored), the base's path (only its file name is stored), the question's
-// text and right answer (only their digest is stored). As AppendAnswer.
+// The record of one question as the game knows it: the lesson as typed (stored upper-cased), the
+// student's name as typed (only its register key is stored), the base's path (only its file name
+// is stored), the question's text and right answer (only their digest is stored); seconds outside
+// 0..86400 are brought into it.
+AnswerRecord MakeAnswerRecord(const QString &lesson, const QString &studentName,
+                              const QString &questionFile, const QString &question,
+                              const QString &rightAnswer, int level, AnswerChoice choice,
+                              unsigned lifelines, int seconds);
+
+// MakeAnswerRecord appended to the folder's log, as AppendAnswer.
 void RecordAnswer(const QString &lesson, const QString &studentName, const QString &questionFile,
                   const QString &question, const QString &rightAnswer, int level,
                   AnswerChoice choice, unsigned lifelines, int seconds,

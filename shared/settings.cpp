@@ -9,14 +9,20 @@ namespace {
 
 // Section "Kvizor" lives in ~/.config/Tarnel/Kvizor.conf on Linux, HKCU\Software\Tarnel\Kvizor on
 // Windows; the file or key appears with the first write, never on reading.
-void WriteText(const QString &section, const QString &key, const QString &text)
+void WriteTexts(const QString &section, const QVector<QPair<QString, QString>> &values)
 {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnel"),
                     section);
-    store.setValue(key, text);
+    for (const auto &value : values)
+        store.setValue(value.first, value.second);
     store.sync();
     if (store.status() != QSettings::NoError)
         throw QnError(QStringLiteral("Failed to create key %1").arg(section));
+}
+
+void WriteText(const QString &section, const QString &key, const QString &text)
+{
+    WriteTexts(section, {{key, text}});
 }
 
 } // namespace
@@ -56,6 +62,14 @@ int SettingReadNumber(const QString &section, const QString &key, int def)
 void SettingWriteNumber(const QString &section, const QString &key, int value)
 {
     WriteText(section, key, QString::number(value));
+}
+
+void SettingWriteNumbers(const QString &section, const QVector<QPair<QString, int>> &values)
+{
+    QVector<QPair<QString, QString>> texts;
+    for (const auto &value : values)
+        texts.append({value.first, QString::number(value.second)});
+    WriteTexts(section, texts);
 }
 
 bool SettingReadFlag(const QString &section, const QString &key, bool def)

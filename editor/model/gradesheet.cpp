@@ -206,6 +206,17 @@ RegisterCopy ClearLessonResults(const QString &code, ClassStore &store, const QD
                                    QStringLiteral("Результаты"));
         return copy.path;
     });
+    // The answers after the results: a failure here leaves answers without grades, which the
+    // statistics name, never grades lost.
+    const QString folder = QFileInfo(registerPath).absolutePath() + QLatin1Char('/');
+    try {
+        copy.answerLogCopy = ClearLessonAnswerLog(code, folder, now).path;
+    } catch (const QnError &e) {
+        const QString where = copy.path.isEmpty()
+            ? QString()
+            : QStringLiteral(" Копия файла результатов до очистки: %1.").arg(DisplayPath(copy.path));
+        throw QnError(QStringLiteral("Результаты занятия удалены.%1\r").arg(where) + e.message());
+    }
     return copy;
 }
 

@@ -90,6 +90,9 @@ struct RegisterCopy
 {
     bool inTrash = false; // true: the user's home trash; false: a dated file beside the register
     QString path;         // the copy's full path
+    // The copy of the answer log taken when the lesson's answers went with its results, by the
+    // same rules (empty when the lesson had no answers in the log).
+    QString answerLogCopy;
 };
 
 // The dated file beside the register that keeps a copy when there is no usable trash:
@@ -106,6 +109,10 @@ QString RegisterBackupName(const QDateTime &when, int number = 1);
 // at that moment is either in the copy or written after the erase. Returns where the copy went;
 // a lesson without results erases nothing and copies nothing (the path is empty then). When no copy can be made, throws QnError naming the register and
 // erases nothing; a failing erase throws "Unable to write to %s".
+// The lesson's answers go with its results: the store that keeps cleared results itself clears
+// them inside clearLesson; beside a register file, the answer log of the register's folder is
+// cleared after the results (ClearLessonAnswerLog). When that fails, the results stay cleared
+// and the QnError says so, where their copy is, and why the answers were kept.
 RegisterCopy ClearLessonResults(const QString &code, ClassStore &store,
                                 const QDateTime &now = QDateTime::currentDateTime());
 

@@ -5,13 +5,16 @@
 #include "phonecall.h"
 #include "filetools.h"
 #include "qnerror.h"
+#include "results.h"
 #include "explanationaddress.h"
 #include "questionfile.h"
 #include "settings.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -81,6 +84,15 @@ std::mt19937 ClockSeededRandom()
     return std::mt19937(seed);
 }
 
+GameClock SteadyClock()
+{
+    return [] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
+}
+
 GameEngine::GameEngine(GameDisplay &display, ClassStore &store, const QString &assetFolder,
                        std::mt19937 random)
     : display_(display),
@@ -89,6 +101,15 @@ GameEngine::GameEngine(GameDisplay &display, ClassStore &store, const QString &a
       random_(random),
       sound_(display, assets_)
 {
+}
+
+GameEngine::~GameEngine()
+{
+    try {
+        cursors_.save();
+    } catch (const QnError &error) {
+        qWarning().noquote() << "vorbal: the question cursors were not saved:" << error.message();
+    }
 }
 
 // --- Commands ---------------------------------------------------------------------------------
@@ -148,8 +169,10 @@ void GameEngine::startGame()
     if (!code)
         return; // the examinee changed his mind: nothing to tell him
     state_.lessonCode = UpperCp1251(*code);
+    answerRecordFailure_.clear();
 
-    const QString path = store_.localBase(store_.questionFileOf(state_.lessonCode));
+    state_.questionFile = store_.questionFileOf(state_.lessonCode);
+    const QString path = store_.localBase(state_.questionFile);
     if (path.isEmpty()) {
         errorBox(GameTexts::NoQuestions());
         return;
@@ -257,6 +280,8 @@ void GameEngine::playAnswer(int button)
         return;
     }
 
+    // The letters of the log name the answer's place in the file, not the button it was shown on.
+    recordAnswer(AnswerChoice(answerOrder_.at(button - 1).digitValue() - 1));
     display_.markButton(button, Colour::Red);
     playCue(QStringLiteral("pause"), false, false);
     display_.wait(300);
@@ -305,6 +330,7 @@ void GameEngine::stopAndKeep()
     runCommand([this] {
         if (state_.currentSum == 0)
             return;
+        recordAnswer(AnswerChoice::Stopped);
         playCue(QStringLiteral("final"), false, true);
         endGame(true);
     });
@@ -321,6 +347,7 @@ void GameEngine::takeFiftyFifty()
             captions_[button - 1].clear();
             display_.setAnswerCaption(button, QString());
         }
+        questionLifelines_ |= FiftyFifty;
         setCommandEnabled(GameCommand::FiftyFifty, false);
     });
 }
@@ -338,6 +365,7 @@ void GameEngine::askTheAudience()
             ++votes[(drawn == 0 ? state_.correctButton : drawn) - 1];
         }
         setCommandEnabled(GameCommand::Poll, false);
+        questionLifelines_ |= AudiencePoll;
 
         QVector<PollBar> bars;
         int shown = 0;
@@ -391,6 +419,8 @@ void GameEngine::phoneAFriend()
             const ModalScope modal(modalDepth_);
             display_.runPhoneDialog(call);
         }
+        // Spent whether or not the call got through.
+        questionLifelines_ |= PhoneAFriend;
         setCommandEnabled(GameCommand::Phone, false);
     });
 }
@@ -436,8 +466,9 @@ void GameEngine::tick()
 
 void GameEngine::askQuestion(int level)
 {
-    QString rest = LoadFaq(state_.questions, level, random_);
-    display_.showQuestion(NextField(rest));
+    QString rest = LoadFaq(state_.questions, level, random_, cursors_);
+    state_.question = NextField(rest);
+    display_.showQuestion(state_.question);
     for (int i = 0; i < 4; ++i)
         state_.answers[i] = NextField(rest);
     const QString explanation = NextField(rest);
@@ -459,6 +490,8 @@ void GameEngine::askQuestion(int level)
     showPrizeBoard(level, false);
     display_.showHostPicture(HostPicture::Game, QString());
     display_.repaintNow();
+    questionShownAt_ = clock_();
+    questionLifelines_ = NoLifeline;
 
     state_.tickCount = 0;
     if (level <= 5) {
@@ -480,8 +513,9 @@ void GameEngine::endGame(bool finished)
     display_.showHostPicture(HostPicture::Ways, QString());
     enableGame(false);
     display_.repaintNow();
-    SettingWriteNumber(KvizorSection(), kAnswerRotation, state_.answerRotation);
-    SettingWriteNumber(KvizorSection(), kSoundRotation, state_.soundRotation);
+    // The rotations and the cursors the game moved, in one write.
+    cursors_.save({{kAnswerRotation, state_.answerRotation},
+                   {kSoundRotation, state_.soundRotation}});
     if (!finished)
         return;
 
@@ -500,6 +534,9 @@ void GameEngine::endGame(bool finished)
         display_.closeMessageWindow();
         break;
     }
+    if (!answerRecordFailure_.isEmpty())
+        errorBox(GameTexts::AnswersNotRecorded(answerRecordFailure_));
+    answerRecordFailure_.clear();
     display_.setBoardText(QStringLiteral("Оценка: ") + grade);
     setPartVisible(GamePart::Board, true);
     display_.repaintNow();
@@ -631,6 +668,23 @@ void GameEngine::openExplanation(const QString &explanation)
     const QString file = store_.localDocument(explanation);
     if (!file.isEmpty())
         display_.openExplanation(QUrl::fromLocalFile(file));
+}
+
+void GameEngine::recordAnswer(AnswerChoice choice)
+{
+    const qint64 ms = clock_() - questionShownAt_;
+    const int seconds = int(std::clamp<qint64>(ms / 1000, 0, 86400));
+    try {
+        store_.recordAnswer(MakeAnswerRecord(state_.lessonCode, state_.examineeName,
+                                             state_.questionFile, state_.question,
+                                             state_.answers[0], state_.level, choice,
+                                             questionLifelines_, seconds));
+    } catch (const QnError &error) {
+        // The grade does not depend on it: the game plays on.
+        qWarning().noquote() << "vorbal: an answer was not recorded:" << error.message();
+        if (answerRecordFailure_.isEmpty())
+            answerRecordFailure_ = error.message();
+    }
 }
 
 QString GameEngine::hostPictureFile(const QString &name) const

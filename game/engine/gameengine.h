@@ -32,6 +32,11 @@ int AnswerButtonOfKey(int key, Qt::KeyboardModifiers modifiers, const QString &t
 // A generator seeded from the clock.
 std::mt19937 ClockSeededRandom();
 
+// Milliseconds on a clock that never goes back (the seconds a student takes over a question are
+// measured on it); the tests set one of their own.
+using GameClock = std::function<qint64()>;
+GameClock SteadyClock();
+
 class GameEngine
 {
 public:
@@ -41,6 +46,13 @@ public:
     // outlive the engine.
     GameEngine(GameDisplay &display, ClassStore &store, const QString &assetFolder,
                std::mt19937 random = ClockSeededRandom());
+    // Writes the question cursors a game moved and has not written yet (the program closes).
+    ~GameEngine();
+    GameEngine(const GameEngine &) = delete;
+    GameEngine &operator=(const GameEngine &) = delete;
+
+    // The clock on which each answer's seconds are measured (SteadyClock unless set).
+    void setClock(GameClock clock) { clock_ = std::move(clock); }
 
     // --- Handlers of the main window ---
 
@@ -57,6 +69,12 @@ public:
     void pressKey(QChar key);
     // "Стоп, хватит и этого!" (F6, and its tool button).
     void stopAndKeep();
+    // Each question a student answers or stops at is recorded through ClassStore::recordAnswer:
+    // the choice by the answer's place in the question file, the lifelines used on it and the
+    // whole seconds since it was shown. A question left by a new game or by closing the program
+    // is not recorded (no grade is either). An answer that cannot be recorded changes nothing in
+    // the game: its message goes to the program's log (qWarning), and the first of a game is shown
+    // once, after the grade is recorded.
     // "50 х 50" (F5, and its tool button).
     void takeFiftyFifty();
     // "Помощь аудитории" (F3, and its tool button).
@@ -109,13 +127,16 @@ private:
     void openExplanation(const QString &explanation);
     std::optional<QString> prompt(const QString &caption, const QString &label);
     QString hostPictureFile(const QString &name) const;
+    void recordAnswer(AnswerChoice choice);
 
     GameDisplay &display_;
     ClassStore &store_;
     QString assets_; // the program folder, with a trailing separator
     std::mt19937 random_;
+    GameClock clock_ = SteadyClock();
     SoundCues sound_;
     GameState state_;
+    QuestionCursors cursors_;
     QString answerOrder_;
     QStringList captions_{QString(), QString(), QString(), QString()};
     bool commandEnabled_[4] = {false, false, false, false};
@@ -126,4 +147,7 @@ private:
     int modalDepth_ = 0;
     bool tickPending_ = false;
     bool ticking_ = false; // inside tick()
+    qint64 questionShownAt_ = 0;  // clock_ when the question on screen was shown
+    unsigned questionLifelines_ = NoLifeline; // Lifeline flags used on it
+    QString answerRecordFailure_; // the first answer of this game that could not be recorded
 };

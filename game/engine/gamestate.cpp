@@ -38,18 +38,37 @@ std::array<int, 2> DrawFiftyFifty(int correctButton, std::mt19937 &random)
     return emptied;
 }
 
-QString LoadFaq(const GameQuestionFile &questions, int level, std::mt19937 &random)
+int QuestionCursors::read(int level, int missing) const
+{
+    const auto moved = moved_.constFind(level);
+    if (moved != moved_.constEnd())
+        return *moved;
+    return SettingReadNumber(KvizorSection(), QString::number(level), missing);
+}
+
+void QuestionCursors::save(const QVector<QPair<QString, int>> &with)
+{
+    QVector<QPair<QString, int>> values = with;
+    for (auto it = moved_.constBegin(); it != moved_.constEnd(); ++it)
+        values.append({QString::number(it.key()), it.value()});
+    if (values.isEmpty())
+        return;
+    SettingWriteNumbers(KvizorSection(), values);
+    moved_.clear();
+}
+
+QString LoadFaq(const GameQuestionFile &questions, int level, std::mt19937 &random,
+                QuestionCursors &cursors)
 {
     const int records = questions.recordCount(level);
-    const QString name = QString::number(level);
-    int k = SettingReadNumber(KvizorSection(), name, kNoCursor);
+    int k = cursors.read(level, kNoCursor);
     if (k == kNoCursor) // missing: start at a random place; a stored 999 stays 999
-        k = SettingReadNumber(KvizorSection(), name, DrawInt(random, 0, 24));
+        k = cursors.read(level, DrawInt(random, 0, 24));
     if (k < 0 || k >= records)
         k = 0;
     if (records == 0)
         throw QnError(QStringLiteral("List index out of bounds (%1)").arg(k));
-    SettingWriteNumber(KvizorSection(), name, k + 1);
+    cursors.move(level, k + 1);
     return questions.record(level, k);
 }
 

@@ -213,4 +213,10 @@ QString ResultQueued()
                           "и будет отправлен на сервер, как только он ответит.");
 }
 
+QString AnswersNotRecorded(const QString &why)
+{
+    return QStringLiteral("Ответы этой игры записаны не все (на оценку это не влияет).\n")
+        + why;
+}
+
 } // namespace GameTexts

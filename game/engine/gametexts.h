@@ -45,4 +45,6 @@ QString NameWithBar();
 QString SecondAttempt();    // "Нельзя дважды отвечать на вопросы теста!"
 // At the end of a game whose result the server could not take at once.
 QString ResultQueued();
+// At the end of a game of which an answer could not be recorded; `why` names what failed.
+QString AnswersNotRecorded(const QString &why);
 }

@@ -82,6 +82,7 @@ private slots:
     void clearingWithoutTrashKeepsADatedCopyBesideTheRegister();
     void clearingWithNowhereForACopyErasesNothing();
     void clearingTheAnswerLogKeepsACopyTheSameWay();
+    void clearingResultsTakesTheLessonsAnswersWithThem();
 
 private:
     void write(const QString &code, const QVector<Row> &rows);
@@ -101,6 +102,7 @@ void TestEditorGradeSheet::init()
     m_folder = m_dir.path() + QLatin1Char('/');
     QFile::remove(register_());
     QFile::remove(m_folder + QStringLiteral("vorbal.ini"));
+    QFile::remove(AnswerLogPath(m_folder));
 }
 
 void TestEditorGradeSheet::write(const QString &code, const QVector<Row> &rows)
@@ -467,6 +469,53 @@ void TestEditorGradeSheet::clearingTheAnswerLogKeepsACopyTheSameWay()
     QCOMPARE(dated.path, m_folder + QStringLiteral("vorbal.ans.2026-12-16-1412.bak"));
     QCOMPARE(ReadBytes(dated.path), second);
     QVERIFY(ReadAnswerLog(QString(), m_folder).answers.isEmpty());
+}
+
+void TestEditorGradeSheet::clearingResultsTakesTheLessonsAnswersWithThem()
+{
+    const auto answer = [&](const QString &lesson, const QString &name) {
+        RecordAnswer(lesson, name, QStringLiteral("физика.faq"), QStringLiteral("Вопрос"),
+                     QStringLiteral("Ответ"), 1, AnswerChoice::Right, NoLifeline, 5, m_folder);
+    };
+    write(QStringLiteral("A"), {{QStringLiteral("ИВАНОВ"), 0, QStringLiteral("Неудовлетворительно")}});
+    write(QStringLiteral("B"), {{QStringLiteral("ПЕТРОВ"), 0, QStringLiteral("Неудовлетворительно")}});
+    answer(QStringLiteral("A"), QStringLiteral("ИВАНОВ"));
+    answer(QStringLiteral("B"), QStringLiteral("ПЕТРОВ"));
+    answer(QStringLiteral("A"), QStringLiteral("СИДОРОВ")); // a game whose grade never came
+    const QByteArray log = ReadBytes(AnswerLogPath(m_folder));
+    const QDateTime now(Today, QTime(10, 7));
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const ScopedEnv fresh({{"HOME", QFile::encodeName(home.path())}, {"XDG_DATA_HOME", {}}});
+        const RegisterCopy copy = ClearLessonResults(QStringLiteral("a"), m_store, now);
+        QCOMPARE(copy.path, home.filePath(QStringLiteral(".local/share/Trash/files/vorbal.rez")));
+        QCOMPARE(copy.answerLogCopy, home.filePath(QStringLiteral(".local/share/Trash/files/vorbal.ans")));
+        QCOMPARE(ReadBytes(copy.answerLogCopy), log);
+    }
+    QCOMPARE(CountLessonLines(QStringLiteral("A"), m_folder), 0);
+    AnswerLog left = ReadAnswerLog(QString(), m_folder);
+    QCOMPARE(left.answers.size(), 1);
+    QCOMPARE(left.answers.at(0).lesson, QStringLiteral("B"));
+
+    // No trash, and every dated name for the log's copy taken: the results go (their copy kept
+    // beside the register), the answers stay, and the message says both.
+    const QString notAFolder = m_folder + QStringLiteral("data");
+    WriteBytes(notAFolder, "x");
+    const ScopedEnv noTrash({{"XDG_DATA_HOME", QFile::encodeName(notAFolder)}});
+    QVERIFY(QDir(m_folder).mkdir(QStringLiteral("vorbal.ans.2026-12-16-1007.bak")));
+    for (int n = 2; n <= 100; ++n)
+        QVERIFY(QDir(m_folder).mkdir(QStringLiteral("vorbal.ans.2026-12-16-1007-%1.bak").arg(n)));
+    const QString message = QnErrorText([&] { ClearLessonResults(QStringLiteral("B"), m_store, now); });
+    QVERIFY2(message.startsWith(QStringLiteral("Результаты занятия удалены."))
+                 && message.contains(QDir::toNativeSeparators(m_folder + RegisterBackupName(now)))
+                 && message.contains(QDir::toNativeSeparators(AnswerLogPath(m_folder)))
+                 && message.contains(QStringLiteral("Ответы занятия не удалены")),
+             qPrintable(message));
+    QCOMPARE(CountLessonLines(QStringLiteral("B"), m_folder), 0);
+    left = ReadAnswerLog(QString(), m_folder);
+    QCOMPARE(left.answers.size(), 1);
+    QCOMPARE(left.answers.at(0).lesson, QStringLiteral("B"));
 }
 
 QTEST_GUILESS_MAIN(TestEditorGradeSheet)

@@ -1,6 +1,7 @@
 // From the teacher's lessons page through a game played in the engine to the grade sheet, and
 // back: clearing the lesson lets the same student play again, the trash keeps the old result.
 
+#include "answerlog.h"
 #include "gamefixture.h"
 #include "gradesheetpage.h"
 #include "lessonspage.h"
@@ -81,13 +82,21 @@ void TestEditorUiEndToEnd::lessonSavedOnThePageIsPlayedGradedAndCleared()
     QStringList trashed = trash.entryList(QDir::Files);
     for (const QString &old : trashedBefore)
         trashed.removeOne(old);
-    QCOMPARE(trashed.size(), 1);
+    // The register's copy and the answer log's: the game's answers went with its result.
+    QCOMPARE(trashed.size(), 2);
+    trashed.sort();
+    QVERIFY2(trashed[0].startsWith(AnswerLogFileName()) && trashed[1].startsWith(ResultsFileName()),
+             qPrintable(trashed.join(QLatin1Char(' '))));
     QTemporaryDir restored;
-    QVERIFY(QFile::copy(trash.filePath(trashed.front()), restored.filePath(ResultsFileName())));
+    QVERIFY(QFile::copy(trash.filePath(trashed[1]), restored.filePath(ResultsFileName())));
+    QVERIFY(QFile::copy(trash.filePath(trashed[0]), restored.filePath(AnswerLogFileName())));
     const auto old = ReadLessonResults(QStringLiteral("ЭКЗ-7"), restored.path() + QLatin1Char('/'));
     QCOMPARE(old.size(), 1);
     QCOMPARE(old[0].name, QStringLiteral("ПЕТРОВ П.П."));
     QCOMPARE(old[0].count, QStringLiteral("5"));
+    const AnswerLog oldAnswers = ReadAnswerLog(QStringLiteral("ЭКЗ-7"), restored.path() + QLatin1Char('/'));
+    QCOMPARE(oldAnswers.answers.size(), 6); // five right, the sixth ended the game
+    QVERIFY(ReadAnswerLog(QStringLiteral("ЭКЗ-7"), game.folder).answers.isEmpty());
     QDir::setCurrent(oldCurrent);
 }
 

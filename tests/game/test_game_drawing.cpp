@@ -42,6 +42,7 @@ private slots:
     void loadFaqFollowsStoredCursor_data();
     void loadFaqFollowsStoredCursor();
     void loadFaqStartsAtRandomAmongFirst25();
+    void cursorsWrittenAtTheGameEndAndOnClose();
     void answerOrdersAreUniform();
     void captionsFollowAnswerOrder();
     void levelBands_data();
@@ -79,9 +80,12 @@ void TestGameDrawing::loadFaqFollowsStoredCursor()
     QVector<QuestionRow> rows = LevelRows(6, 2) + LevelRows(7, records) + LevelRows(8, 2);
     SettingWriteNumber(KvizorSection(), QStringLiteral("7"), stored);
     std::mt19937 random(1);
-    const QString record = LoadFaq(FileOf(rows), 7, random);
+    QuestionCursors cursors;
+    const QString record = LoadFaq(FileOf(rows), 7, random, cursors);
     QVERIFY2(record.startsWith(QStringLiteral("Вопрос 7-%1|Верно 7-%1|").arg(drawn + 1)),
              qPrintable(record));
+    QCOMPARE(cursors.read(7, -1), next);
+    cursors.save();
     QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("7"), -1), next);
 }
 
@@ -95,16 +99,44 @@ void TestGameDrawing::loadFaqStartsAtRandomAmongFirst25()
     for (int seed = 0; seed < runs; ++seed) {
         ClearGameSettings();
         std::mt19937 random(seed);
-        const QString record = LoadFaq(questions, 4, random);
+        QuestionCursors cursors;
+        const QString record = LoadFaq(questions, 4, random, cursors);
         const int index = record.section(QLatin1Char('|'), 0, 0).section(QLatin1Char('-'), 1).toInt() - 1;
         QVERIFY(index >= 0 && index <= 2);
         ++drawn[index];
+        cursors.save();
         QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("4"), -1), index + 1);
     }
     // Expected 20 each for the second and third record (1 in 25), 460 for the first.
     QVERIFY2(drawn[1] >= 8 && drawn[1] <= 36, qPrintable(QString::number(drawn[1])));
     QVERIFY2(drawn[2] >= 8 && drawn[2] <= 36, qPrintable(QString::number(drawn[2])));
     QVERIFY(drawn[0] >= 420);
+}
+
+// A draw moves its level's cursor in memory; the game's end writes the moved ones, a next game
+// of the same program draws on from them, and the program's close writes what a game left.
+void TestGameDrawing::cursorsWrittenAtTheGameEndAndOnClose()
+{
+    const auto stored = [](int level) {
+        return SettingReadNumber(KvizorSection(), QString::number(level), -1);
+    };
+    GameFixture game(QuestionRows(3));
+    QVERIFY(game.start(QStringLiteral("Петров")));
+    game.answerRight();
+    QCOMPARE(stored(1), -1);
+    QCOMPARE(stored(2), -1);
+    game.answerWrong();
+    const int first = stored(1);
+    QVERIFY2(first >= 1 && first <= 3, qPrintable(QString::number(first)));
+    QVERIFY(stored(2) >= 1 && stored(2) <= 3);
+    QCOMPARE(stored(3), -1); // never drawn
+
+    QVERIFY(game.start(QStringLiteral("Иванов")));
+    const int next = first % 3 + 1; // past the last record starts over
+    QCOMPARE(game.state().question, QStringLiteral("Вопрос 1-%1").arg(next));
+    QCOMPARE(stored(1), first);
+    game.engine.reset(); // the program closes in the middle of the game
+    QCOMPARE(stored(1), next);
 }
 
 void TestGameDrawing::answerOrdersAreUniform()
