@@ -12,6 +12,9 @@ QString EditorTitle(); // "Kvizor Модуль преподавателя."
 
 // Help contexts: the window as a whole 10; the pages "Вопросы" 40, "Темы" 60, "Оценки" 70.
 constexpr int kEditorHelpContext = 10;
+// The topics of a school's server: the teacher's login dialog 80, the server's messages 81.
+constexpr int kServerLoginHelpContext = 80;
+constexpr int kServerMessagesHelpContext = 81;
 // The context of the page with the given index (0 "Вопросы", 1 "Темы", 2 "Оценки"); 10 for
 // any other index.
 int PageHelpContext(int pageIndex);
