@@ -282,25 +282,29 @@ void TestEditorUiAux::checkDialogGoesToRecord()
 
 void TestEditorUiAux::pageHelpTopics_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("context");
     QTest::addColumn<QString>("heading");
-    QTest::newRow("Вопросы") << 0 << QStringLiteral("Вопросы");
-    QTest::newRow("Темы") << 1 << QStringLiteral("Темы");
-    QTest::newRow("Оценки") << 2 << QStringLiteral("Оценки");
+    QTest::newRow("Вопросы") << PageHelpContext(0) << QStringLiteral("Вопросы");
+    QTest::newRow("Темы") << PageHelpContext(1) << QStringLiteral("Темы");
+    QTest::newRow("Оценки") << PageHelpContext(2) << QStringLiteral("Оценки");
+    QTest::newRow("server login") << kServerLoginHelpContext << QStringLiteral("Вход преподавателя");
+    QTest::newRow("server messages") << kServerMessagesHelpContext
+                                     << QStringLiteral("Сообщения сервера");
 }
 
-// The editor's help file has a topic for each page, and the page help scrolls to it.
+// The editor's help file has a topic for each page and for a school's server (the login dialog,
+// the server's messages), and the help scrolls to it.
 void TestEditorUiAux::pageHelpTopics()
 {
-    QFETCH(int, page);
+    QFETCH(int, context);
     QFETCH(QString, heading);
     QTemporaryDir dir;
     QVERIFY(QFile::copy(QStringLiteral(KV_HELP_FILE), dir.filePath(QStringLiteral("vorbal.hlp"))));
-    ShowPageHelp(PageHelpContext(page), nullptr, dir.path() + QLatin1Char('/'));
+    ShowPageHelp(context, nullptr, dir.path() + QLatin1Char('/'));
     HelpWindow *help = CurrentHelpWindow();
     QVERIFY(help);
     help->resize(600, 400);
-    help->showContext(PageHelpContext(page));
+    help->showContext(context);
     const QTextCursor top = help->browser()->cursorForPosition(QPoint(10, 10));
     QVERIFY2(top.block().text().contains(heading), qPrintable(top.block().text()));
     help->close();
