@@ -57,6 +57,8 @@ ServerLoginDialog::ServerLoginDialog(const ServerLogin &login, QWidget *parent)
     connect(buttons, &QDialogButtonBox::helpRequested, this,
             [this] { ShowPageHelp(kServerLoginHelpContext, this); });
 
+    // Wide enough for an address and libpq's reason on a line or two.
+    setMinimumWidth(420);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(server);
     layout->addWidget(reason);

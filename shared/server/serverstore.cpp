@@ -298,7 +298,11 @@ void ServerStore::logIn(QSqlDatabase &db)
             }
             return;
         }
+        // The dialog shows the server already: libpq's "connection to server ... failed: " goes.
         login.reason = FirstLineOfReason(reason);
+        const int failed = login.reason.indexOf(QLatin1String("failed: "));
+        if (failed >= 0)
+            login.reason = FirstLineOfReason(login.reason.mid(failed + 8));
         login.refusedBefore = given;
         login.password.clear();
         if (!loginAsker_(login))
