@@ -76,9 +76,7 @@ private slots:
         QVERIFY(QFile::remove(game.questionFile));
         game.engine = std::make_unique<GameEngine>(game.display, seat, game.folder, std::mt19937(1));
         const auto start = [&game](const QString &name) {
-            game.display.promptAnswers = {QStringLiteral("экз-7"), name};
-            game.engine->newGame();
-            return game.state().level == 1 && game.engine->questionShown();
+            return game.start(name, QStringLiteral("экз-7"));
         };
         QVERIFY(start(QStringLiteral("Петров П.П.")));
         game.reach(6);
