@@ -7,6 +7,7 @@
 #include "programfolder.h"
 #include "programstart.h"
 #include "firstpaintexit.h"
+#include "serverlogindialog.h"
 #include "tablefolder.h"
 
 #include <QApplication>
@@ -21,12 +22,18 @@ int main(int argc, char *argv[])
     const QString startFolder = QDir::currentPath();
     if (!StartInDataFolder(QApplication::arguments()))
         return 1;
-    const std::unique_ptr<ClassStore> store = StartClassStore(QApplication::arguments());
+    // A teacher's login is asked over the editor's window, made below; the store connects at the
+    // first command, when the window is there.
+    QWidget *loginParent = nullptr;
+    const std::unique_ptr<ClassStore> store = StartClassStore(
+        QApplication::arguments(),
+        [&loginParent](ServerLogin &login) { return AskServerLogin(login, loginParent); });
     if (!store)
         return 1;
     const QStringList files = FileArguments(QApplication::arguments(), startFolder);
     const QString file = files.value(0);
     EditorWindow window(*store, DataFolder(), WorkTableFolder());
+    loginParent = &window;
     window.openAtStart(file);
     ExitAfterFirstPaintWhenAsked(window);
     window.show();

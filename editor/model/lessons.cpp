@@ -5,7 +5,11 @@
 #include "filetools.h"
 #include "qnerror.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -44,6 +48,25 @@ QString TopicProblem(const QString &topic)
 QString TopicMapPath(const QString &folder)
 {
     return folder + TopicMapFileName();
+}
+
+QString EditorFilesFolder(const ClassStore &store)
+{
+    if (!store.isServer())
+        return QString();
+    const QString server = QString::fromLatin1(
+        QCryptographicHash::hash(store.where().toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Tarnel/Dremix/server-") + server + QLatin1Char('/');
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString UnquotedPath(const QString &path)
+{
+    if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
+        return path.mid(1, path.size() - 2);
+    return path;
 }
 
 QStringList LoadReferenceList(const QString &listFile)
@@ -119,6 +142,17 @@ void SaveLessonPage(const QString &code, const Lesson &lesson, ClassStore &store
     const QString refusal = CheckStorableLesson(code, lesson);
     if (!refusal.isEmpty())
         throw QnError(refusal);
+    if (store.isServer() && !lesson.questionFile.trimmed().isEmpty()) {
+        const QFileInfo base(UnquotedPath(lesson.questionFile.trimmed()));
+        if (base.isFile()) {
+            QFile file(base.absoluteFilePath());
+            if (!file.open(QIODevice::ReadOnly))
+                throw QnError(QStringLiteral("Не удалось прочитать файл вопросов %1: %2")
+                                  .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+            // Explanation documents are named as the game finds them from the data folder.
+            store.storeBase(lesson.questionFile, file.readAll(), DataFolder());
+        }
+    }
     store.saveLesson(code, lesson);
     if (!lesson.topic.trimmed().isEmpty())
         IniWriteText(TopicMapPath(folder), TopicSection(), lesson.topic, lesson.questionFile);

@@ -3,9 +3,10 @@
 // disciplines ("VORB2.SPR"), the topic map in "dremix.ini" (section "Тема": topic = question
 // file), and the checks that keep out of the store what the lesson registry cannot carry.
 //
-// The reference lists are addressed by their bare names, that is in the current directory (the
-// data folder while the editor runs); "dremix.ini" lives in the folder given, the lessons in the
-// class's store.
+// With the data folder's store, the reference lists are addressed by their bare names, that is in
+// the current directory (the data folder while the editor runs), and "dremix.ini" lives in the
+// folder given; with a school's server, all three live in the teacher's own folder for that server
+// (EditorFilesFolder). The lessons are in the class's store.
 
 #include "classstore.h"
 #include "programfolder.h"
@@ -18,6 +19,13 @@ inline QString DisciplineListName() { return QStringLiteral("VORB2.SPR"); }
 inline QString TopicMapFileName() { return QStringLiteral("dremix.ini"); }
 inline QString TopicSection() { return QStringLiteral("Тема"); }
 QString TopicMapPath(const QString &folder = DataFolder());
+
+// Where the editor keeps its own files (the topic map and the reference lists, same formats) when
+// `store` is a school's server: a folder of the user's own data folder, one per server (by its
+// address), so that nothing of the editor's goes into the data folder then; made when missing
+// (when it cannot be, writing a file there fails naming it). Empty for the data folder's store:
+// the files stay there.
+QString EditorFilesFolder(const ClassStore &store);
 
 // The entries of a reference list, one per line, empty lines kept; empty when the file is missing.
 QStringList LoadReferenceList(const QString &listFile);
@@ -35,8 +43,14 @@ QString TopicQuestionFile(const QString &topic, const QString &folder = DataFold
 // cannot be written, with `text` upper-cased and `items` unchanged.
 bool SaveReferenceEntry(QString &text, QStringList &items, const QString &listFile);
 
+// A path without the double quotes the file field puts around a path holding a blank.
+QString UnquotedPath(const QString &path);
+
 // Saves the lesson as the page does: the lesson into the store under `code` (whole or not at
-// all), then the topic's question file into the map in `folder`. A topic that is blank after
+// all), then the topic's question file into the map in `folder`. On a school's server the
+// question file the lesson names goes up first, under the name the lesson gives it, with the
+// explanation documents it names from the data folder, when it is a file here (a name the server alone knows is
+// left as it is there). A topic that is blank after
 // trimming is not put into the map (an INI key cannot be empty). Throws QnError before writing
 // anything when the code, the topic or a value cannot be stored so that it reads back as it is
 // (see CheckStorableLesson); a failing write throws the store's message ("Unable to write to

@@ -128,6 +128,13 @@ GradeSheetPage::GradeSheetPage(ClassStore &store, const QString &folder, QWidget
         if (!code.isEmpty())
             emit proposeLevelsRequested(code);
     });
+    // Results cleared on a school's server are kept there and can be brought back; the folder's
+    // copy goes to the trash, and the clear says where, so the folder has no such button.
+    m_bringBack = AddToolButton(m_bar, QStringLiteral("bringBackResultsButton"),
+                                QStringLiteral("Вернуть очищенные результаты занятия"),
+                                QStringLiteral(":/pictures/editor/undo.png"));
+    m_bringBack->setVisible(m_store.isServer());
+    connect(m_bringBack, &QToolButton::clicked, this, &GradeSheetPage::bringBackResults);
     m_help = AddToolButton(m_bar, QStringLiteral("sheetHelpButton"),
                            QStringLiteral("Подсказка"),
                            QStringLiteral(":/pictures/editor/hint.png"));
@@ -336,10 +343,34 @@ void GradeSheetPage::clearResults()
         if (!ask(QStringLiteral("Очистить файл результатов?")))
             return;
         const RegisterCopy copy = ClearLessonResults(code, m_store);
-        // The trash is where a copy is looked for; one kept anywhere else is named.
-        if (!copy.inTrash && !copy.path.isEmpty())
+        // The trash is where a copy is looked for; one kept anywhere else is named. A server
+        // keeps what it cleared itself, to be brought back by the button.
+        if (m_store.isServer())
+            inform(QStringLiteral("Результаты занятия %1 очищены. Они сохранены %2; вернуть их "
+                                  "можно кнопкой «Вернуть очищенные результаты занятия».")
+                       .arg(code, copy.path));
+        else if (!copy.inTrash && !copy.path.isEmpty())
             inform(QStringLiteral("Корзина недоступна. Копия файла результатов до очистки "
                                   "сохранена в файле\r%1").arg(QDir::toNativeSeparators(copy.path)));
+    } catch (const QnError &e) {
+        ShowPageError(errorHook, e.message(), this);
+    }
+}
+
+void GradeSheetPage::bringBackResults()
+{
+    const QString code = promptCode();
+    if (code.isEmpty())
+        return;
+    try {
+        const int count = m_store.bringBack(code);
+        if (count == 0) {
+            inform(QStringLiteral("У занятия %1 нет очищенных результатов, которые можно вернуть.")
+                       .arg(code));
+            return;
+        }
+        showSheet(ReadGradeSheet(code, todayHook ? todayHook() : QDate::currentDate(), m_store));
+        inform(QStringLiteral("Возвращено результатов занятия %1: %2.").arg(code).arg(count));
     } catch (const QnError &e) {
         ShowPageError(errorHook, e.message(), this);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The grade sheet page "Оценки": builds the sheet of a lesson from the results register and the
 // lesson registry, shows it in a read-only rich-text view with a chart of the results under it,
-// prints it (with a preview), exports it as CSV, and clears a lesson's results.
+// prints it (with a preview), exports it as CSV, and clears a lesson's results (and on a school's
+// server, which keeps what it cleared, brings them back).
 
 #include "editordisplay.h"
 #include "gradesheet.h"
@@ -48,6 +49,8 @@ public:
     void exportCsv();
     // Clears a lesson's results.
     void clearResults();
+    // Brings back a lesson's last cleared results (a server keeps them) and shows its sheet.
+    void bringBackResults();
 
     // Prints the view's content, and the chart on a page of its own when a sheet is built.
     void printTo(QPrinter *printer) const;
@@ -89,6 +92,7 @@ private:
     QToolButton *m_preview;
     QToolButton *m_export;
     QToolButton *m_clear;
+    QToolButton *m_bringBack;
     QToolButton *m_help;
     QSplitter *m_split;
     QTextEdit *m_view;

@@ -14,6 +14,9 @@ QString EditorTitle(); // "Kvizor Модуль преподавателя."
 constexpr int kEditorHelpContext = 10;
 // The topic of "Предложить уровни" on the page "Оценки".
 constexpr int kLevelsHelpContext = 75;
+// The topics of a school's server: the teacher's login dialog 80, the server's messages 81.
+constexpr int kServerLoginHelpContext = 80;
+constexpr int kServerMessagesHelpContext = 81;
 // The context of the page with the given index (0 "Вопросы", 1 "Темы", 2 "Оценки"); 10 for
 // any other index.
 int PageHelpContext(int pageIndex);

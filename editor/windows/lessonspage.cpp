@@ -35,13 +35,6 @@ public:
     }
 };
 
-QString Unquoted(const QString &path)
-{
-    if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
-        return path.mid(1, path.size() - 2);
-    return path;
-}
-
 // A question file as the file field shows it: the full native path, quoted when it holds a blank.
 QString FileFieldText(const QString &path)
 {
@@ -64,7 +57,7 @@ constexpr int RightMargin = 41;
 } // namespace
 
 LessonsPage::LessonsPage(ClassStore &store, const QString &folder, QWidget *parent)
-    : QWidget(parent), m_store(store), m_folder(folder)
+    : QWidget(parent), m_store(store), m_folder(folder), m_filesFolder(EditorFilesFolder(store))
 {
     setObjectName(QStringLiteral("lessonsPage"));
     m_bar = MakeToolBar(this, QStringLiteral("lessonsToolBar"));
@@ -179,12 +172,12 @@ void LessonsPage::loadLists()
         box->setEditText(text);
     };
     try {
-        fill(m_faculty, LoadReferenceList(FacultyListName()));
-        fill(m_discipline, LoadReferenceList(DisciplineListName()));
+        fill(m_faculty, LoadReferenceList(m_filesFolder + FacultyListName()));
+        fill(m_discipline, LoadReferenceList(m_filesFolder + DisciplineListName()));
     } catch (const QnError &e) {
         ShowPageError(errorHook, e.message(), this);
     }
-    fill(m_topic, LoadTopics(m_folder));
+    fill(m_topic, LoadTopics(topicFolder()));
     m_lastFolder = m_folder;
 }
 
@@ -227,17 +220,17 @@ void LessonsPage::confirmEntry(QComboBox *box, const QString &listFile)
 
 void LessonsPage::confirmFaculty()
 {
-    confirmEntry(m_faculty, FacultyListName());
+    confirmEntry(m_faculty, m_filesFolder + FacultyListName());
 }
 
 void LessonsPage::confirmDiscipline()
 {
-    confirmEntry(m_discipline, DisciplineListName());
+    confirmEntry(m_discipline, m_filesFolder + DisciplineListName());
 }
 
 void LessonsPage::showTopicFile(const QString &topic)
 {
-    const QString file = TopicQuestionFile(topic, m_folder);
+    const QString file = TopicQuestionFile(topic, topicFolder());
     m_file->setText(file.isEmpty() ? m_offered : file);
 }
 
@@ -253,7 +246,14 @@ void LessonsPage::loadLesson()
 {
     const Lesson current{m_faculty->currentText(), m_course->text(), m_group->text(),
                          m_discipline->currentText(), m_topic->currentText(), m_file->text()};
-    const Lesson read = m_store.loadLesson(m_code->text(), current);
+    // A server that does not answer (or a login the teacher cancelled) leaves the fields as typed.
+    Lesson read;
+    try {
+        read = m_store.loadLesson(m_code->text(), current);
+    } catch (const QnError &e) {
+        ShowPageError(errorHook, e.message(), this);
+        return;
+    }
     m_faculty->setEditText(read.faculty);
     m_discipline->setEditText(read.discipline);
     m_course->setText(read.course);
@@ -267,7 +267,7 @@ void LessonsPage::saveLesson()
     const Lesson lesson{m_faculty->currentText(), m_course->text(), m_group->text(),
                         m_discipline->currentText(), m_topic->currentText(), m_file->text()};
     try {
-        SaveLessonPage(m_code->text(), lesson, m_store, m_folder);
+        SaveLessonPage(m_code->text(), lesson, m_store, topicFolder());
     } catch (const QnError &e) {
         ShowPageError(errorHook, e.message(), this);
         return;
@@ -283,7 +283,7 @@ void LessonsPage::saveLesson()
 
 void LessonsPage::browseQuestionFile()
 {
-    const QString current = Unquoted(m_file->text());
+    const QString current = UnquotedPath(m_file->text());
     const QFileInfo info(current);
     FileDialogSetup setup;
     setup.title = QStringLiteral("Подклеить файл");

@@ -3,7 +3,8 @@
 // discipline, topic and question file) in "vorbal.ini". Typing the code of a registered lesson
 // and leaving the field fills the page from the registry. Faculties and disciplines are offered
 // from the reference lists "VORB1.SPR" and "VORB2.SPR" (in the current directory), topics from
-// the topic map of "dremix.ini", which also remembers each topic's question file.
+// the topic map of "dremix.ini", which also remembers each topic's question file. With a school's
+// server, the lists and the map are the teacher's own for that server (EditorFilesFolder).
 
 #include "classstore.h"
 #include "editordisplay.h"
@@ -72,6 +73,8 @@ private:
 
     ClassStore &m_store;
     QString m_folder;
+    QString m_filesFolder; // the lists' and the map's folder with a server, else empty
+    QString topicFolder() const { return m_filesFolder.isEmpty() ? m_folder : m_filesFolder; }
     QString m_lastFolder; // folder of the last chosen question file
     QString m_offered;    // offerQuestionFile, as the file field shows it
     QWidget *m_bar; // the page tool bar

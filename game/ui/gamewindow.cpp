@@ -296,7 +296,10 @@ void GameWindow::readServerLayout()
             placeControls();
         }
     } catch (const QnError &error) {
-        ErrorBox(error.message());
+        // The help's topic on the server's messages says what to do.
+        ErrorBox(error.message()
+                 + QStringLiteral("\r\rЧто делать, сказано в справке (F1), в разделе "
+                                  "«Сообщения сервера школы»."));
     }
 }
 

@@ -20,6 +20,7 @@ ServerAddress ParseServerAddress(const QString &connection)
     QString host, port, dbname, user, service, hostaddr;
     bool timeoutGiven = false;
     QStringList pairs;
+    QStringList loginless;
     for (PQconninfoOption *o = options; o->keyword; ++o) {
         if (!o->val)
             continue;
@@ -33,6 +34,8 @@ ServerAddress ParseServerAddress(const QString &connection)
                               .arg(key));
         }
         pairs << key + QLatin1Char('=') + QuotedConnectionValue(value);
+        if (key != QLatin1String("user") && key != QLatin1String("password"))
+            loginless << pairs.back();
         if (key == QLatin1String("host"))
             host = value;
         else if (key == QLatin1String("hostaddr"))
@@ -49,11 +52,15 @@ ServerAddress ParseServerAddress(const QString &connection)
             timeoutGiven = true;
     }
     PQconninfoFree(options);
-    if (!timeoutGiven)
+    if (!timeoutGiven) {
         pairs << QStringLiteral("connect_timeout='10'");
+        loginless << pairs.back();
+    }
 
     ServerAddress address;
     address.connectOptions = pairs.join(QLatin1Char(' '));
+    address.loginlessOptions = loginless.join(QLatin1Char(' '));
+    address.user = user;
     QString server = host.isEmpty() ? hostaddr : host;
     if (!port.isEmpty())
         server += QLatin1Char(':') + port;

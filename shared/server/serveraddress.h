@@ -9,6 +9,10 @@ struct ServerAddress
     // Key=value pairs for Qt's QPSQL connect options, each value quoted, holding every option the
     // string gives (a connect timeout of 10 seconds added unless it names one).
     QString connectOptions;
+    // The same without the string's user and password, for a login the teacher gives.
+    QString loginlessOptions;
+    // The string's user, empty when it names none (libpq then takes the system user's name).
+    QString user;
     // The server for messages: user, host, port and database, or the service, never the password.
     QString display;
 };

@@ -1,8 +1,10 @@
 #include "serverstore.h"
 
-void RegisterServerStore()
+void RegisterServerStore(ServerLoginAsker asker)
 {
-    SetServerStoreFactory([](const QString &connection) -> std::unique_ptr<ClassStore> {
-        return std::make_unique<ServerStore>(connection);
+    SetServerStoreFactory([asker](const QString &connection) -> std::unique_ptr<ClassStore> {
+        auto store = std::make_unique<ServerStore>(connection);
+        store->setLoginAsker(asker);
+        return store;
     });
 }

@@ -89,15 +89,19 @@ QVariant Text(const QString &text)
     return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text);
 }
 
-// The server's or libpq's reason, its first line without the severity ("ERROR:  ...").
-QString Reason(const QSqlError &error)
+// A reason's first line without the severity ("ERROR:  ...").
+QString FirstLineOfReason(const QString &reason)
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    text = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    QString text = reason.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
     static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|ОШИБКА|ВАЖНО):\\s*"));
     return text.remove(severity);
+}
+
+// The server's or libpq's reason.
+QString Reason(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return FirstLineOfReason(text.isEmpty() ? error.text() : text);
 }
 
 // A relative path that stays inside the folder it is relative to.
@@ -239,6 +243,8 @@ void ServerStore::connect()
     if (db.isOpen() && !connectionLost())
         return;
     db.close();
+    if (loginAsker_)
+        logIn(db);
     if (!db.open())
         throw ServerUnreachable(QStringLiteral("Нет связи с сервером %1: %2")
                                     .arg(where(), Reason(db.lastError())));
@@ -289,6 +295,57 @@ void ServerStore::connect()
         } catch (const QnError &) {
             // The queue stays for the next result; the command goes on.
         }
+    }
+}
+
+void ServerStore::logIn(QSqlDatabase &db)
+{
+    ServerLogin login;
+    login.server = where();
+    login.user = db.userName().isEmpty() ? address_.user : db.userName();
+    QString password = db.password();
+    bool given = !db.userName().isEmpty();
+    for (;;) {
+        // libpq alone first: the connection string's login, ~/.pgpass and service files as libpq
+        // uses them, or the login the teacher gave. Whether the server asked for a password at all
+        // tells a refused login from a server that is away or refuses for another reason.
+        QString options = address_.connectOptions;
+        if (given) {
+            options = address_.loginlessOptions + QStringLiteral(" user=")
+                + QuotedConnectionValue(login.user);
+            if (!password.isEmpty())
+                options += QStringLiteral(" password=") + QuotedConnectionValue(password);
+        }
+        PGconn *probe = PQconnectdb(options.toUtf8().constData());
+        const bool in = PQstatus(probe) == CONNECTION_OK;
+        const bool passwordAsked = PQconnectionUsedPassword(probe) != 0;
+        const QString reason = QString::fromUtf8(PQerrorMessage(probe));
+        PQfinish(probe);
+        if (!in && !passwordAsked)
+            throw ServerUnreachable(QStringLiteral("Нет связи с сервером %1: %2")
+                                        .arg(where(), FirstLineOfReason(reason)));
+        if (in) {
+            if (given) {
+                db.setConnectOptions(address_.loginlessOptions);
+                db.setUserName(login.user);
+                db.setPassword(password);
+            }
+            return;
+        }
+        // The dialog shows the server already: libpq's "connection to server ... failed: " goes.
+        login.reason = FirstLineOfReason(reason);
+        const int failed = login.reason.indexOf(QLatin1String("failed: "));
+        if (failed >= 0)
+            login.reason = FirstLineOfReason(login.reason.mid(failed + 8));
+        login.refusedBefore = given;
+        login.password.clear();
+        if (!loginAsker_(login))
+            throw ServerUnreachable(QStringLiteral("Вход на сервер %1 отменён: данные сервера "
+                                                   "недоступны, пока учитель не войдёт под своим "
+                                                   "именем")
+                                        .arg(where()));
+        given = true;
+        password = login.password;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "qnerror.h"
 #include "resultqueue.h"
 #include "serveraddress.h"
+#include "serverlogin.h"
 
 #include <QSet>
 #include <QSqlDatabase>
@@ -94,6 +95,13 @@ public:
     const QString &queueFile() const { return queue_.path(); }
     // The seat's name recorded with its results (the host name unless set).
     void setSeatName(const QString &seat) { seat_ = seat; }
+    // Who asks a teacher's login when the server refuses the connection for want of a password
+    // or for a wrong one; without one (the game), the refusal is the command's error. With one,
+    // each connection is first tried by libpq alone, and the teacher is asked until the server
+    // lets the login in or the teacher gives up: the command then throws ServerUnreachable
+    // saying the server's data are not reachable. The login given is kept for the reconnections
+    // of this store, its password only in the connection.
+    void setLoginAsker(ServerLoginAsker asker) { loginAsker_ = std::move(asker); }
 
 private:
     // Runs `work` in one transaction on a live connection; a failure rolls back and throws a
@@ -103,6 +111,7 @@ private:
     QSqlQuery run(const QString &what, const QString &sql, const QVariantList &values);
     bool connectionLost() const;
     [[noreturn]] void fail(const QString &what, const QString &reason);
+    void logIn(QSqlDatabase &db);
 
     enum class Sent { Stored, AlreadyPlayed, Unreachable };
     Sent send(const QueuedResult &result);
@@ -119,7 +128,9 @@ private:
     bool queueTried_ = false; // the queue was sent on the first connection
     bool sendingQueue_ = false; // inside sendQueued(), holding the queue's lock
     QHash<QString, QString> fetchedDocuments_;
+    ServerLoginAsker loginAsker_;
 };
 
-// Lets OpenClassStore make server stores; called once at a program's start.
-void RegisterServerStore();
+// Lets OpenClassStore make server stores; called once at a program's start. The stores made ask
+// a teacher's login through `asker` when it is given (ServerStore::setLoginAsker).
+void RegisterServerStore(ServerLoginAsker asker = {});

@@ -35,10 +35,10 @@ bool StartInDataFolder(const QStringList &arguments)
     }
 }
 
-std::unique_ptr<ClassStore> StartClassStore(const QStringList &arguments)
+std::unique_ptr<ClassStore> StartClassStore(const QStringList &arguments, ServerLoginAsker asker)
 {
     // Both programs can work on a school's server; the connection is made at the first command.
-    RegisterServerStore();
+    RegisterServerStore(std::move(asker));
     try {
         return OpenClassStore(arguments, DataFolder());
     } catch (const QnError &e) {

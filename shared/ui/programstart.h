@@ -2,6 +2,7 @@
 // The start shared by both programs: Qt's own Russian texts, and the data folder.
 
 #include "classstore.h"
+#include "serverlogin.h"
 
 #include <QStringList>
 
@@ -19,5 +20,8 @@ bool StartInDataFolder(const QStringList &arguments);
 
 // The class's store for the program's arguments (OpenClassStore, with the data folder entered by
 // StartInDataFolder); when it cannot be opened, shows the message in an error box and returns
-// null: the program should then end.
-std::unique_ptr<ClassStore> StartClassStore(const QStringList &arguments);
+// null: the program should then end. A server store asks a teacher's login through `asker` when
+// the server refuses the connection for want of a password or for a wrong one (the editor gives
+// its login dialog; the game none).
+std::unique_ptr<ClassStore> StartClassStore(const QStringList &arguments,
+                                            ServerLoginAsker asker = {});

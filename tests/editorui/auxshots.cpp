@@ -1,5 +1,6 @@
-// editorui_auxshots: pictures of the editor's about window, wait window and base check dialog,
-// for people to look at. Not a test and not part of the program.
+// editorui_auxshots: pictures of the editor's about window, wait window, base check dialog, the
+// teacher's login on a server and the grade sheet page's tool bar with a server, for people to
+// look at. Not a test and not part of the program.
 //
 //   editorui_auxshots <output folder> [question file]
 //
@@ -7,6 +8,9 @@
 
 #include "aboutbox.h"
 #include "basecheckdialog.h"
+#include "gradesheetpage.h"
+#include "serverlogindialog.h"
+#include "serverstore.h"
 #include "helpcommands.h"
 #include "questionfile.h"
 #include "waitwindow.h"
@@ -59,5 +63,21 @@ int main(int argc, char *argv[])
     }
     BaseCheckDialog check(CheckBase(rows, folder));
     Save(&check, out + QStringLiteral("editor-basecheck.png"));
+    ServerLogin login;
+    login.server = QStringLiteral("petrova@kvizor.school.lan/kvizor");
+    login.reason = QStringLiteral("fe_sendauth: no password supplied");
+    login.user = QStringLiteral("petrova");
+    ServerLoginDialog loginDialog(login);
+    Save(&loginDialog, out + QStringLiteral("editor-server-login.png"));
+    login.refusedBefore = true;
+    login.reason = QStringLiteral("password authentication failed for user \"petrova\"");
+    ServerLoginDialog refusedDialog(login);
+    Save(&refusedDialog, out + QStringLiteral("editor-server-login-refused.png"));
+
+    // The store connects at its first command only: the page is shown without a server.
+    ServerStore server(QStringLiteral("host=kvizor.school.lan dbname=kvizor user=petrova"));
+    GradeSheetPage sheet(server, folder);
+    sheet.resize(641, 400);
+    Save(&sheet, out + QStringLiteral("editor-server-sheet.png"));
     return 0;
 }

@@ -289,10 +289,13 @@ void TestEditorUiAux::pageHelpTopics_data()
     QTest::newRow("Оценки") << PageHelpContext(2) << QStringLiteral("Оценки");
     QTest::newRow("Предложить уровни") << kLevelsHelpContext
                                        << QStringLiteral("Предложить уровни по ответам класса");
+    QTest::newRow("server login") << kServerLoginHelpContext << QStringLiteral("Вход преподавателя");
+    QTest::newRow("server messages") << kServerMessagesHelpContext
+                                     << QStringLiteral("Сообщения сервера");
 }
 
-// The editor's help file has a topic for each page and for the levels' dialog, and the help
-// scrolls to it.
+// The editor's help file has a topic for each page, for the levels' dialog and for a school's
+// server (the login dialog, the server's messages), and the help scrolls to it.
 void TestEditorUiAux::pageHelpTopics()
 {
     QFETCH(int, context);

@@ -49,11 +49,7 @@ void TestEditorUiEndToEnd::lessonSavedOnThePageIsPlayedGradedAndCleared()
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
 
     // A student plays it: five right answers, then a wrong one.
-    const auto start = [&game](const QString &name) {
-        game.display.promptAnswers = {QStringLiteral("экз-7"), name};
-        game.engine->newGame();
-        return game.state().level == 1 && game.engine->questionShown();
-    };
+    const auto start = [&game](const QString &name) { return game.start(name, QStringLiteral("экз-7")); };
     QVERIFY(start(QStringLiteral("Петров П.П.")));
     game.reach(6);
     game.answerWrong();

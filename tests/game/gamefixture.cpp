@@ -54,9 +54,9 @@ GameFixture::GameFixture(const QVector<QuestionRow> &rows, quint32 seed)
     engine = std::make_unique<GameEngine>(display, *store, folder, std::mt19937(seed));
 }
 
-bool GameFixture::start(const QString &name)
+bool GameFixture::start(const QString &name, const QString &typedCode)
 {
-    display.promptAnswers = {QStringLiteral("инф-1"), name};
+    display.promptAnswers = {typedCode, name};
     engine->newGame();
     return state().level == 1 && engine->questionShown();
 }

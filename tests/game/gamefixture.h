@@ -33,8 +33,9 @@ public:
     std::unique_ptr<GameEngine> engine;
 
     const GameState &state() const { return engine->state(); }
-    // newGame with the lesson code typed in small letters and `name`; true when level 1 shows.
-    bool start(const QString &name);
+    // newGame with the lesson code typed in small letters (this fixture's lesson unless given)
+    // and `name`; true when level 1 shows.
+    bool start(const QString &name, const QString &typedCode = QStringLiteral("инф-1"));
     // Clicks the correct answer, once more when the host turns the click away.
     void answerRight();
     // Clicks a wrong answer, once more when the host turns the click away.

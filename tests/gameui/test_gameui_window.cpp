@@ -417,7 +417,9 @@ private slots:
         });
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE(seen, QStringLiteral("Нет связи с сервером kvizor.school.lan/kvizor: timeout expired"));
+        QTRY_COMPARE(seen, QStringLiteral("Нет связи с сервером kvizor.school.lan/kvizor: timeout "
+                                          "expired\n\nЧто делать, сказано в справке (F1), в "
+                                          "разделе «Сообщения сервера школы»."));
         QCOMPARE(server.layoutAsked, 1);
     }
 
