@@ -119,6 +119,16 @@ void AppendStatistics(QTextDocument *document, const LessonStatistics &statistic
     table.setCellSpacing(0);
     table.setHeaderRowCount(1);
     table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    // The question and the flags take the room; the figures share the rest.
+    QVector<QTextLength> widths;
+    for (int c = 0; c < captions.size(); ++c) {
+        const auto column = StatColumn(c);
+        const double percent = column == StatColumn::Question ? 32
+            : column == StatColumn::Flags                      ? 16
+                                                               : 5.2;
+        widths << QTextLength(QTextLength::PercentageLength, percent);
+    }
+    table.setColumnWidthConstraints(widths);
     const int rows = int(statistics.stats.items.size()) + 1;
     QTextTable *grid = cursor.insertTable(rows, int(captions.size()), table);
     QTextCharFormat bold = small;
@@ -262,6 +272,8 @@ GradeSheetPage::GradeSheetPage(ClassStore &store, const QString &folder, QWidget
     m_statsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_statsView->setWordWrap(false);
     m_statsView->verticalHeader()->hide();
+    // One line of text a row, so that a small window still shows several questions.
+    m_statsView->verticalHeader()->setDefaultSectionSize(m_statsView->fontMetrics().height() + 6);
     m_statsView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_statsView->horizontalHeader()->setSectionResizeMode(int(StatColumn::Question),
                                                           QHeaderView::Stretch);
@@ -272,7 +284,7 @@ GradeSheetPage::GradeSheetPage(ClassStore &store, const QString &folder, QWidget
     statsSplit->addWidget(m_statsView);
     statsSplit->addWidget(m_difficulty);
     statsSplit->setStretchFactor(0, 3);
-    statsSplit->setStretchFactor(1, 2);
+    statsSplit->setStretchFactor(1, 1);
     auto *statsLayout = new QVBoxLayout(stats);
     statsLayout->setContentsMargins(0, 0, 0, 0);
     statsLayout->setSpacing(0);
