@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -478,6 +479,13 @@ std::optional<QString> GradeSheetPage::askSaveFile(const FileDialogSetup &setup,
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(setup.defaultSuffix);
         dialog.selectFile(setup.fileName);
+        // A name typed without an extension takes the one of the kind chosen in the dialog.
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+            const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+            const QRegularExpressionMatch m = pattern.match(filter);
+            if (m.hasMatch())
+                dialog.setDefaultSuffix(m.captured(1));
+        });
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().constFirst();
     }

@@ -38,15 +38,6 @@ QuestionRow Row(int level, const QString &question)
             QStringLiteral("неверно 2"), QStringLiteral("неверно 3"), QString()};
 }
 
-QString Run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 } // namespace
 
 class TestEditorUiStats : public QObject
@@ -299,7 +290,7 @@ void TestEditorUiStats::printsTheQuestionsAfterTheSheet()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     m_page->printTo(&printer);
-    const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("3"), pdf,
+    const QString text = ProgramOutput(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("3"), pdf,
                                                            QStringLiteral("-")});
     for (const QString &expected : {QStringLiteral("Вопросы занятия ФИЗ-1"), QStringLiteral("Столица"),
                                     QStringLiteral("никто"),
@@ -318,7 +309,7 @@ void TestEditorUiStats::lessonWithoutAnswersShowsAnEmptyTableAndPrintsNoPage()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     m_page->printTo(&printer);
-    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = ProgramOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))), qPrintable(info));
 }
 
