@@ -8,6 +8,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <cstring>
 
 namespace {
 
@@ -165,7 +168,8 @@ QString Normalised(const QString &text)
     return UpperCp1251(text.simplified());
 }
 
-// Cuts the lines of a log: each with its number and whether a line break ended it.
+// Cuts the lines of a log: each (a view into `bytes`) with its number and whether a line break
+// ended it.
 template <typename Visit>
 void ForEachLine(const QByteArray &bytes, Visit visit)
 {
@@ -175,13 +179,45 @@ void ForEachLine(const QByteArray &bytes, Visit visit)
         const qsizetype end = bytes.indexOf('\n', start);
         const bool ended = end >= 0;
         const qsizetype stop = ended ? end : bytes.size();
-        QByteArray line = bytes.mid(start, stop - start);
+        QByteArrayView line(bytes.constData() + start, stop - start);
         if (ended && line.endsWith('\r'))
             line.chop(1);
         visit(++number, line, ended, start, ended ? end + 1 : stop);
         start = ended ? end + 1 : bytes.size();
     }
 }
+
+// The texts already made of the same bytes. A log repeats its lesson, file, students and questions
+// on line after line; each is decoded once and then shared, which spares a reader of a long log
+// most of its allocations. Bounded, so that a log of all different lines costs no more than
+// decoding each.
+class TextCache
+{
+public:
+    template <typename Make>
+    std::optional<QString> text(QByteArrayView bytes, Make make)
+    {
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+        const auto found = m_texts.constFind(key);
+        if (found != m_texts.constEnd())
+            return *found;
+        std::optional<QString> made = make(bytes);
+        if (made && m_texts.size() < MaxTexts)
+            m_texts.insert(bytes.toByteArray(), *made);
+        return made;
+    }
+
+private:
+    static constexpr qsizetype MaxTexts = 1 << 16;
+    QHash<QByteArray, QString> m_texts;
+};
+
+QString Latin1(QByteArrayView bytes)
+{
+    return QString::fromLatin1(bytes.data(), bytes.size());
+}
+
+std::optional<AnswerRecord> ParseLine(QByteArrayView line, QString *why, TextCache *cache);
 
 } // namespace
 
@@ -217,7 +253,9 @@ QByteArray AnswerLine(const AnswerRecord &record)
     return line;
 }
 
-std::optional<AnswerRecord> ParseAnswerLine(const QByteArray &line, QString *why)
+namespace {
+
+std::optional<AnswerRecord> ParseLine(QByteArrayView line, QString *why, TextCache *cache)
 {
     const auto fail = [why](const QString &reason) {
         if (why)
@@ -228,31 +266,35 @@ std::optional<AnswerRecord> ParseAnswerLine(const QByteArray &line, QString *why
     QByteArrayView fields[FieldCount];
     int count = 0;
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= line.size(); ++i) {
-        if (i < line.size() && line.at(i) != '|')
-            continue;
+    for (;;) {
+        const char *bar = start < line.size()
+            ? static_cast<const char *>(memchr(line.data() + start, '|', size_t(line.size() - start)))
+            : nullptr;
+        const qsizetype stop = bar ? bar - line.data() : line.size();
         if (count < FieldCount)
-            fields[count] = QByteArrayView(line).sliced(start, i - start);
+            fields[count] = line.sliced(start, stop - start);
         ++count;
-        start = i + 1;
+        if (!bar)
+            break;
+        start = stop + 1;
     }
     if (count != FieldCount)
         return fail(QStringLiteral("полей %1 вместо %2").arg(count).arg(FieldCount));
     AnswerRecord record;
-    const auto lesson = UnescapeField(fields[0]);
+    const auto lesson = cache->text(fields[0], UnescapeField);
     if (!lesson || lesson->isEmpty())
         return fail(QStringLiteral("неверный код занятия"));
     record.lesson = *lesson;
     if (!IsRegisterKey(fields[1]))
         return fail(QStringLiteral("неверный ключ ученика"));
-    record.studentKey = QString::fromLatin1(fields[1].data(), fields[1].size());
-    const auto file = UnescapeField(fields[2]);
+    record.studentKey = *cache->text(fields[1], Latin1);
+    const auto file = cache->text(fields[2], UnescapeField);
     if (!file || file->isEmpty())
         return fail(QStringLiteral("неверное имя файла вопросов"));
     record.questionFile = *file;
     if (!IsDigest(fields[3]))
         return fail(QStringLiteral("неверный отпечаток вопроса"));
-    record.digest = QString::fromLatin1(fields[3].data(), fields[3].size());
+    record.digest = *cache->text(fields[3], Latin1);
     const auto level = SmallNumber(fields[4], MaxLevel);
     if (!level)
         return fail(QStringLiteral("неверный уровень"));
@@ -273,6 +315,14 @@ std::optional<AnswerRecord> ParseAnswerLine(const QByteArray &line, QString *why
         return fail(QStringLiteral("неверное время"));
     record.seconds = *seconds;
     return record;
+}
+
+} // namespace
+
+std::optional<AnswerRecord> ParseAnswerLine(const QByteArray &line, QString *why)
+{
+    TextCache cache;
+    return ParseLine(line, why, &cache);
 }
 
 void AppendAnswer(const AnswerRecord &record, const QString &folder)
@@ -326,7 +376,12 @@ AnswerLog ReadAnswerLogBytes(const QByteArray &bytes, const QString &lesson)
     // Lines of other lessons are told by their first field's bytes, without being read whole; a
     // line that does not look like an answer at all is read, to be named.
     const QByteArray wantedField = EscapeField(wanted) + '|';
-    ForEachLine(bytes, [&](int number, const QByteArray &line, bool ended, qsizetype, qsizetype) {
+    TextCache cache;
+    log.answers.reserve(bytes.count('\n'));
+    // Whether a first field is the wanted lesson's, remembered for the next line with the same.
+    QByteArrayView lastFirst;
+    bool lastIsWanted = false;
+    ForEachLine(bytes, [&](int number, QByteArrayView line, bool ended, qsizetype, qsizetype) {
         if (!ended) {
             log.tornTail = true;
             log.skipped.append({number, QStringLiteral("оборвана (запись прервалась)")});
@@ -334,11 +389,17 @@ AnswerLog ReadAnswerLogBytes(const QByteArray &bytes, const QString &lesson)
         }
         if (line.isEmpty())
             return;
-        if (!wanted.isEmpty() && line.count('|') == FieldCount - 1
-            && !UpperCp1251Bytes(line.left(line.indexOf('|') + 1)).startsWith(wantedField))
-            return;
+        if (!wanted.isEmpty() && line.count('|') == FieldCount - 1) {
+            const QByteArrayView first = line.first(line.indexOf('|') + 1);
+            if (first != lastFirst) {
+                lastFirst = first;
+                lastIsWanted = UpperCp1251Bytes(first.toByteArray()).startsWith(wantedField);
+            }
+            if (!lastIsWanted)
+                return;
+        }
         QString why;
-        const auto record = ParseAnswerLine(line, &why);
+        const auto record = ParseLine(line, &why, &cache);
         if (!record) {
             log.skipped.append({number, why});
             return;
@@ -370,8 +431,9 @@ int ClearLessonAnswers(const QString &lesson, const QString &folder,
     RewriteFile(AnswerLogPath(folder), [&](const QByteArray &bytes, bool) -> std::optional<QByteArray> {
         QByteArray kept;
         kept.reserve(bytes.size());
-        ForEachLine(bytes, [&](int, const QByteArray &line, bool ended, qsizetype begin, qsizetype end) {
-            const auto record = ended ? ParseAnswerLine(line) : std::nullopt;
+        TextCache cache;
+        ForEachLine(bytes, [&](int, QByteArrayView line, bool ended, qsizetype begin, qsizetype end) {
+            const auto record = ended ? ParseLine(line, nullptr, &cache) : std::nullopt;
             if (record && UpperCp1251(record->lesson) == wanted)
                 ++removed;
             else

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 // One question taken from a bank.
@@ -141,6 +142,11 @@ BankRead ReadOdsBank(const QByteArray &bytes);
 // A header row, the level as a number, the texts as strings, column widths that fit, the header
 // frozen. Throws QnError when it cannot be made.
 QByteArray WriteXlsxBank(const QVector<QuestionRow> &rows, const QString &baseName);
+// Any table as a one-sheet workbook in the same style: the header in bold and frozen, a cell that
+// holds an int or a double written as a number, every other one as text (an empty text leaves the
+// cell empty). `sheetName` is fitted to what a sheet's name may be. Throws as WriteXlsxBank.
+QByteArray WriteXlsxTable(const QString &sheetName, const QStringList &header,
+                          const QVector<QVariantList> &rows);
 
 // ---- Choosing the format (bankdetect.cpp) ----
 // By the file's extension and its first bytes: a zip that is not a spreadsheet of the kind its

@@ -579,46 +579,50 @@ BankRead ReadXlsxBank(const QByteArray &bytes)
     return BankFromSheet(ReadXlsxSheet(bytes));
 }
 
-QByteArray WriteXlsxBank(const QVector<QuestionRow> &rows, const QString &baseName)
+QByteArray WriteXlsxTable(const QString &sheetName, const QStringList &header,
+                          const QVector<QVariantList> &rows)
 {
     // libxlsxwriter writes only to a file: one in a private folder, removed with it.
     QTemporaryDir folder;
     if (!folder.isValid())
         throw QnError(QStringLiteral("Не удалось составить файл .xlsx: нет временной папки (%1).")
                           .arg(folder.errorString()));
-    const QString path = folder.filePath(QStringLiteral("bank.xlsx"));
+    const QString path = folder.filePath(QStringLiteral("table.xlsx"));
     QByteArray tmpdir = QFile::encodeName(folder.path());
     lxw_workbook_options options = {};
     options.tmpdir = tmpdir.data();
     BookCloser book {workbook_new_opt(QFile::encodeName(path).constData(), &options)};
     if (!book.book)
         throw QnError(QStringLiteral("Не удалось составить файл .xlsx: библиотека не создала книгу."));
-    lxw_worksheet *sheet = workbook_add_worksheet(book.book, SheetName(baseName).toUtf8().constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book.book, SheetName(sheetName).toUtf8().constData());
     if (!sheet)
         throw QnError(QStringLiteral("Не удалось составить файл .xlsx: библиотека не создала лист."));
     lxw_format *bold = workbook_add_format(book.book);
     format_set_bold(bold);
 
-    const QStringList header = BankSheetCaptions();
     QVector<int> widths(header.size());
-    const auto text = [&](lxw_row_t r, int column, const QString &value, lxw_format *format) {
-        widths[column] = qMax(widths[column], int(value.size()));
-        if (value.isEmpty())
-            return;
-        const lxw_error e = worksheet_write_string(sheet, r, lxw_col_t(column), EscapeForXlsx(value).toUtf8().constData(), format);
+    const auto cell = [&](lxw_row_t r, int column, const QVariant &value, lxw_format *format) {
+        if (column >= widths.size())
+            widths.resize(column + 1);
+        lxw_error e = LXW_NO_ERROR;
+        if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::Double) {
+            widths[column] = qMax(widths[column], 6);
+            e = worksheet_write_number(sheet, r, lxw_col_t(column), value.toDouble(), format);
+        } else {
+            const QString text = value.toString();
+            widths[column] = qMax(widths[column], int(text.size()));
+            if (text.isEmpty())
+                return;
+            e = worksheet_write_string(sheet, r, lxw_col_t(column), EscapeForXlsx(text).toUtf8().constData(), format);
+        }
         if (e != LXW_NO_ERROR)
             WriteFailed(QStringLiteral("ячейка %1 не записана").arg(SheetRows::cellName(column + 1, r + 1)), e);
     };
     for (int c = 0; c < header.size(); ++c)
-        text(0, c, header.at(c), bold);
+        cell(0, c, header.at(c), bold);
     for (int i = 0; i < rows.size(); ++i) {
-        const lxw_row_t r = lxw_row_t(i + 1);
-        const lxw_error e = worksheet_write_number(sheet, r, 0, rows[i].level, nullptr);
-        if (e != LXW_NO_ERROR)
-            WriteFailed(QStringLiteral("строка %1 не записана").arg(i + 2), e);
-        const QStringList texts = Texts(rows[i]);
-        for (int c = 0; c < texts.size(); ++c)
-            text(r, c + 1, texts.at(c), nullptr);
+        for (int c = 0; c < rows[i].size(); ++c)
+            cell(lxw_row_t(i + 1), c, rows[i].at(c), nullptr);
     }
     // Wide enough for the longest text, within reason; a character is about one unit of width.
     for (int c = 0; c < widths.size(); ++c)
@@ -632,4 +636,17 @@ QByteArray WriteXlsxBank(const QVector<QuestionRow> &rows, const QString &baseNa
     if (!file.open(QIODevice::ReadOnly))
         throw QnError(QStringLiteral("Не удалось прочитать составленный файл .xlsx: %1").arg(file.errorString()));
     return file.readAll();
+}
+
+QByteArray WriteXlsxBank(const QVector<QuestionRow> &rows, const QString &baseName)
+{
+    QVector<QVariantList> table;
+    table.reserve(rows.size());
+    for (const QuestionRow &row : rows) {
+        QVariantList cells {row.level};
+        for (const QString &text : Texts(row))
+            cells << text;
+        table << cells;
+    }
+    return WriteXlsxTable(baseName, BankSheetCaptions(), table);
 }

@@ -125,10 +125,25 @@ LessonItemStats ComputeItemStats(const QVector<AnswerRecord> &answers, const QSt
     for (const ResultRecord &r : results)
         out.gradesWithoutAnswers += studentsWithAnswers.contains(RegisterKey(r.name)) ? 0 : 1;
 
-    QHash<QString, Tally> tallies;
-    QHash<QString, QVector<const AnswerRecord *>> byStudent;
+    // Questions and students by number, so that each answer's digest and key are looked up once.
+    QHash<QString, int> questionIndex;
+    QVector<Tally> tallies;
+    QHash<QString, int> studentIndex;
+    struct Answered
+    {
+        int question;
+        int level;
+        bool right;
+    };
+    QVector<QVector<Answered>> byStudent;
     for (const AnswerRecord *a : ours) {
-        Tally &t = tallies[a->digest];
+        auto question = questionIndex.constFind(a->digest);
+        if (question == questionIndex.constEnd()) {
+            question = questionIndex.insert(a->digest, int(tallies.size()));
+            tallies.append(Tally());
+            tallies.last().stat.digest = a->digest;
+        }
+        Tally &t = tallies[*question];
         ItemStat &s = t.stat;
         ++s.asked;
         ++t.levels[a->level];
@@ -145,37 +160,41 @@ LessonItemStats ComputeItemStats(const QVector<AnswerRecord> &answers, const QSt
         case AnswerChoice::Third: ++s.answered; ++s.wrongChosen[1]; break;
         case AnswerChoice::Fourth: ++s.answered; ++s.wrongChosen[2]; break;
         }
-        byStudent[a->studentKey] << a;
+        // A stop neither shows strength nor is measured by it.
+        if (!a->answered())
+            continue;
+        auto student = studentIndex.constFind(a->studentKey);
+        if (student == studentIndex.constEnd()) {
+            student = studentIndex.insert(a->studentKey, int(byStudent.size()));
+            byStudent.append(QVector<Answered>());
+        }
+        byStudent[*student].append(Answered{*question, a->level, a->right()});
     }
 
     // A question's hardness for the strength a student shows by answering it right: its share of
     // wrong answers, drawn towards one half for questions answered only a few times.
-    QHash<QString, double> hardness;
-    for (auto it = tallies.cbegin(); it != tallies.cend(); ++it) {
-        const ItemStat &s = it->stat;
-        hardness.insert(it.key(), double(s.answered - s.right + 1) / (s.answered + 2));
+    QVector<double> hardness(tallies.size());
+    for (int q = 0; q < tallies.size(); ++q) {
+        const ItemStat &s = tallies[q].stat;
+        hardness[q] = double(s.answered - s.right + 1) / (s.answered + 2);
     }
-    for (const QVector<const AnswerRecord *> &games : byStudent) {
-        for (const AnswerRecord *a : games) {
-            if (!a->answered())
-                continue;
+    for (const QVector<Answered> &games : std::as_const(byStudent)) {
+        for (const Answered &a : games) {
             double sum = 0;
             int passed = 0;
-            for (const AnswerRecord *before : games) {
-                if (before->level < a->level && before->right()) {
-                    sum += hardness.value(before->digest);
+            for (const Answered &before : games) {
+                if (before.level < a.level && before.right) {
+                    sum += hardness[before.question];
                     ++passed;
                 }
             }
             if (passed > 0)
-                tallies[a->digest].strengths.append({a->right(), sum / passed});
+                tallies[a.question].strengths.append({a.right, sum / passed});
         }
     }
 
-    for (auto it = tallies.begin(); it != tallies.end(); ++it) {
-        Tally &t = *it;
+    for (Tally &t : tallies) {
         ItemStat &s = t.stat;
-        s.digest = it.key();
         const auto found = inBase.constFind(s.digest);
         s.inBase = found != inBase.constEnd();
         if (s.inBase)

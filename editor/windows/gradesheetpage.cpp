@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "cp1251.h"
 #include "datafolder.h"
+#include "difficultychart.h"
 #include "pageparts.h"
 #include "toolbars.h"
 #include "messageboxes.h"
@@ -12,13 +13,20 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTextBlock>
+#include <QTextTable>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -47,14 +55,102 @@ QString DocName()
 }
 
 // A file name made of the lesson code: characters that file systems refuse become "_".
-QString CsvFileName(const QString &code)
+QString ExportFileName(const QString &pattern, const QString &code)
 {
-    QString name = QStringLiteral("Ведомость %1.csv").arg(code.trimmed());
+    QString name = pattern.arg(code.trimmed());
     for (QChar &c : name) {
         if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.unicode() < 0x20)
             c = QLatin1Char('_');
     }
     return name;
+}
+
+// A heading on a new page at the document's end; the cursor stays after it.
+void InsertPageHeading(QTextCursor &cursor, const QString &text)
+{
+    cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat block;
+    block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    block.setAlignment(Qt::AlignHCenter);
+    block.setBottomMargin(12);
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    heading.setFontPointSize(13);
+    heading.setForeground(QColor(0, 0, 0));
+    cursor.insertBlock(block, heading);
+    cursor.insertText(text, heading);
+}
+
+// The picture added to the document under `name`, in a centred block of its own, 620 points wide.
+void InsertPicture(QTextCursor &cursor, const QUrl &name, const QSize &picture)
+{
+    QTextBlockFormat block;
+    block.setAlignment(Qt::AlignHCenter);
+    block.setBottomMargin(12);
+    cursor.insertBlock(block);
+    QTextImageFormat image;
+    image.setName(name.toString());
+    image.setWidth(620);
+    image.setHeight(620.0 * picture.height() / picture.width());
+    cursor.insertImage(image);
+}
+
+// The question statistics after the sheet: on a new page, a heading, the counts line, the table
+// and the difficulty chart.
+void AppendStatistics(QTextDocument *document, const LessonStatistics &statistics,
+                      const QImage &chart)
+{
+    QTextCursor cursor(document);
+    InsertPageHeading(cursor, QStringLiteral("Вопросы занятия %1").arg(statistics.code));
+    QTextBlockFormat left;
+    left.setAlignment(Qt::AlignLeft);
+    left.setBottomMargin(8);
+    QTextCharFormat small;
+    small.setFontPointSize(8);
+    small.setForeground(QColor(0, 0, 0));
+    cursor.insertBlock(left, small);
+    cursor.insertText(StatisticsSummary(statistics).replace(QLatin1Char('\n'), QChar::LineSeparator),
+                      small);
+
+    const QStringList captions = StatisticsCaptions();
+    QTextTableFormat table;
+    table.setBorder(0.5);
+    table.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    table.setCellPadding(2);
+    table.setCellSpacing(0);
+    table.setHeaderRowCount(1);
+    table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    // The question and the flags take the room; the figures share the rest.
+    QVector<QTextLength> widths;
+    for (int c = 0; c < captions.size(); ++c) {
+        const auto column = StatColumn(c);
+        const double percent = column == StatColumn::Question ? 32
+            : column == StatColumn::Flags                      ? 16
+                                                               : 5.2;
+        widths << QTextLength(QTextLength::PercentageLength, percent);
+    }
+    table.setColumnWidthConstraints(widths);
+    const int rows = int(statistics.stats.items.size()) + 1;
+    QTextTable *grid = cursor.insertTable(rows, int(captions.size()), table);
+    QTextCharFormat bold = small;
+    bold.setFontWeight(QFont::Bold);
+    for (int c = 0; c < captions.size(); ++c)
+        grid->cellAt(0, c).firstCursorPosition().insertText(captions.at(c), bold);
+    for (int r = 1; r < rows; ++r) {
+        const QVariantList cells = StatisticsCells(statistics.stats.items.at(r - 1));
+        for (int c = 0; c < cells.size(); ++c)
+            grid->cellAt(r, c).firstCursorPosition().insertText(StatisticsCellText(cells.at(c)), small);
+    }
+    cursor.movePosition(QTextCursor::End);
+    const QUrl name(QStringLiteral("kvizor://difficulty"));
+    document->addResource(QTextDocument::ImageResource, name, chart);
+    InsertPicture(cursor, name, chart.size());
+}
+
+QString ExportFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 } // namespace
@@ -135,15 +231,20 @@ GradeSheetPage::GradeSheetPage(ClassStore &store, const QString &folder, QWidget
                                 QStringLiteral(":/pictures/editor/undo.png"));
     m_bringBack->setVisible(m_store.isServer());
     connect(m_bringBack, &QToolButton::clicked, this, &GradeSheetPage::bringBackResults);
+    m_exportStats = AddToolButton(m_bar, QStringLiteral("statsExportButton"),
+                                  QStringLiteral("Сохранить статистику вопросов (Excel или CSV)"),
+                                  QStringLiteral(":/pictures/editor/export.png"));
     m_help = AddToolButton(m_bar, QStringLiteral("sheetHelpButton"),
                            QStringLiteral("Подсказка"),
                            QStringLiteral(":/pictures/editor/hint.png"));
     m_export->setEnabled(false);
+    m_exportStats->setEnabled(false);
     connect(m_build, &QToolButton::clicked, this, &GradeSheetPage::buildSheet);
     connect(m_print, &QToolButton::clicked, this, &GradeSheetPage::printSheet);
     connect(m_preview, &QToolButton::clicked, this, &GradeSheetPage::previewSheet);
     connect(m_export, &QToolButton::clicked, this, &GradeSheetPage::exportCsv);
     connect(m_clear, &QToolButton::clicked, this, &GradeSheetPage::clearResults);
+    connect(m_exportStats, &QToolButton::clicked, this, &GradeSheetPage::exportStatistics);
     connect(m_help, &QToolButton::clicked, this, &GradeSheetPage::helpRequested);
 
     m_view = new QTextEdit(this);
@@ -165,11 +266,61 @@ GradeSheetPage::GradeSheetPage(ClassStore &store, const QString &folder, QWidget
     m_split->setStretchFactor(0, 2);
     m_split->setStretchFactor(1, 1);
 
+    // The questions' statistics: the counts line, the table, and the chart under it.
+    auto *stats = new QWidget(this);
+    stats->setObjectName(QStringLiteral("statsPage"));
+    m_statsSummary = new QLabel(QStringLiteral("Сформируйте ведомость: здесь появятся вопросы "
+                                               "занятия с долями верных ответов."), stats);
+    m_statsSummary->setObjectName(QStringLiteral("statsSummary"));
+    m_statsSummary->setAccessibleName(QStringLiteral("Итоги журнала ответов"));
+    m_statsSummary->setWordWrap(true);
+    m_statsSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_statsSummary->setContentsMargins(4, 2, 4, 2);
+    m_statsModel = new ItemStatsModel(this);
+    m_statsSort = new QSortFilterProxyModel(this);
+    m_statsSort->setSourceModel(m_statsModel);
+    m_statsSort->setSortRole(ItemStatsModel::SortRole);
+    m_statsView = new QTableView(stats);
+    m_statsView->setObjectName(QStringLiteral("statsTable"));
+    m_statsView->setAccessibleName(QStringLiteral("Статистика вопросов занятия"));
+    m_statsView->setModel(m_statsSort);
+    m_statsView->setSortingEnabled(true);
+    m_statsView->sortByColumn(-1, Qt::AscendingOrder); // the model's order: by level, as in the base
+    m_statsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_statsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_statsView->setWordWrap(false);
+    m_statsView->verticalHeader()->hide();
+    // One line of text a row, so that a small window still shows several questions.
+    m_statsView->verticalHeader()->setDefaultSectionSize(m_statsView->fontMetrics().height() + 6);
+    m_statsView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_statsView->horizontalHeader()->setSectionResizeMode(int(StatColumn::Question),
+                                                          QHeaderView::Stretch);
+    m_difficulty = new DifficultyChart(stats);
+    auto *statsSplit = new QSplitter(Qt::Vertical, stats);
+    statsSplit->setObjectName(QStringLiteral("statsSplitter"));
+    statsSplit->setChildrenCollapsible(false);
+    statsSplit->addWidget(m_statsView);
+    statsSplit->addWidget(m_difficulty);
+    statsSplit->setStretchFactor(0, 3);
+    statsSplit->setStretchFactor(1, 1);
+    auto *statsLayout = new QVBoxLayout(stats);
+    statsLayout->setContentsMargins(0, 0, 0, 0);
+    statsLayout->setSpacing(0);
+    statsLayout->addWidget(m_statsSummary);
+    statsLayout->addWidget(statsSplit, 1);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("sheetTabs"));
+    m_tabs->setAccessibleName(QStringLiteral("Ведомость и вопросы занятия"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->addTab(m_split, QStringLiteral("Ведомость"));
+    m_tabs->addTab(stats, QStringLiteral("Вопросы занятия"));
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    layout->addWidget(m_split, 1);
+    layout->addWidget(m_tabs, 1);
 }
 
 QString GradeSheetPage::promptCode()
@@ -224,6 +375,51 @@ void GradeSheetPage::showSheet(const GradeSheet &sheet)
     m_chart->setCounts(CountSheet(sheet));
     m_chart->show();
     m_export->setEnabled(true);
+    showStatistics(sheet);
+}
+
+void GradeSheetPage::showStatistics(const GradeSheet &sheet)
+{
+    // The sheet stands without the statistics: a log that cannot be read is said on their tab.
+    try {
+        m_statistics = ReadLessonStatistics(sheet.code, sheet.records, m_store);
+    } catch (const QnError &e) {
+        m_statistics.reset();
+        m_statsModel->setStatistics(LessonStatistics());
+        m_difficulty->setItems({});
+        m_statsSummary->setText(e.message());
+        m_exportStats->setEnabled(false);
+        return;
+    }
+    m_statsModel->setStatistics(*m_statistics);
+    m_statsView->resizeColumnsToContents();
+    m_statsView->horizontalHeader()->setSectionResizeMode(int(StatColumn::Question),
+                                                          QHeaderView::Stretch);
+    m_statsSummary->setText(StatisticsSummary(*m_statistics));
+    m_difficulty->setItems(m_statistics->stats.items);
+    m_exportStats->setEnabled(true);
+}
+
+void GradeSheetPage::exportStatistics()
+{
+    if (!m_statistics)
+        return;
+    FileDialogSetup setup;
+    setup.title = QStringLiteral("Сохранить статистику вопросов");
+    setup.filter = QStringLiteral("Книга Excel (*.xlsx);;Таблица CSV (*.csv)");
+    setup.defaultSuffix = QStringLiteral("xlsx");
+    setup.folder = ExportFolder();
+    setup.fileName = ExportFileName(QStringLiteral("Вопросы %1.xlsx"), m_statistics->code);
+    const std::optional<QString> path = askSaveFile(setup, QStringLiteral("statsDialog"));
+    if (!path)
+        return;
+    try {
+        RefuseInstalledFolderTarget(*path, InstalledProgramFolder(), m_folder);
+        const bool csv = path->endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+        ReplaceFile(*path, csv ? StatisticsCsv(*m_statistics) : StatisticsXlsx(*m_statistics));
+    } catch (const QnError &e) {
+        ShowPageError(errorHook, e.message(), this);
+    }
 }
 
 void GradeSheetPage::printTo(QPrinter *printer) const
@@ -242,24 +438,11 @@ void GradeSheetPage::printTo(QPrinter *printer) const
         const QUrl name(QStringLiteral("kvizor://chart"));
         document->addResource(QTextDocument::ImageResource, name, m_chart->toImage(picture));
         QTextCursor cursor(document.get());
-        cursor.movePosition(QTextCursor::End);
-        QTextBlockFormat block;
-        block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        block.setAlignment(Qt::AlignHCenter);
-        block.setBottomMargin(12);
-        QTextCharFormat heading;
-        heading.setFontWeight(QFont::Bold);
-        heading.setFontPointSize(13);
-        heading.setForeground(QColor(0, 0, 0));
-        cursor.insertBlock(block, heading);
-        cursor.insertText(QStringLiteral("Результаты занятия %1").arg(m_sheet->code), heading);
-        block.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-        cursor.insertBlock(block);
-        QTextImageFormat image;
-        image.setName(name.toString());
-        image.setWidth(620);
-        image.setHeight(620.0 * picture.height() / picture.width());
-        cursor.insertImage(image);
+        InsertPageHeading(cursor, QStringLiteral("Результаты занятия %1").arg(m_sheet->code));
+        InsertPicture(cursor, name, picture);
+        // A lesson whose seats recorded no answers has no questions to print.
+        if (m_statistics && !m_statistics->stats.items.isEmpty())
+            AppendStatistics(document.get(), *m_statistics, m_difficulty->toImage(picture));
     }
     document->print(printer);
 }
@@ -301,6 +484,33 @@ void GradeSheetPage::previewSheet()
     preview.exec();
 }
 
+std::optional<QString> GradeSheetPage::askSaveFile(const FileDialogSetup &setup,
+                                                   const QString &dialogName)
+{
+    std::optional<QString> path;
+    if (saveFileHook) {
+        path = saveFileHook(setup);
+    } else {
+        QFileDialog dialog(this, setup.title, setup.folder, setup.filter);
+        dialog.setObjectName(dialogName);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(setup.defaultSuffix);
+        dialog.selectFile(setup.fileName);
+        // A name typed without an extension takes the one of the kind chosen in the dialog.
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+            const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+            const QRegularExpressionMatch m = pattern.match(filter);
+            if (m.hasMatch())
+                dialog.setDefaultSuffix(m.captured(1));
+        });
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    return path;
+}
+
 void GradeSheetPage::exportCsv()
 {
     if (!m_sheet)
@@ -309,23 +519,10 @@ void GradeSheetPage::exportCsv()
     setup.title = QStringLiteral("Сохранить ведомость как таблицу");
     setup.filter = QStringLiteral("Таблица CSV (*.csv)");
     setup.defaultSuffix = QStringLiteral("csv");
-    setup.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QDir(setup.folder).exists())
-        setup.folder = QDir::homePath();
-    setup.fileName = CsvFileName(m_sheet->code);
-    std::optional<QString> path;
-    if (saveFileHook) {
-        path = saveFileHook(setup);
-    } else {
-        QFileDialog dialog(this, setup.title, setup.folder, setup.filter);
-        dialog.setObjectName(QStringLiteral("csvDialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(setup.defaultSuffix);
-        dialog.selectFile(setup.fileName);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = dialog.selectedFiles().constFirst();
-    }
-    if (!path || path->isEmpty())
+    setup.folder = ExportFolder();
+    setup.fileName = ExportFileName(QStringLiteral("Ведомость %1.csv"), m_sheet->code);
+    const std::optional<QString> path = askSaveFile(setup, QStringLiteral("csvDialog"));
+    if (!path)
         return;
     try {
         RefuseInstalledFolderTarget(*path, InstalledProgramFolder(), m_folder);

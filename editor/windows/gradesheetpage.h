@@ -2,10 +2,14 @@
 // The grade sheet page "Оценки": builds the sheet of a lesson from the results register and the
 // lesson registry, shows it in a read-only rich-text view with a chart of the results under it,
 // prints it (with a preview), exports it as CSV, and clears a lesson's results (and on a school's
-// server, which keeps what it cleared, brings them back).
+// server, which keeps what it cleared, brings them back). Beside the sheet, on a tab of its own,
+// the statistics of the lesson's questions: a sortable table, the line that counts what could not
+// be used, and the chart of the questions' difficulty by level; they are printed after the sheet
+// and exported as .xlsx or CSV.
 
 #include "editordisplay.h"
 #include "gradesheet.h"
+#include "itemstatstable.h"
 #include "programfolder.h"
 
 #include <QDate>
@@ -14,8 +18,13 @@
 #include <functional>
 #include <optional>
 
+class DifficultyChart;
+class QLabel;
 class QPrinter;
+class QSortFilterProxyModel;
 class QSplitter;
+class QTabWidget;
+class QTableView;
 class QTextDocument;
 class QTextEdit;
 class QToolButton;
@@ -51,12 +60,21 @@ public:
     void clearResults();
     // Brings back a lesson's last cleared results (a server keeps them) and shows its sheet.
     void bringBackResults();
+    // Saves the question statistics as .xlsx or CSV, by the extension chosen.
+    void exportStatistics();
 
     // Prints the view's content, and the chart on a page of its own when a sheet is built.
     void printTo(QPrinter *printer) const;
 
     QTextEdit *view() const { return m_view; }
     SheetChart *chart() const { return m_chart; }
+    QTabWidget *tabs() const { return m_tabs; }
+    QTableView *statsView() const { return m_statsView; }
+    ItemStatsModel *statsModel() const { return m_statsModel; }
+    QLabel *statsSummary() const { return m_statsSummary; }
+    DifficultyChart *difficultyChart() const { return m_difficulty; }
+    // The statistics shown, if a sheet was built and its answers could be read.
+    const std::optional<LessonStatistics> &statistics() const { return m_statistics; }
     // The sheet in the view, if one was built.
     const std::optional<GradeSheet> &sheet() const { return m_sheet; }
     // The page's help button; the main window connects it to the page help.
@@ -83,6 +101,9 @@ private:
     bool ask(const QString &text);
     void inform(const QString &text);
     void showSheet(const GradeSheet &sheet);
+    void showStatistics(const GradeSheet &sheet);
+    // Asks for the file to save to (the hook in tests); nothing when cancelled.
+    std::optional<QString> askSaveFile(const FileDialogSetup &setup, const QString &dialogName);
 
     ClassStore &m_store;
     QString m_folder;
@@ -93,9 +114,17 @@ private:
     QToolButton *m_export;
     QToolButton *m_clear;
     QToolButton *m_bringBack;
+    QToolButton *m_exportStats;
     QToolButton *m_help;
     QSplitter *m_split;
     QTextEdit *m_view;
     SheetChart *m_chart;
+    QTabWidget *m_tabs;
+    QLabel *m_statsSummary;
+    QTableView *m_statsView;
+    ItemStatsModel *m_statsModel;
+    QSortFilterProxyModel *m_statsSort;
+    DifficultyChart *m_difficulty;
     std::optional<GradeSheet> m_sheet;
+    std::optional<LessonStatistics> m_statistics;
 };

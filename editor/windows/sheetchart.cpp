@@ -125,6 +125,18 @@ void SheetChart::setCounts(const SheetCounts &counts)
     delete old;
 }
 
+void RenderChart(QChartView *view, QPainter *painter, const QRectF &target, const QSizeF &layout)
+{
+    QChart *chart = view->chart();
+    const QSizeF before = chart->size();
+    const QRectF sceneBefore = view->scene()->sceneRect();
+    chart->resize(layout);
+    view->scene()->setSceneRect(QRectF(QPointF(0, 0), layout));
+    view->scene()->render(painter, target, QRectF(QPointF(0, 0), layout));
+    chart->resize(before);
+    view->scene()->setSceneRect(sceneBefore);
+}
+
 QImage SheetChart::toImage(const QSize &size, qreal scale) const
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -136,17 +148,10 @@ QImage SheetChart::toImage(const QSize &size, qreal scale) const
     const QSizeF layout(size.width() / scale, size.height() / scale);
     const qreal split = layout.width() * 3 / 5;
     for (QChartView *view : {m_levels, m_grades}) {
-        QChart *chart = view->chart();
         const bool left = view == m_levels;
         const QSizeF part(left ? split : layout.width() - split, layout.height());
         const QRectF target(left ? 0 : split * scale, 0, part.width() * scale, part.height() * scale);
-        const QSizeF before = chart->size();
-        const QRectF sceneBefore = view->scene()->sceneRect();
-        chart->resize(part);
-        view->scene()->setSceneRect(QRectF(QPointF(0, 0), part));
-        view->scene()->render(&painter, target, QRectF(QPointF(0, 0), part));
-        chart->resize(before);
-        view->scene()->setSceneRect(sceneBefore);
+        RenderChart(view, &painter, target, part);
     }
     return image;
 }

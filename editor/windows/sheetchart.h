@@ -8,6 +8,11 @@
 
 class QChart;
 class QChartView;
+class QPainter;
+
+// Draws the view's chart into `target` of the painter as it would look laid out at `layout` size
+// on a screen (so that its texts keep their proportion), and leaves the view as it was.
+void RenderChart(QChartView *view, QPainter *painter, const QRectF &target, const QSizeF &layout);
 
 class SheetChart : public QWidget
 {

@@ -1,10 +1,13 @@
 // editorui_sheet_shots: pictures of the lessons page and the grade sheet page with a group of 25,
-// the chart, and the printed sheet as PDF, for people to look at (scripts/editor-sheet-screenshots
+// the chart, the questions' tab with their statistics and chart, and the printed sheet as PDF, for people to look at (scripts/editor-sheet-screenshots
 // runs it). Not a test and not part of the program.
 //
 //   editorui_sheet_shots <output folder>
 
+#include "answerlog.h"
+#include "difficultychart.h"
 #include "folderstore.h"
+#include "questionfile.h"
 #include "gradesheetpage.h"
 #include "lessons.h"
 #include "lessonspage.h"
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -69,7 +73,7 @@ int main(int argc, char *argv[])
         SaveReferenceEntry(name, disciplines, DisciplineListName());
     const Lesson lesson{faculty, QStringLiteral("2"), QStringLiteral("ФМ-21"), QStringLiteral("ФИЗИКА"),
                         QStringLiteral("Геометрическая оптика"),
-                        QStringLiteral("\"/home/teacher/Вопросы по физике/оптика.faq\"")};
+                        QStringLiteral("оптика.faq")};
     FolderStore store(folder);
     SaveLessonPage(QStringLiteral("ОПТ-21"), lesson, store, folder);
     SaveLessonPage(QStringLiteral("МЕХ-11"),
@@ -87,6 +91,29 @@ int main(int argc, char *argv[])
                           8, 10, 2, 15, 5, 11, 7, 9, 1, 12};
     for (int i = 0; i < names.size(); ++i)
         WriteResult(QStringLiteral("ОПТ-21"), names.at(i), counts[i], GradeFor(counts[i]), folder);
+
+    // The lesson's base, three questions a level, and the answers of the group: each student
+    // right up to his count, then wrong (or, every fourth, stopped) at the next level.
+    QVector<QuestionRow> base;
+    for (int level = 1; level <= 15; ++level) {
+        for (int k = 0; k < 3; ++k)
+            base << QuestionRow{level, QStringLiteral("Вопрос %1 уровня %2 о преломлении света").arg(k + 1).arg(level),
+                                QStringLiteral("Верно"), QStringLiteral("Неверно А"),
+                                QStringLiteral("Неверно Б"), QStringLiteral("Неверно В"), QString()};
+    }
+    WriteQuestionFile(folder + QStringLiteral("оптика.faq"), base);
+    for (int i = 0; i < names.size(); ++i) {
+        for (int level = 1; level <= qMin(15, counts[i] + 1); ++level) {
+            const QuestionRow &q = base.at((level - 1) * 3 + (i + level) % 3);
+            const bool right = level <= counts[i];
+            const AnswerChoice choice = right ? AnswerChoice::Right
+                : i % 4 == 0                  ? AnswerChoice::Stopped
+                                              : AnswerChoice((i + level) % 3 + 1);
+            RecordAnswer(QStringLiteral("ОПТ-21"), names.at(i), QStringLiteral("оптика.faq"),
+                         q.QQ, q.A1, level, choice, level == 6 ? FiftyFifty : NoLifeline,
+                         5 + (i * level) % 40, folder);
+        }
+    }
 
     // The lessons page with a registered lesson loaded, at the size of the editor's page.
     LessonsPage lessons(store, folder);
@@ -110,6 +137,14 @@ int main(int argc, char *argv[])
     Save(&sheet, out.filePath(QStringLiteral("sheet-page-large.png")));
     sheet.chart()->toImage(QSize(1800, 1000)).save(out.filePath(QStringLiteral("sheet-chart.png")));
     std::printf("%s\n", qPrintable(out.filePath(QStringLiteral("sheet-chart.png"))));
+    // The questions' tab, large and at the editor's size, and its chart.
+    sheet.tabs()->setCurrentIndex(1);
+    Save(&sheet, out.filePath(QStringLiteral("stats-page-large.png")));
+    sheet.resize(641, 390);
+    Save(&sheet, out.filePath(QStringLiteral("stats-page.png")));
+    sheet.difficultyChart()->toImage(QSize(1800, 1000)).save(out.filePath(QStringLiteral("stats-chart.png")));
+    std::printf("%s\n", qPrintable(out.filePath(QStringLiteral("stats-chart.png"))));
+    sheet.tabs()->setCurrentIndex(0);
 
     // The print preview, taken once it has drawn its pages, then closed.
     QTimer::singleShot(1500, [&out] {

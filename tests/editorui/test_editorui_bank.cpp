@@ -24,15 +24,6 @@
 
 namespace {
 
-QString Run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // `count` questions spread over the levels 1..15, in level order as a question file has them.
 QVector<QuestionRow> ManyRows(int count)
 {
@@ -176,18 +167,18 @@ void TestEditorUiBank::printsThePrintedBaseWithPageNumbersToPdf()
     QCOMPARE(f.window->errors(), QStringList());
     QCOMPARE(docName, QStringLiteral("База вопросов история"));
 
-    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = ProgramOutput(QStringLiteral("pdfinfo"), {pdf});
     const QRegularExpressionMatch pages =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     QVERIFY2(pages.hasMatch() && pages.captured(1).toInt() >= 3, qPrintable(info));
     // Each page ends with its number.
     for (int page = 1; page <= 3; ++page) {
-        const QString text = Run(QStringLiteral("pdftotext"),
+        const QString text = ProgramOutput(QStringLiteral("pdftotext"),
                                  {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                                   QString::number(page), pdf, QStringLiteral("-")});
         QVERIFY2(text.trimmed().endsWith(QString::number(page)), qPrintable(text.right(200)));
     }
-    QVERIFY(Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+    QVERIFY(ProgramOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
                 .contains(QStringLiteral("Вопрос номер 60?")));
 
     // A cancelled dialog prints nothing.

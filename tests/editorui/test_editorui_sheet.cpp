@@ -35,15 +35,6 @@ namespace {
 
 const QDate Today(2026, 12, 16);
 
-QString Run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QTextBlock BlockWith(QTextDocument *document, const QString &text)
 {
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
@@ -205,10 +196,10 @@ void TestEditorUiSheet::printsOneJobWithTheSheetAndTheChartToPdf()
     QCOMPARE(docName, QStringLiteral("Ведомость"));
     QVERIFY(QFile::exists(pdf));
 
-    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = ProgramOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Ведомость"))), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))), qPrintable(info));
-    const QString firstPage = Run(QStringLiteral("pdftotext"),
+    const QString firstPage = ProgramOutput(QStringLiteral("pdftotext"),
                                   {QStringLiteral("-layout"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
                                    QStringLiteral("-")});
     for (const QString &expected :
@@ -221,7 +212,7 @@ void TestEditorUiSheet::printsOneJobWithTheSheetAndTheChartToPdf()
 
     // Every ruler is printed across the table, about 430 points at 11 points a line (the first
     // one too, in the base size that the view gives in screen pixels).
-    const QString words = Run(QStringLiteral("pdftotext"),
+    const QString words = ProgramOutput(QStringLiteral("pdftotext"),
                               {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
                                QStringLiteral("-")});
     const QRegularExpression ruler(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>_{65}<"));

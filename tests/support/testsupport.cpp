@@ -25,6 +25,15 @@ QByteArray ReadBytes(const QString &path)
     return f.readAll();
 }
 
+QString ProgramOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 QMap<QString, QByteArray> FolderContents(const QString &folder)
 {
     QMap<QString, QByteArray> files;

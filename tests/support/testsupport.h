@@ -7,12 +7,17 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 // Writes bytes to a file, creating it; fails the test on error.
 void WriteBytes(const QString &path, const QByteArray &bytes);
 QByteArray ReadBytes(const QString &path);
+
+// What a program (pdfinfo, pdftotext...) printed, as UTF-8; "<program failed: its errors>" when it
+// did not end well within a minute, so that a test's comparison names the failure.
+QString ProgramOutput(const QString &program, const QStringList &arguments);
 
 // A silent PCM WAV file: 8000 samples a second, mono, 16 bits, `samples` long; `extra` goes in
 // as a LIST chunk before the data; `claimedData`, when not negative, is the data size the header
