@@ -327,7 +327,12 @@ std::optional<AnswerRecord> ParseAnswerLine(const QByteArray &line, QString *why
 
 void AppendAnswer(const AnswerRecord &record, const QString &folder)
 {
-    AppendToFile(AnswerLogPath(folder), AnswerLine(record) + "\r\n");
+    AppendToFile(AnswerLogPath(folder), AnswerLine(record) + "\r\n", Flush::Later);
+}
+
+bool FlushAnswerLog(const QString &folder)
+{
+    return FlushFileToDisk(AnswerLogPath(folder));
 }
 
 AnswerRecord MakeAnswerRecord(const QString &lesson, const QString &studentName,

@@ -98,6 +98,10 @@ RecordOutcome FolderStore::recordResult(const QString &lesson, const QString &na
 {
     if (hasPlayed(lesson, name))
         return RecordOutcome::AlreadyPlayed;
+    // The game's answers reach the disk before its grade. A log that cannot be flushed does not
+    // hold the grade back: the answers are statistics, the grade is the student's.
+    if (!FlushAnswerLog(folder_))
+        qWarning("Unable to flush %s", qUtf8Printable(DisplayPath(AnswerLogPath(folder_))));
     WriteResult(lesson, name, count, grade, folder_);
     return RecordOutcome::Stored;
 }

@@ -38,7 +38,8 @@ public:
 
     bool hasPlayed(const QString &lesson, const QString &name) override;
     // Checks and then writes, as the seats have always done: two seats that record the same name
-    // at the very same moment may both store it, the later record replacing the earlier.
+    // at the very same moment may both store it, the later record replacing the earlier. The
+    // answer log goes to disk first, so that a grade's answers are there before the grade.
     RecordOutcome recordResult(const QString &lesson, const QString &name, int count,
                                const QString &grade) override;
     // Throws "Cannot open file %s" when the folder has no register at all.
