@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class LevelProposalDialog;
 class QLineEdit;
 class QPrinter;
 class QToolButton;
@@ -124,3 +125,8 @@ struct EditorWindowFixture
     FolderStore store{programFolder};
     ScriptedEditorWindow *window = nullptr;
 };
+
+// Clicks "Предложить уровни" on the grade sheet page, `lesson` typed at the prompt; `onDialog`
+// runs once the proposal's dialog is up (and must close it). False when no dialog came.
+bool RunLevelProposal(EditorWindowFixture &f, const QString &lesson,
+                      const std::function<void(LevelProposalDialog &)> &onDialog);
