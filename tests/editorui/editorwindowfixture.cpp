@@ -168,6 +168,14 @@ PreviewSeen SeePreview(QWidget *owner, const QString &name, const std::function<
     return seen;
 }
 
+QMap<QString, int> LevelsByQuestion(const QVector<QuestionRow> &rows)
+{
+    QMap<QString, int> out;
+    for (const QuestionRow &r : rows)
+        out[r.QQ] = r.level;
+    return out;
+}
+
 bool RunLevelProposal(EditorWindowFixture &f, const QString &lesson,
                       const std::function<void(LevelProposalDialog &)> &onDialog)
 {

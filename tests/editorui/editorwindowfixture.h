@@ -10,6 +10,7 @@
 #include "recordingeditordisplay.h"
 
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
@@ -96,6 +97,8 @@ QLineEdit *TypeWithoutEnter(const EditorWindowFixture &f, int row, int column, c
 void TypeIntoCell(const EditorWindowFixture &f, int row, int column, const QString &text);
 // The questions of a question file as the editor reads them.
 QVector<QuestionRow> ReadBack(const QString &path);
+// Each question's level, by the question's text.
+QMap<QString, int> LevelsByQuestion(const QVector<QuestionRow> &rows);
 // Whether a fixture's window finds the size, place, columns and border that an earlier window
 // of the test left in the user's settings, or opens as on a first start.
 enum class WindowMemory { Forget, Keep };

@@ -50,14 +50,6 @@ struct Played
     int right = 0;
 };
 
-QMap<QString, int> LevelsByQuestion(const QVector<QuestionRow> &rows)
-{
-    QMap<QString, int> out;
-    for (const QuestionRow &r : rows)
-        out[r.QQ] = r.level;
-    return out;
-}
-
 } // namespace
 
 class TestEditorUiClassLevels : public QObject

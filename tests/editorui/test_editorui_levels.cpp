@@ -66,15 +66,6 @@ QVector<int> Levels(const QVector<QuestionRow> &rows)
     return out;
 }
 
-// The base's questions with their levels, in the base's order by text.
-QMap<QString, int> LevelsByQuestion(const QVector<QuestionRow> &rows)
-{
-    QMap<QString, int> out;
-    for (const QuestionRow &r : rows)
-        out[r.QQ] = r.level;
-    return out;
-}
-
 } // namespace
 
 class TestEditorUiLevels : public QObject
