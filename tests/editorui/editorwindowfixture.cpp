@@ -1,5 +1,7 @@
 #include "editorwindowfixture.h"
 
+#include "gradesheetpage.h"
+#include "levelproposaldialog.h"
 #include "questionfile.h"
 #include "testsupport.h"
 #include "windowplace.h"
@@ -164,4 +166,39 @@ PreviewSeen SeePreview(QWidget *owner, const QString &name, const std::function<
     closer.start();
     open();
     return seen;
+}
+
+QMap<QString, int> LevelsByQuestion(const QVector<QuestionRow> &rows)
+{
+    QMap<QString, int> out;
+    for (const QuestionRow &r : rows)
+        out[r.QQ] = r.level;
+    return out;
+}
+
+bool RunLevelProposal(EditorWindowFixture &f, const QString &lesson,
+                      const std::function<void(LevelProposalDialog &)> &onDialog)
+{
+    auto *page = f.find<GradeSheetPage>(QStringLiteral("gradeSheetPage"));
+    page->promptHook = [lesson](const QString &, const QString &) -> std::optional<QString> {
+        return lesson;
+    };
+    bool shown = false;
+    // Looks for the dialog until it comes (opening a base first runs events of its own); gone
+    // with this call, so that it never fires after a click that showed nothing.
+    QTimer wait;
+    wait.setInterval(10);
+    QObject::connect(&wait, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<LevelProposalDialog *>(QApplication::activeModalWidget());
+        if (!dialog || shown)
+            return;
+        shown = true;
+        wait.stop();
+        onDialog(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    wait.start();
+    f.click(QStringLiteral("proposeLevelsButton"));
+    return shown;
 }

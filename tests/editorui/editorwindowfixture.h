@@ -10,12 +10,14 @@
 #include "recordingeditordisplay.h"
 
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
 
 #include <functional>
 
+class LevelProposalDialog;
 class QLineEdit;
 class QPrinter;
 class QToolButton;
@@ -95,6 +97,8 @@ QLineEdit *TypeWithoutEnter(const EditorWindowFixture &f, int row, int column, c
 void TypeIntoCell(const EditorWindowFixture &f, int row, int column, const QString &text);
 // The questions of a question file as the editor reads them.
 QVector<QuestionRow> ReadBack(const QString &path);
+// Each question's level, by the question's text.
+QMap<QString, int> LevelsByQuestion(const QVector<QuestionRow> &rows);
 // Whether a fixture's window finds the size, place, columns and border that an earlier window
 // of the test left in the user's settings, or opens as on a first start.
 enum class WindowMemory { Forget, Keep };
@@ -124,3 +128,8 @@ struct EditorWindowFixture
     FolderStore store{programFolder};
     ScriptedEditorWindow *window = nullptr;
 };
+
+// Clicks "Предложить уровни" on the grade sheet page, `lesson` typed at the prompt; `onDialog`
+// runs once the proposal's dialog is up (and must close it). False when no dialog came.
+bool RunLevelProposal(EditorWindowFixture &f, const QString &lesson,
+                      const std::function<void(LevelProposalDialog &)> &onDialog);

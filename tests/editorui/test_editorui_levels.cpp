@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString Lesson = QStringLiteral("ИСТ");
+const QString LessonCode = QStringLiteral("ИСТ");
 
 // Level 1 "Трудный?" is the hardest of the four and level 2 "Лёгкий?" the easiest.
 QVector<QuestionRow> Questions()
@@ -38,7 +38,7 @@ QVector<QuestionRow> Questions()
 // The lesson registered with base.faq, and twenty students' answers to its questions.
 void WriteLessonAndAnswers(EditorWindowFixture &f, int students = 20)
 {
-    f.store.saveLesson(Lesson, {QStringLiteral("Ф"), QStringLiteral("1"), QStringLiteral("101"),
+    f.store.saveLesson(LessonCode, {QStringLiteral("Ф"), QStringLiteral("1"), QStringLiteral("101"),
                                 QStringLiteral("История"), QStringLiteral("Тема"),
                                 QStringLiteral("base.faq")});
     const QVector<QuestionRow> questions = Questions();
@@ -46,7 +46,7 @@ void WriteLessonAndAnswers(EditorWindowFixture &f, int students = 20)
     for (int q = 0; q < questions.size(); ++q) {
         for (int s = 0; s < students; ++s) {
             AnswerRecord a;
-            a.lesson = Lesson;
+            a.lesson = LessonCode;
             a.studentKey = RegisterKey(QStringLiteral("Ученик %1").arg(s));
             a.questionFile = QStringLiteral("base.faq");
             a.digest = QuestionDigest(questions[q].QQ, questions[q].A1);
@@ -58,48 +58,11 @@ void WriteLessonAndAnswers(EditorWindowFixture &f, int students = 20)
     }
 }
 
-// Clicks "Предложить уровни" on the grade sheet page, the lesson typed at the prompt; `onDialog`
-// runs once the proposal's dialog is up (and must close it). False when no dialog came.
-bool Propose(EditorWindowFixture &f, const std::function<void(LevelProposalDialog &)> &onDialog)
-{
-    auto *page = f.find<GradeSheetPage>(QStringLiteral("gradeSheetPage"));
-    page->promptHook = [](const QString &, const QString &) -> std::optional<QString> {
-        return Lesson;
-    };
-    bool shown = false;
-    // Looks for the dialog until it comes (opening a base first runs events of its own); gone
-    // with this call, so that it never fires after a click that showed nothing.
-    QTimer wait;
-    wait.setInterval(10);
-    QObject::connect(&wait, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<LevelProposalDialog *>(QApplication::activeModalWidget());
-        if (!dialog || shown)
-            return;
-        shown = true;
-        wait.stop();
-        onDialog(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    wait.start();
-    f.click(QStringLiteral("proposeLevelsButton"));
-    return shown;
-}
-
 QVector<int> Levels(const QVector<QuestionRow> &rows)
 {
     QVector<int> out;
     for (const QuestionRow &r : rows)
         out << r.level;
-    return out;
-}
-
-// The base's questions with their levels, in the base's order by text.
-QMap<QString, int> LevelsByQuestion(const QVector<QuestionRow> &rows)
-{
-    QMap<QString, int> out;
-    for (const QuestionRow &r : rows)
-        out[r.QQ] = r.level;
     return out;
 }
 
@@ -123,7 +86,7 @@ private slots:
         QuestionBase &base = f.window->base();
         const QMap<QString, int> before = LevelsByQuestion(base.table().rows());
 
-        QVERIFY(Propose(f, [](LevelProposalDialog &d) {
+        QVERIFY(RunLevelProposal(f, LessonCode, [](LevelProposalDialog &d) {
             QTableWidget *table = d.table();
             QCOMPARE(table->rowCount(), 4);
             QCOMPARE(d.minAnswersSpin()->value(), DefaultMinAnswers);
@@ -188,12 +151,12 @@ private slots:
             "\nОткрыть базу base.faq?");
 
         f.window->script.yesNo << false;
-        QVERIFY(!Propose(f, [](LevelProposalDialog &) {}));
+        QVERIFY(!RunLevelProposal(f, LessonCode, [](LevelProposalDialog &) {}));
         QCOMPARE(f.window->asked(), QStringList{offer});
         QCOMPARE(f.window->base().table().rows(), ThreeRows());
 
         f.window->script.yesNo << true;
-        QVERIFY(Propose(f, [](LevelProposalDialog &d) {
+        QVERIFY(RunLevelProposal(f, LessonCode, [](LevelProposalDialog &d) {
             QVERIFY(d.applyButton()->isEnabled());
             d.reject();
         }));
@@ -205,7 +168,7 @@ private slots:
         EditorWindowFixture single;
         WriteLessonAndAnswers(single, 1);
         single.openBase(Questions());
-        QVERIFY(!Propose(single, [](LevelProposalDialog &) {}));
+        QVERIFY(!RunLevelProposal(single, LessonCode, [](LevelProposalDialog &) {}));
         QCOMPARE(single.window->errors().size(), 1);
         QVERIFY2(single.window->errors().first().contains(QStringLiteral("только одного ученика")),
                  qPrintable(single.window->errors().first()));
