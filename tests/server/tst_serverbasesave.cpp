@@ -1,0 +1,116 @@
+// A question base saved in the editor with a school's server chosen: the server's copy follows
+// the saved file, and a server that does not answer costs the teacher nothing saved.
+
+#include "questionbase.h"
+#include "questionfile.h"
+#include "recordingeditordisplay.h"
+#include "serverstore.h"
+#include "testsupport.h"
+#include "throwawayserver.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+class ServerBaseSaveTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ThrowAwayServer> server_;
+
+private slots:
+    void initTestCase()
+    {
+        try {
+            server_ = std::make_unique<ThrowAwayServer>();
+            server_->addTeacher(QStringLiteral("petrova"));
+        } catch (const std::runtime_error &e) {
+            QFAIL(e.what());
+        }
+    }
+
+    // A base corrected on "Вопросы" and saved goes up under the name the server holds it by; with
+    // the server stopped the local file is saved all the same, the teacher is told, the server
+    // keeps the old base, and saving again once it answers sends the correction.
+    void savedBaseReachesTheServer()
+    {
+        QTemporaryDir folder, tables, teacherPlace;
+        const QString data = folder.path() + QLatin1Char('/');
+        const QString bio = data + QStringLiteral("bio.faq");
+        WriteQuestionFile(bio, {QuestionRow{1, QStringLiteral("Сколько ног у паука?"),
+                                            QStringLiteral("8"), QStringLiteral("6"),
+                                            QStringLiteral("4"), QStringLiteral("10"), QString()}});
+        ServerStore teacher(server_->teacherConnection(QStringLiteral("petrova")),
+                            teacherPlace.filePath("queue"), teacherPlace.filePath("cache"));
+        // Held under the bare name, as a folder moved to the server names it.
+        teacher.storeBase(QStringLiteral("bio.faq"), ReadBytes(bio), data);
+        int reads = 0;
+        const auto onServer = [&] { // read as a seat would, from a fresh cache
+            QTemporaryDir seatPlace;
+            ServerStore seat(server_->seatConnection(), seatPlace.filePath("queue"),
+                             seatPlace.filePath(QStringLiteral("cache%1").arg(++reads)));
+            return ReadBytes(seat.localBase(QStringLiteral("bio.faq")));
+        };
+
+        const auto question = [](const QByteArray &bytes) { // the first record's question
+            QVector<QuestionRow> rows;
+            ReadQuestionRows(SplitFileLines(bytes), rows);
+            return rows.isEmpty() ? QString() : rows.first().QQ;
+        };
+
+        RecordingEditorDisplay display;
+        QuestionBase base(display, data, tables.path() + QLatin1Char('/'));
+        base.setStore(&teacher);
+        const auto correct = [&base](const QString &question) {
+            base.table().first();
+            base.table().setText(WorkTable::QQ, question);
+            base.table().post();
+            return base.save() == Outcome::Done;
+        };
+        QCOMPARE(base.openFile(bio), Outcome::Done);
+        QVERIFY(correct(QStringLiteral("Сколько ног у паука? (взрослого)")));
+        QVERIFY2(display.only({QStringLiteral("error")}).isEmpty(), qPrintable(display.calls.join('\n')));
+        const QByteArray corrected = ReadBytes(bio);
+        QCOMPARE(question(corrected), QStringLiteral("Сколько ног у паука? (взрослого)"));
+        QCOMPARE(onServer(), corrected);
+
+        // A base no lesson plays stays on this computer.
+        const QString draft = data + QStringLiteral("draft.faq");
+        const QStringList held = teacher.bases();
+        display.files << draft;
+        QCOMPARE(base.saveAs(), Outcome::Done);
+        QVERIFY(QFile::exists(draft));
+        QCOMPARE(teacher.bases(), held);
+
+        // The server stopped: the file saved, the teacher told why and what to do.
+        QCOMPARE(base.openFile(bio), Outcome::Done);
+        server_->stop();
+        const bool saved = correct(QStringLiteral("Сколько ног у паука-сенокосца?"));
+        const QStringList told = display.only({QStringLiteral("error")});
+        server_->start();
+        QVERIFY(saved);
+        QVERIFY(!base.baseChanged());
+        QCOMPARE(question(ReadBytes(bio)), QStringLiteral("Сколько ног у паука-сенокосца?"));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral("error Файл вопросов %1 сохранён, но на сервер %2 не отправлен.\r")
+                                        .arg(bio, teacher.where()))
+                     && told[0].contains(QStringLiteral("Нет связи с сервером"))
+                     && told[0].contains(QStringLiteral("На сервере остался прежний вопросник"))
+                     && told[0].contains(QStringLiteral("сохраните вопросник ещё раз")),
+                 qPrintable(told[0]));
+        QCOMPARE(onServer(), corrected);
+
+        // Saved again once the server answers: the correction is there.
+        QCOMPARE(base.save(), Outcome::Done);
+        QCOMPARE(display.only({QStringLiteral("error")}).size(), 1);
+        QCOMPARE(onServer(), ReadBytes(bio));
+        QCOMPARE(question(onServer()), QStringLiteral("Сколько ног у паука-сенокосца?"));
+        QVERIFY(display.allScripted());
+    }
+};
+
+QTEST_MAIN(ServerBaseSaveTest)
+#include "tst_serverbasesave.moc"
