@@ -15,6 +15,33 @@
 #include <memory>
 #include <stdexcept>
 
+namespace {
+
+void WriteSpiderBase(const QString &path)
+{
+    WriteQuestionFile(path, {QuestionRow{1, QStringLiteral("Сколько ног у паука?"),
+                                         QStringLiteral("8"), QStringLiteral("6"),
+                                         QStringLiteral("4"), QStringLiteral("10"), QString()}});
+}
+
+QString FirstQuestion(const QByteArray &bytes)
+{
+    QVector<QuestionRow> rows;
+    ReadQuestionRows(SplitFileLines(bytes), rows);
+    return rows.isEmpty() ? QString() : rows.first().QQ;
+}
+
+// The first record's question changed on the page, then the base saved.
+bool Correct(QuestionBase &base, const QString &question)
+{
+    base.table().first();
+    base.table().setText(WorkTable::QQ, question);
+    base.table().post();
+    return base.save() == Outcome::Done;
+}
+
+} // namespace
+
 class ServerBaseSaveTest : public QObject
 {
     Q_OBJECT
@@ -40,9 +67,7 @@ private slots:
         QTemporaryDir folder, tables, teacherPlace;
         const QString data = folder.path() + QLatin1Char('/');
         const QString bio = data + QStringLiteral("bio.faq");
-        WriteQuestionFile(bio, {QuestionRow{1, QStringLiteral("Сколько ног у паука?"),
-                                            QStringLiteral("8"), QStringLiteral("6"),
-                                            QStringLiteral("4"), QStringLiteral("10"), QString()}});
+        WriteSpiderBase(bio);
         ServerStore teacher(server_->teacherConnection(QStringLiteral("petrova")),
                             teacherPlace.filePath("queue"), teacherPlace.filePath("cache"));
         // Held under the bare name, as a folder moved to the server names it.
@@ -55,26 +80,14 @@ private slots:
             return ReadBytes(seat.localBase(QStringLiteral("bio.faq")));
         };
 
-        const auto question = [](const QByteArray &bytes) { // the first record's question
-            QVector<QuestionRow> rows;
-            ReadQuestionRows(SplitFileLines(bytes), rows);
-            return rows.isEmpty() ? QString() : rows.first().QQ;
-        };
-
         RecordingEditorDisplay display;
         QuestionBase base(display, data, tables.path() + QLatin1Char('/'));
         base.setStore(&teacher);
-        const auto correct = [&base](const QString &question) {
-            base.table().first();
-            base.table().setText(WorkTable::QQ, question);
-            base.table().post();
-            return base.save() == Outcome::Done;
-        };
         QCOMPARE(base.openFile(bio), Outcome::Done);
-        QVERIFY(correct(QStringLiteral("Сколько ног у паука? (взрослого)")));
+        QVERIFY(Correct(base, QStringLiteral("Сколько ног у паука? (взрослого)")));
         QVERIFY2(display.only({QStringLiteral("error")}).isEmpty(), qPrintable(display.calls.join('\n')));
         const QByteArray corrected = ReadBytes(bio);
-        QCOMPARE(question(corrected), QStringLiteral("Сколько ног у паука? (взрослого)"));
+        QCOMPARE(FirstQuestion(corrected), QStringLiteral("Сколько ног у паука? (взрослого)"));
         QCOMPARE(onServer(), corrected);
 
         // A base no lesson plays stays on this computer.
@@ -88,12 +101,12 @@ private slots:
         // The server stopped: the file saved, the teacher told why and what to do.
         QCOMPARE(base.openFile(bio), Outcome::Done);
         server_->stop();
-        const bool saved = correct(QStringLiteral("Сколько ног у паука-сенокосца?"));
+        const bool saved = Correct(base, QStringLiteral("Сколько ног у паука-сенокосца?"));
         const QStringList told = display.only({QStringLiteral("error")});
         server_->start();
         QVERIFY(saved);
         QVERIFY(!base.baseChanged());
-        QCOMPARE(question(ReadBytes(bio)), QStringLiteral("Сколько ног у паука-сенокосца?"));
+        QCOMPARE(FirstQuestion(ReadBytes(bio)), QStringLiteral("Сколько ног у паука-сенокосца?"));
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].startsWith(QStringLiteral("error Файл вопросов %1 сохранён, но на сервер %2 не отправлен.\r")
                                         .arg(bio, teacher.where()))
@@ -107,8 +120,37 @@ private slots:
         QCOMPARE(base.save(), Outcome::Done);
         QCOMPARE(display.only({QStringLiteral("error")}).size(), 1);
         QCOMPARE(onServer(), ReadBytes(bio));
-        QCOMPARE(question(onServer()), QStringLiteral("Сколько ног у паука-сенокосца?"));
+        QCOMPARE(FirstQuestion(onServer()), QStringLiteral("Сколько ног у паука-сенокосца?"));
         QVERIFY(display.allScripted());
+    }
+
+    // A login the server does not let upload (the seats'): the file saved, the server's refusal
+    // told, the server's base as it was.
+    void refusedUploadLeavesTheFileSaved()
+    {
+        QTemporaryDir folder, tables, teacherPlace, seatPlace;
+        const QString data = folder.path() + QLatin1Char('/');
+        const QString base = data + QStringLiteral("zoo.faq");
+        WriteSpiderBase(base);
+        const QByteArray before = ReadBytes(base);
+        ServerStore teacher(server_->teacherConnection(QStringLiteral("petrova")),
+                            teacherPlace.filePath("queue"), teacherPlace.filePath("cache"));
+        teacher.storeBase(base, before, data); // held under its full path, as a lesson names it
+        ServerStore seat(server_->seatConnection(), seatPlace.filePath("queue"),
+                         seatPlace.filePath("cache"));
+
+        RecordingEditorDisplay display;
+        QuestionBase questions(display, data, tables.path() + QLatin1Char('/'));
+        questions.setStore(&seat);
+        QCOMPARE(questions.openFile(base), Outcome::Done);
+        QVERIFY(Correct(questions, QStringLiteral("Сколько лап у жука?")));
+        QCOMPARE(FirstQuestion(ReadBytes(base)), QStringLiteral("Сколько лап у жука?"));
+        const QStringList told = display.only({QStringLiteral("error")});
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QStringLiteral("не отправлен.\rСервер %1 не выполнил команду «запись вопросника %2»")
+                                      .arg(seat.where(), base)),
+                 qPrintable(told[0]));
+        QCOMPARE(ReadBytes(teacher.localBase(base)), before);
     }
 };
 
