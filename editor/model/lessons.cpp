@@ -43,6 +43,15 @@ QString TopicProblem(const QString &topic)
     return QString();
 }
 
+QByteArray QuestionFileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw QnError(QStringLiteral("Не удалось прочитать файл вопросов %1: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return file.readAll();
+}
+
 } // namespace
 
 QString TopicMapPath(const QString &folder)
@@ -145,15 +154,48 @@ void SaveLessonPage(const QString &code, const Lesson &lesson, ClassStore &store
     if (store.isServer() && !lesson.questionFile.trimmed().isEmpty()) {
         const QFileInfo base(UnquotedPath(lesson.questionFile.trimmed()));
         if (base.isFile()) {
-            QFile file(base.absoluteFilePath());
-            if (!file.open(QIODevice::ReadOnly))
-                throw QnError(QStringLiteral("Не удалось прочитать файл вопросов %1: %2")
-                                  .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
             // Explanation documents are named as the game finds them from the data folder.
-            store.storeBase(lesson.questionFile, file.readAll(), DataFolder());
+            store.storeBase(lesson.questionFile, QuestionFileBytes(base.absoluteFilePath()),
+                            DataFolder());
         }
     }
     store.saveLesson(code, lesson);
     if (!lesson.topic.trimmed().isEmpty())
         IniWriteText(TopicMapPath(folder), TopicSection(), lesson.topic, lesson.questionFile);
+}
+
+QStringList ServerNamesOf(const QString &path, const QStringList &serverBases,
+                          const QString &dataFolder)
+{
+    const QString saved = QFileInfo(path).canonicalFilePath();
+    if (saved.isEmpty())
+        return {};
+    QStringList names;
+    for (const QString &name : serverBases) {
+        const QString file = UnquotedPath(name.trimmed());
+        if (!file.isEmpty() && QFileInfo(QDir(dataFolder).filePath(file)).canonicalFilePath() == saved)
+            names << name;
+    }
+    return names;
+}
+
+QString SendSavedBase(ClassStore &store, const QString &path, const QString &dataFolder)
+{
+    if (!store.isServer())
+        return QString();
+    try {
+        const QStringList names = ServerNamesOf(path, store.bases(), dataFolder);
+        if (names.isEmpty())
+            return QString();
+        const QByteArray bytes = QuestionFileBytes(path);
+        for (const QString &name : names)
+            store.storeBase(name, bytes, dataFolder);
+        return QString();
+    } catch (const QnError &e) {
+        return QStringLiteral("Файл вопросов %1 сохранён, но на сервер %2 не отправлен.\r%3\r"
+                              "На сервере остался прежний вопросник: занятия играют его. Чтобы "
+                              "отправить исправленный, сохраните вопросник ещё раз (Ctrl+S), "
+                              "когда сервер ответит.")
+            .arg(QDir::toNativeSeparators(path), store.where(), e.message());
+    }
 }

@@ -57,6 +57,20 @@ QString UnquotedPath(const QString &path);
 // %s") and leaves what was written before.
 void SaveLessonPage(const QString &code, const Lesson &lesson, ClassStore &store,
                     const QString &folder = DataFolder());
+// The names among `serverBases` (the bases a school's server holds, each named as a lesson names
+// it) that name the question file `path`: a name without the quotes and blanks around it, taken
+// from `dataFolder` unless it is a full path, that is the same file as `path`.
+QStringList ServerNamesOf(const QString &path, const QStringList &serverBases,
+                          const QString &dataFolder);
+
+// After the question file `path` has been written whole: on a school's server, its bytes as
+// written go up under every name by which the server holds it, with the explanation documents
+// it names from `dataFolder`, so that the lessons playing it play the saved base. A file the
+// server does not hold yet stays local (registering a lesson that names it sends it), and the
+// data folder's store has nothing to do. Returns the message for the teacher when the server
+// refused or did not answer (the local file is saved all the same), else the empty text.
+QString SendSavedBase(ClassStore &store, const QString &path, const QString &dataFolder);
+
 // The refusal message for a lesson that the INI files cannot carry, or the empty text when it
 // can be stored: an empty code; a code with "]", a line break or a character outside CP1251; a
 // topic with "=", beginning with "[" or ";", with a line break or outside CP1251; a value with a

@@ -6,6 +6,7 @@
 #include "cp1251.h"
 #include "fieldsplit.h"
 #include "filetools.h"
+#include "lessons.h"
 #include "qnerror.h"
 #include "tablefolder.h"
 #include "worktablemodel.h"
@@ -303,6 +304,11 @@ Outcome QuestionBase::writeTo(const QString &path)
     m_savedFile = path;
     m_questionFileName = path;
     emit saved();
+    // The server's copy follows the local file, never the other way round.
+    const QString notSent = m_store ? SendSavedBase(*m_store, path, m_dataFolder) : QString();
+    wait.close();
+    if (!notSent.isEmpty())
+        m_display.errorBox(notSent);
     return Outcome::Done;
 }
 

@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+class ClassStore;
 class QLockFile;
 
 // What a command came to: Done, or Cancelled when the teacher cancelled a dialog or a prompt on
@@ -60,6 +61,13 @@ public:
                  QObject *parent = nullptr);
     // Releases the locks of this editor's tables without deleting anything (close() cleans up).
     ~QuestionBase() override;
+
+    // The class's store, which must outlive the base. On a school's server each save then also
+    // sends the saved file up under the names by which the server holds it (SendSavedBase): the
+    // local file is written first, and when the server refuses or does not answer the teacher
+    // is told in an error box that the lessons still play the old base. None (the default), or
+    // the data folder's store, keeps saves local.
+    void setStore(ClassStore *store) { m_store = store; }
 
     WorkTable &table() { return m_table; }
     const WorkTable &table() const { return m_table; }
@@ -183,6 +191,7 @@ private:
                        int chosenLevel);
 
     EditorDisplay &m_display;
+    ClassStore *m_store = nullptr;
     QString m_dataFolder;
     QString m_installedFolder;
     QString m_tempFolder;

@@ -70,6 +70,7 @@ EditorWindow::EditorWindow(ClassStore &store, const QString &dataFolder, const Q
             m_questions->settleEntry();
     })
 {
+    m_base->setStore(&m_store);
     setObjectName(QStringLiteral("editorWindow"));
     setWindowTitle(QStringLiteral("Kvizor"));
     setWindowIcon(ProgramIcon());

@@ -5,6 +5,7 @@
 #include "qnerror.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,8 @@ private slots:
     void topicWithoutTextStaysOutOfTheMap();
     void lessonTheFilesCannotCarryIsRefusedBeforeAnyWrite_data();
     void lessonTheFilesCannotCarryIsRefusedBeforeAnyWrite();
+    void serverNamesOfASavedFile_data();
+    void serverNamesOfASavedFile();
 
 private:
     QString list() const { return m_folder + FacultyListName(); }
@@ -216,3 +219,39 @@ void TestEditorLessons::lessonTheFilesCannotCarryIsRefusedBeforeAnyWrite()
 
 QTEST_GUILESS_MAIN(TestEditorLessons)
 #include "test_editor_lessons.moc"
+
+// A server holds a base under the name a lesson gave it: a full path, a name in the data folder,
+// a quoted path with blanks. A saved file answers to every such name that is the same file, and
+// to no other.
+void TestEditorLessons::serverNamesOfASavedFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("names");
+
+    QTest::newRow("full path") << QStringLiteral("%1bio.faq") << true;
+    QTest::newRow("name in the data folder") << QStringLiteral("bio.faq") << true;
+    QTest::newRow("roundabout path") << QStringLiteral("%1sub/../bio.faq") << true;
+    QTest::newRow("quoted, blanks around") << QStringLiteral(" \"%1bio.faq\" ") << true;
+    QTest::newRow("through a link") << QStringLiteral("link.faq") << true;
+    QTest::newRow("another file") << QStringLiteral("chem.faq") << false;
+    QTest::newRow("same name in another folder") << QStringLiteral("%1sub/bio.faq") << false;
+    QTest::newRow("a file not here") << QStringLiteral("gone.faq") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestEditorLessons::serverNamesOfASavedFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, names);
+    name.replace(QStringLiteral("%1"), m_folder);
+    QVERIFY(QDir().mkpath(m_folder + QStringLiteral("sub")));
+    for (const QString &file : {QStringLiteral("bio.faq"), QStringLiteral("chem.faq"),
+                                QStringLiteral("sub/bio.faq")})
+        WriteBytes(m_folder + file, "1\r\n");
+    QFile::remove(m_folder + QStringLiteral("link.faq"));
+    QVERIFY(QFile::link(m_folder + QStringLiteral("bio.faq"), m_folder + QStringLiteral("link.faq")));
+
+    const QStringList held{QStringLiteral("other.faq"), name};
+    QCOMPARE(ServerNamesOf(m_folder + QStringLiteral("bio.faq"), held, m_folder),
+             names ? QStringList{name} : QStringList{});
+}
