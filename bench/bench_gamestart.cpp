@@ -116,6 +116,7 @@ int main(int argc, char *argv[])
         double drawMs = 0;
         double answerMs = 0;
         QElapsedTimer timer;
+        QVector<AnswerRecord> answers;
         for (int level = 1; level <= Levels; ++level) {
             QThread::msleep(AnswerPauseMs);
             timer.start();
@@ -123,11 +124,15 @@ int main(int argc, char *argv[])
             drawMs += double(timer.nsecsElapsed()) / 1e6;
             timer.start();
             const QString question = NextField(rest);
-            store.recordAnswer(MakeAnswerRecord(QStringLiteral("ИНФ-1"), QStringLiteral("ПЕТРОВ П.П."),
-                                                path, question, NextField(rest), level,
-                                                AnswerChoice::Right, NoLifeline, 12));
+            answers.append(MakeAnswerRecord(QStringLiteral("ИНФ-1"), QStringLiteral("ПЕТРОВ П.П."),
+                                            path, question, NextField(rest), level,
+                                            AnswerChoice::Right, NoLifeline, 12));
             answerMs += double(timer.nsecsElapsed()) / 1e6;
         }
+        // At the game's end, as the game does: its answers in one write, the cursors in another.
+        timer.start();
+        store.recordAnswers(answers);
+        answerMs += double(timer.nsecsElapsed()) / 1e6;
         timer.start();
         cursors.save();
         drawMs += double(timer.nsecsElapsed()) / 1e6;

@@ -327,12 +327,17 @@ std::optional<AnswerRecord> ParseAnswerLine(const QByteArray &line, QString *why
 
 void AppendAnswer(const AnswerRecord &record, const QString &folder)
 {
-    AppendToFile(AnswerLogPath(folder), AnswerLine(record) + "\r\n", Flush::Later);
+    AppendToFile(AnswerLogPath(folder), AnswerLine(record) + "\r\n");
 }
 
-bool FlushAnswerLog(const QString &folder)
+void AppendAnswers(const QVector<AnswerRecord> &records, const QString &folder)
 {
-    return FlushFileToDisk(AnswerLogPath(folder));
+    if (records.isEmpty())
+        return;
+    QByteArray lines;
+    for (const AnswerRecord &record : records)
+        lines += AnswerLine(record) + "\r\n";
+    AppendToFile(AnswerLogPath(folder), lines);
 }
 
 AnswerRecord MakeAnswerRecord(const QString &lesson, const QString &studentName,

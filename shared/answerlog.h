@@ -72,16 +72,16 @@ QByteArray AnswerLine(const AnswerRecord &record);
 std::optional<AnswerRecord> ParseAnswerLine(const QByteArray &line, QString *why = nullptr);
 
 // Appends the record's line to the folder's log under the log's lock (the same lock rules as every
-// write of the data folder), with one write; the file is never read or rewritten whole, so an
-// answer costs the same in a log of any length. A last line torn by a crash is ended first, so
-// that it stays a line of its own and this one reads back. The line survives the program's crash
-// at once; it reaches the disk with FlushAnswerLog, which the folder's store calls before it
-// writes a grade, so a grade's answers are on disk before the grade (a disk flush per answer would
-// cost a seat's game fifteen of them). Throws QnError("Unable to write to <full path>") when the
-// lock cannot be taken or the line cannot be written.
+// write of the data folder), with one write, flushed to disk before it returns; the file is never
+// read or rewritten whole, so an answer costs the same in a log of any length. A last line torn by
+// a crash is ended first, so that it stays a line of its own and this one reads back. Throws
+// QnError("Unable to write to <full path>") when the lock cannot be taken or the line cannot be
+// written and flushed.
 void AppendAnswer(const AnswerRecord &record, const QString &folder = DataFolder());
-// Flushes the folder's answer log to disk; true when it is there, or there is no log.
-bool FlushAnswerLog(const QString &folder = DataFolder());
+// The records' lines appended as above in one write under one lock and one flush to disk (a
+// game's answers together cost the seat about what one answer does). Nothing is written when a
+// record cannot be written so that it reads back.
+void AppendAnswers(const QVector<AnswerRecord> &records, const QString &folder = DataFolder());
 
 // The record of one question as the game knows it: the lesson as typed (stored upper-cased), the
 // student's name as typed (only its register key is stored), the base's path (only its file name

@@ -195,7 +195,7 @@ void ReplaceFile(const QString &path, const QByteArray &bytes)
     RewriteFile(path, [&bytes](const QByteArray &, bool) { return std::optional<QByteArray>(bytes); });
 }
 
-void AppendToFile(const QString &path, const QByteArray &bytes, Flush flush)
+void AppendToFile(const QString &path, const QByteArray &bytes)
 {
     const HeldLock lock(path);
     QFile file(path);
@@ -214,19 +214,11 @@ void AppendToFile(const QString &path, const QByteArray &bytes, Flush flush)
             out = "\r\n";
     }
     out += bytes;
-    if (file.write(out) != out.size() || (flush == Flush::ToDisk && !FlushToDisk(file)))
+    if (file.write(out) != out.size() || !FlushToDisk(file))
         ThrowUnableToWrite(path);
     file.close();
     if (!existed)
         FlushFolder(path);
-}
-
-bool FlushFileToDisk(const QString &path)
-{
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    return file.open(QIODevice::ReadOnly) && FlushToDisk(file);
 }
 
 bool ParseDecimal(const QString &text, int &value)

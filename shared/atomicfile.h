@@ -25,20 +25,13 @@ void RewriteFile(const QString &path,
 // Replaces the file with `bytes` under the lock, as above.
 void ReplaceFile(const QString &path, const QByteArray &bytes);
 
-// When an appended write reaches the disk: before the append returns, or when the system writes it
-// back (it survives the program's crash then, not the machine's: see FlushFileToDisk).
-enum class Flush { ToDisk, Later };
-
 // Under the same lock: appends `bytes` to the file (created when missing) with one write and
-// flushes it to disk before the lock is released (with Flush::Later it leaves that to the system
-// or a later FlushFileToDisk); nothing before the end is read but the last
+// flushes it to disk before the lock is released; nothing before the end is read but the last
 // byte, so the cost does not grow with the file. When the file is not empty and its last byte is
 // no LF (a line torn by a crash), CR LF goes first, so that the torn line stays apart. Throws
 // QnError("Unable to write to <full path>") when the lock cannot be taken or the bytes cannot be
 // written and flushed whole.
-void AppendToFile(const QString &path, const QByteArray &bytes, Flush flush = Flush::ToDisk);
-// Flushes what was written to the file to disk. True when it is on disk or the file is missing.
-bool FlushFileToDisk(const QString &path);
+void AppendToFile(const QString &path, const QByteArray &bytes);
 
 // A decimal whole number: optional sign and digits only, within the range of int.
 bool ParseDecimal(const QString &text, int &value);

@@ -93,6 +93,13 @@ public:
     // grade does not depend on it. A server that does not answer keeps it on the seat, to be sent
     // with the queued results.
     virtual void recordAnswer(const AnswerRecord &answer) = 0;
+    // Records a game's answers, in order; by default one by one. The folder writes them in one
+    // append. Throws QnError as recordAnswer; answers recorded before the failing one stay.
+    virtual void recordAnswers(const QVector<AnswerRecord> &answers)
+    {
+        for (const AnswerRecord &answer : answers)
+            recordAnswer(answer);
+    }
     // The lesson's answers in the order they were recorded, with the lines that could not be read.
     virtual AnswerLog lessonAnswers(const QString &lesson) = 0;
 };

@@ -98,10 +98,6 @@ RecordOutcome FolderStore::recordResult(const QString &lesson, const QString &na
 {
     if (hasPlayed(lesson, name))
         return RecordOutcome::AlreadyPlayed;
-    // The game's answers reach the disk before its grade. A log that cannot be flushed does not
-    // hold the grade back: the answers are statistics, the grade is the student's.
-    if (!FlushAnswerLog(folder_))
-        qWarning("Unable to flush %s", qUtf8Printable(DisplayPath(AnswerLogPath(folder_))));
     WriteResult(lesson, name, count, grade, folder_);
     return RecordOutcome::Stored;
 }
@@ -136,6 +132,11 @@ int FolderStore::bringBack(const QString &)
 void FolderStore::recordAnswer(const AnswerRecord &answer)
 {
     AppendAnswer(answer, folder_);
+}
+
+void FolderStore::recordAnswers(const QVector<AnswerRecord> &answers)
+{
+    AppendAnswers(answers, folder_);
 }
 
 AnswerLog FolderStore::lessonAnswers(const QString &lesson)

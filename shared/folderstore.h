@@ -38,8 +38,7 @@ public:
 
     bool hasPlayed(const QString &lesson, const QString &name) override;
     // Checks and then writes, as the seats have always done: two seats that record the same name
-    // at the very same moment may both store it, the later record replacing the earlier. The
-    // answer log goes to disk first, so that a grade's answers are there before the grade.
+    // at the very same moment may both store it, the later record replacing the earlier.
     RecordOutcome recordResult(const QString &lesson, const QString &name, int count,
                                const QString &grade) override;
     // Throws "Cannot open file %s" when the folder has no register at all.
@@ -53,6 +52,8 @@ public:
 
     // Appends to the answer log "vorbal.ans" (AppendAnswer).
     void recordAnswer(const AnswerRecord &answer) override;
+    // All in one append to the log (AppendAnswers): all of them or none.
+    void recordAnswers(const QVector<AnswerRecord> &answers) override;
     // The lesson's lines of the answer log (ReadAnswerLog); a missing log is an empty one.
     AnswerLog lessonAnswers(const QString &lesson) override;
 

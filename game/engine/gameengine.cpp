@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -105,6 +106,7 @@ GameEngine::GameEngine(GameDisplay &display, ClassStore &store, const QString &a
 
 GameEngine::~GameEngine()
 {
+    writeAnswers();
     try {
         cursors_.save();
     } catch (const QnError &error) {
@@ -513,6 +515,8 @@ void GameEngine::endGame(bool finished)
     display_.showHostPicture(HostPicture::Ways, QString());
     enableGame(false);
     display_.repaintNow();
+    // A grade's answers are stored before the grade.
+    writeAnswers();
     // The rotations and the cursors the game moved, in one write.
     cursors_.save({{kAnswerRotation, state_.answerRotation},
                    {kSoundRotation, state_.soundRotation}});
@@ -674,16 +678,22 @@ void GameEngine::recordAnswer(AnswerChoice choice)
 {
     const qint64 ms = clock_() - questionShownAt_;
     const int seconds = int(std::clamp<qint64>(ms / 1000, 0, 86400));
+    gameAnswers_.append(MakeAnswerRecord(state_.lessonCode, state_.examineeName,
+                                         state_.questionFile, state_.question, state_.answers[0],
+                                         state_.level, choice, questionLifelines_, seconds));
+}
+
+void GameEngine::writeAnswers()
+{
+    if (gameAnswers_.isEmpty())
+        return;
+    const QVector<AnswerRecord> answers = std::exchange(gameAnswers_, {});
     try {
-        store_.recordAnswer(MakeAnswerRecord(state_.lessonCode, state_.examineeName,
-                                             state_.questionFile, state_.question,
-                                             state_.answers[0], state_.level, choice,
-                                             questionLifelines_, seconds));
+        store_.recordAnswers(answers);
     } catch (const QnError &error) {
-        // The grade does not depend on it: the game plays on.
-        qWarning().noquote() << "vorbal: an answer was not recorded:" << error.message();
-        if (answerRecordFailure_.isEmpty())
-            answerRecordFailure_ = error.message();
+        // The grade does not depend on them.
+        qWarning().noquote() << "vorbal: the game's answers were not recorded:" << error.message();
+        answerRecordFailure_ = error.message();
     }
 }
 

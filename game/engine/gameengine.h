@@ -69,12 +69,15 @@ public:
     void pressKey(QChar key);
     // "Стоп, хватит и этого!" (F6, and its tool button).
     void stopAndKeep();
-    // Each question a student answers or stops at is recorded through ClassStore::recordAnswer:
-    // the choice by the answer's place in the question file, the lifelines used on it and the
-    // whole seconds since it was shown. A question left by a new game or by closing the program
-    // is not recorded (no grade is either). An answer that cannot be recorded changes nothing in
-    // the game: its message goes to the program's log (qWarning), and the first of a game is shown
-    // once, after the grade is recorded.
+    // Each question a student answers or stops at is recorded: the choice by the answer's place
+    // in the question file, the lifelines used on it and the whole seconds since it was shown.
+    // The game keeps its answers and hands them to the store together (ClassStore::recordAnswers)
+    // when it ends, before its grade is recorded, or when it is left by a new game or by closing
+    // the program: one write to the folder's log a game instead of fifteen, each of which takes
+    // the log's lock and flushes to disk. A question left by a new game or by closing the program
+    // is not recorded (no grade is either). Answers that cannot be recorded change nothing in the
+    // game: the message goes to the program's log (qWarning), and is shown once, after the grade
+    // is recorded.
     // "50 х 50" (F5, and its tool button).
     void takeFiftyFifty();
     // "Помощь аудитории" (F3, and its tool button).
@@ -128,6 +131,8 @@ private:
     std::optional<QString> prompt(const QString &caption, const QString &label);
     QString hostPictureFile(const QString &name) const;
     void recordAnswer(AnswerChoice choice);
+    // Hands the game's answers kept so far to the store.
+    void writeAnswers();
 
     GameDisplay &display_;
     ClassStore &store_;
@@ -149,5 +154,6 @@ private:
     bool ticking_ = false; // inside tick()
     qint64 questionShownAt_ = 0;  // clock_ when the question on screen was shown
     unsigned questionLifelines_ = NoLifeline; // Lifeline flags used on it
-    QString answerRecordFailure_; // the first answer of this game that could not be recorded
+    QVector<AnswerRecord> gameAnswers_; // this game's answers, not yet handed to the store
+    QString answerRecordFailure_; // why this game's answers could not be recorded
 };

@@ -74,7 +74,7 @@ int ButtonShowing(const GameEngine &engine, const QString &answer)
 void TestGameAnswers::gameLeavesOneLinePerQuestion_data()
 {
     // Steps: R the right answer, W2..W4 the file's 2nd..4th answer, S stop, F fifty-fifty,
-    // A the audience poll, P phone a friend, N a new game started and cancelled. Before each
+    // A the audience poll, P phone a friend, N a new game started and cancelled, X the program closed. Before each
     // answer or stop the clock moves on by the level's number of seconds and a half.
     // Expected: level|choice|lifelines|seconds per line.
     QTest::addColumn<QStringList>("steps");
@@ -93,6 +93,8 @@ void TestGameAnswers::gameLeavesOneLinePerQuestion_data()
                                                             << QStringList{"1|B|-|3"};
     QTest::newRow("a question left by a new game is not recorded")
         << QStringList{"R", "N"} << QStringList{"1|A|-|1"};
+    QTest::newRow("closing the program keeps the answers given")
+        << QStringList{"R", "R", "X"} << QStringList{"1|A|-|1", "2|A|-|2"};
     // The host turns the twelfth click away: level 12 is still one line.
     QStringList whole, wholeLines;
     for (int level = 1; level <= 15; ++level) {
@@ -114,7 +116,7 @@ void TestGameAnswers::gameLeavesOneLinePerQuestion()
     QVERIFY(game.start(Student));
     int remarks = 0;
     for (const QString &step : steps) {
-        const int level = game.state().level;
+        const int level = game.engine ? game.state().level : 0;
         if (step == QLatin1String("F")) {
             game.engine->takeFiftyFifty();
         } else if (step == QLatin1String("A")) {
@@ -123,6 +125,9 @@ void TestGameAnswers::gameLeavesOneLinePerQuestion()
             game.engine->phoneAFriend();
         } else if (step == QLatin1String("N")) {
             game.engine->newGame(); // no name typed: the start is cancelled
+        } else if (step == QLatin1String("X")) {
+            game.engine.reset(); // the program closes
+            break;
         } else {
             now += level * 1000 + 500;
             if (step == QLatin1String("R")) {
@@ -178,6 +183,8 @@ void TestGameAnswers::letterNamesTheAnswerInTheFileNotTheButton()
         *game.engine, answer == 1 ? QStringLiteral("Верно 1-1") : QStringLiteral("Мимо 1-1-%1").arg(answer));
     QVERIFY(button != 0);
     game.engine->answer(button);
+    QCOMPARE(ReadAnswerLog(QString(), game.folder).answers.size(), answer == 1 ? 0 : 1);
+    game.engine->newGame(); // a right answer plays on: its answer is written when the game is left
 
     const AnswerLog log = ReadAnswerLog(QString(), game.folder);
     QCOMPARE(log.answers.size(), 1);
@@ -191,10 +198,9 @@ void TestGameAnswers::unrecordedAnswersLeaveTheGameAndGradeAlone()
     // A folder in place of the log makes every answer fail to be written.
     QVERIFY(QDir(game.folder).mkdir(AnswerLogFileName()));
     QVERIFY(game.start(Student));
-    // One log line per answer: four right ones and the stop.
-    for (int answer = 0; answer < 5; ++answer)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                               "an answer was not recorded: Unable to write to .*vorbal.ans")));
+    // The game's five answers (four right ones and the stop) go to the log in one write.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "the game's answers were not recorded: Unable to write to .*vorbal.ans")));
     game.reach(5);
     game.display.calls.clear();
     game.engine->stopAndKeep();
