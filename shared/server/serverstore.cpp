@@ -673,26 +673,20 @@ int ServerStore::sendQueued()
         explicit Sending(bool &f) : flag(f) { flag = true; }
         ~Sending() { flag = false; }
     } sending(sendingQueue_);
+    // Refused: the server will never take it, so it leaves the queue. Already played or already
+    // recorded: it got there before (its acknowledgement was lost), or the name played elsewhere
+    // meanwhile; either way the server keeps one.
+    const auto delivery = [](const auto &sendIt) {
+        try {
+            return sendIt() == Sent::Unreachable ? ResultQueue::Delivery::Unreachable
+                                                 : ResultQueue::Delivery::Delivered;
+        } catch (const QnError &) {
+            return ResultQueue::Delivery::Refused;
+        }
+    };
     return queue_.drain(
-        [this](const QueuedResult &result) {
-            try {
-                // Already played: the result got there before (its answer was lost), or the name
-                // played elsewhere meanwhile; either way the server keeps one result.
-                return send(result) == Sent::Unreachable ? ResultQueue::Delivery::Unreachable
-                                                         : ResultQueue::Delivery::Delivered;
-            } catch (const QnError &) {
-                return ResultQueue::Delivery::Refused;
-            }
-        },
-        [this](const QueuedAnswer &answer) {
-            try {
-                // An answer sent before is stored once: the server knows its id.
-                return sendAnswer(answer) == Sent::Unreachable ? ResultQueue::Delivery::Unreachable
-                                                               : ResultQueue::Delivery::Delivered;
-            } catch (const QnError &) {
-                return ResultQueue::Delivery::Refused;
-            }
-        });
+        [&](const QueuedResult &result) { return delivery([&] { return send(result); }); },
+        [&](const QueuedAnswer &answer) { return delivery([&] { return sendAnswer(answer); }); });
 }
 
 int ServerStore::queuedCount() const
