@@ -15,6 +15,19 @@ ServerStoreFactory &RegisteredFactory()
 
 } // namespace
 
+void ClassStore::openLesson(const QString &code, int minutes)
+{
+    Q_UNUSED(minutes);
+    throw QnError(QStringLiteral("Занятие \"%1\" открыто всегда: папка данных %2 не хранит, когда "
+                                 "занятия открыты. Открывать и закрывать занятия можно на сервере школы.")
+                      .arg(code, where()));
+}
+
+void ClassStore::closeLesson(const QString &code)
+{
+    openLesson(code, 0);
+}
+
 void SetServerStoreFactory(ServerStoreFactory factory)
 {
     RegisteredFactory() = std::move(factory);

@@ -17,8 +17,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <QDateTime>
+
 #include <functional>
 #include <memory>
+
+class GameJudge;
 
 // What became of a result handed to recordResult.
 enum class RecordOutcome {
@@ -102,6 +106,59 @@ public:
     }
     // The lesson's answers in the order they were recorded, with the lines that could not be read.
     virtual AnswerLog lessonAnswers(const QString &lesson) = 0;
+
+    // --- games judged by the store
+    // The judge of the games played from this store, or nullptr when the seat judges them itself
+    // from the question file (the folder: the game's engine makes its own judge then).
+    virtual std::unique_ptr<GameJudge> gameJudge() { return nullptr; }
+
+    // --- lessons opened and closed for play (a store that keeps no such times: the folder,
+    // where every lesson is always open)
+    virtual bool keepsLessonOpenings() const { return false; }
+    // Whether the lesson may be played now, by the store's clock.
+    virtual LessonOpening lessonOpening(const QString &code) { Q_UNUSED(code); return {}; }
+    // Opens the lesson now, for `minutes` (0: until it is closed). Throws QnError when the store
+    // keeps no openings.
+    virtual void openLesson(const QString &code, int minutes);
+    // Closes the lesson now: its unfinished games end as if stopped, with the grade of the level
+    // reached. Throws QnError when the store keeps no openings.
+    virtual void closeLesson(const QString &code);
+
+    // --- the class, live
+    // The lesson's games, finished and unfinished, in the order they started (a store that judges
+    // games; empty for the folder).
+    virtual QVector<LiveGame> lessonGames(const QString &lesson) { Q_UNUSED(lesson); return {}; }
+    // Calls `changed(lesson)` (the lesson code upper-cased; empty: any lesson may have changed)
+    // from the caller's thread's event loop whenever a lesson's games or results change, until the
+    // store is destroyed; a new call replaces the watcher. The server tells it through its
+    // notifications, the folder when its results register changes on disk. Returns false when
+    // changes cannot be watched (the caller refreshes by hand then).
+    virtual bool watchResults(std::function<void(const QString &lesson)> changed)
+    {
+        Q_UNUSED(changed);
+        return false;
+    }
+};
+
+// When a lesson may be played. A lesson for which nothing was set is open with no end.
+struct LessonOpening
+{
+    bool open = true;
+    QDateTime until; // when it closes by itself; invalid: open until it is closed (or closed)
+};
+
+// One game of a lesson as the teacher watches it.
+struct LiveGame
+{
+    QString name;           // as the student typed it
+    QString seatHost;       // the seat's host name, as the seat gives it
+    QString seatAddress;    // the address the server saw the seat at; empty when unknown
+    int level = 0;          // the question on screen now, 1..15; 16 after the fifteenth
+    unsigned lifelines = 0; // Lifeline flags spent in the game
+    QDateTime startedAt;
+    QDateTime lastAnswerAt; // invalid before the first answer
+    bool finished = false;
+    QString grade;          // the grade once finished, else empty
 };
 
 // How the server's kind is made. The server kind lives in a library of its own (it needs Qt SQL
