@@ -78,9 +78,9 @@ void TestRaschFit::fitRanksDifficultiesBetterThanRawShares_data()
 }
 
 // Five classes of each size. With 300 students every class's fit reaches 0.9 and the fit beats the
-// raw share on average; the smaller classes are measured for the README's table only. Prints the
-// table's row: the mean correlations over the classes with at least three questions rated (a rank
-// correlation of fewer says nothing), and the mean number of questions rated.
+// raw share on average; the smaller classes are measured for the teacher's guide's table only.
+// Prints the table's row: the mean correlations over the classes with at least three questions
+// rated (a rank correlation of fewer says nothing), and the mean number of questions rated.
 void TestRaschFit::fitRanksDifficultiesBetterThanRawShares()
 {
     QFETCH(int, students);

@@ -1,15 +1,18 @@
 // One seat of a school in its own process: records results on the server through ServerStore,
 // then sends what it had to queue until nothing is left.
-//   serverseat CONNECTION LESSON QUEUEFILE SEAT COUNT [NAME]
+//   serverseat [--hold FILE] CONNECTION LESSON QUEUEFILE SEAT COUNT [NAME]
 // Records COUNT results under the names "<SEAT> <i>", or COUNT times the one NAME. Prints one line
 // per result ("stored", "already", "queued") and ends with 0 once the queue is empty, 1 on an
-// error, 2 when the queue did not empty within a minute.
+// error, 2 when the queue did not empty within a minute. With --hold, the seat prints "held" after
+// its first result and goes on only once FILE exists (ending with 3 when it does not come within
+// two minutes), so that a test can stop the server while the seats are in the middle of their run.
 
 #include "qnerror.h"
 #include "serverstore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
 
@@ -18,7 +21,12 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    QString holdFile;
+    if (args.size() > 2 && args[1] == QLatin1String("--hold")) {
+        holdFile = args[2];
+        args.remove(1, 2);
+    }
     if (args.size() < 6)
         return 1;
     QTextStream out(stdout);
@@ -38,6 +46,17 @@ int main(int argc, char **argv)
             case RecordOutcome::Queued: out << "queued\n"; break;
             }
             out.flush();
+            if (i == 0 && !holdFile.isEmpty()) {
+                out << "held\n";
+                out.flush();
+                QElapsedTimer held;
+                held.start();
+                while (!QFileInfo::exists(holdFile)) {
+                    if (held.elapsed() > 120000)
+                        return 3;
+                    QThread::msleep(20);
+                }
+            }
         }
         QElapsedTimer waited;
         waited.start();

@@ -54,13 +54,19 @@ class ServerLoadTest : public QObject
 
     QString owner(const QString &sql) { return server_->psql(server_->ownerConnection(), sql); }
 
-    void startSeats(int seats, const QString &lesson, int results, const QString &oneName = {})
+    // Starts the seats; with a hold file, every other seat (the even ones) holds after its first
+    // result until that file exists (serverseat --hold).
+    void startSeats(int seats, const QString &lesson, int results, const QString &oneName = {},
+                    const QString &holdFile = {})
     {
         seats_.clear();
         seatNames_.clear();
         for (int i = 0; i < seats; ++i) {
             auto p = std::make_unique<QProcess>();
-            QStringList args{server_->seatConnection(), lesson,
+            QStringList args;
+            if (!holdFile.isEmpty() && i % 2 == 0)
+                args << QStringLiteral("--hold") << holdFile;
+            args << QStringList{server_->seatConnection(), lesson,
                              queues_.filePath(QStringLiteral("%1-%2.queue").arg(lesson).arg(i)),
                              QStringLiteral("Место-%1").arg(i), QString::number(results)};
             if (!oneName.isEmpty())
@@ -118,6 +124,27 @@ class ServerLoadTest : public QObject
         return lines;
     }
 
+    // Waits (under the seats' deadline) until each of `seats` has printed `line`; returns the
+    // names of those that have not, each with what it printed on its errors.
+    QStringList waitForLine(const QList<int> &seats, const QString &line)
+    {
+        QStringList missing;
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            missing.clear();
+            for (int i : seats) {
+                if (!Text(seatOutput(i)).split(QLatin1Char('\n')).contains(line))
+                    missing << QStringLiteral("%1 (%2)").arg(seatNames_[i],
+                                                              Text(seatErrors(i)).trimmed());
+            }
+            if (missing.isEmpty())
+                break;
+            QThread::msleep(50);
+        } while (waited.elapsed() < SeatsDeadlineMs);
+        return missing;
+    }
+
     // How many results the lesson has, and how many distinct names among them.
     QString stored(const QString &lesson)
     {
@@ -158,21 +185,33 @@ private slots:
         QCOMPARE(stored(QStringLiteral("ОДНО-ИМЯ")), QStringLiteral("1 1"));
     }
 
+    // Half the seats hold after their first result while the others run on; the server stops
+    // while they are held, and they are let go before it starts again, so each of them meets the
+    // stopped server however fast or slow the machine is. The server starts again only once each
+    // held seat has queued a result: nothing depends on who is quicker.
     void serverStoppedMidRun()
     {
-        startSeats(60, QStringLiteral("останов"), 50);
-        QElapsedTimer waited;
-        waited.start();
-        while (owner(QStringLiteral("SELECT count(*) FROM kvizor.results WHERE lesson = 'ОСТАНОВ'")).toInt() < 300
-               && waited.elapsed() < 120000)
-            QThread::msleep(100);
+        const QString holdFile = queues_.filePath(QStringLiteral("останов.go"));
+        startSeats(60, QStringLiteral("останов"), 50, {}, holdFile);
+        QList<int> held;
+        for (int i = 0; i < 60; i += 2)
+            held << i;
+        const QStringList notHeld = waitForLine(held, QStringLiteral("held"));
+        QVERIFY2(notHeld.isEmpty(), qPrintable(QStringLiteral("seats that never held: ")
+                                               + notHeld.join(QStringLiteral(", "))));
         server_->stop();
-        QThread::msleep(1500);
+        QFile go(holdFile);
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        const QStringList notQueued = waitForLine(held, QStringLiteral("queued"));
         server_->start();
+        QVERIFY2(notQueued.isEmpty(),
+                 qPrintable(QStringLiteral("held seats that did not feel the server's stop: ")
+                            + notQueued.join(QStringLiteral(", "))));
         const SeatRun run = waitForSeats();
         QVERIFY2(run.hung.isEmpty(), qPrintable(run.hung));
         QVERIFY2(run.failed == 0, qPrintable(run.errors));
-        QVERIFY2(run.queued > 0, "the server's stop was not felt by any seat");
+        QVERIFY2(run.queued >= held.size(), "the server's stop was not felt by every held seat");
         QCOMPARE(run.stored + run.queued, 3000);
         QCOMPARE(run.already, 0);
         QCOMPARE(stored(QStringLiteral("ОСТАНОВ")), QStringLiteral("3000 3000"));
