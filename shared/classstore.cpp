@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "datafolder.h"
 #include "folderstore.h"
+#include "gamejudge.h"
 #include "qnerror.h"
 
 namespace {
@@ -14,6 +15,11 @@ ServerStoreFactory &RegisteredFactory()
 }
 
 } // namespace
+
+std::unique_ptr<GameJudge> ClassStore::gameJudge()
+{
+    return nullptr;
+}
 
 void ClassStore::openLesson(const QString &code, int minutes)
 {

@@ -31,6 +31,27 @@ enum class RecordOutcome {
     Queued,        // the server did not answer: kept on this seat, sent as soon as it answers
 };
 
+// When a lesson may be played. A lesson for which nothing was set is open with no end.
+struct LessonOpening
+{
+    bool open = true;
+    QDateTime until; // when it closes by itself; invalid: open until it is closed (or closed)
+};
+
+// One game of a lesson as the teacher watches it.
+struct LiveGame
+{
+    QString name;           // as the student typed it
+    QString seatHost;       // the seat's host name, as the seat gives it
+    QString seatAddress;    // the address the server saw the seat at; empty when unknown
+    int level = 0;          // the question on screen now, 1..15; 16 after the fifteenth
+    unsigned lifelines = 0; // Lifeline flags spent in the game
+    QDateTime startedAt;
+    QDateTime lastAnswerAt; // invalid before the first answer
+    bool finished = false;
+    QString grade;          // the grade once finished, else empty
+};
+
 class ClassStore
 {
 public:
@@ -110,7 +131,7 @@ public:
     // --- games judged by the store
     // The judge of the games played from this store, or nullptr when the seat judges them itself
     // from the question file (the folder: the game's engine makes its own judge then).
-    virtual std::unique_ptr<GameJudge> gameJudge() { return nullptr; }
+    virtual std::unique_ptr<GameJudge> gameJudge();
 
     // --- lessons opened and closed for play (a store that keeps no such times: the folder,
     // where every lesson is always open)
@@ -138,27 +159,6 @@ public:
         Q_UNUSED(changed);
         return false;
     }
-};
-
-// When a lesson may be played. A lesson for which nothing was set is open with no end.
-struct LessonOpening
-{
-    bool open = true;
-    QDateTime until; // when it closes by itself; invalid: open until it is closed (or closed)
-};
-
-// One game of a lesson as the teacher watches it.
-struct LiveGame
-{
-    QString name;           // as the student typed it
-    QString seatHost;       // the seat's host name, as the seat gives it
-    QString seatAddress;    // the address the server saw the seat at; empty when unknown
-    int level = 0;          // the question on screen now, 1..15; 16 after the fifteenth
-    unsigned lifelines = 0; // Lifeline flags spent in the game
-    QDateTime startedAt;
-    QDateTime lastAnswerAt; // invalid before the first answer
-    bool finished = false;
-    QString grade;          // the grade once finished, else empty
 };
 
 // How the server's kind is made. The server kind lives in a library of its own (it needs Qt SQL
