@@ -8,8 +8,67 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+
+// Watches the results register for FolderStore::watchResults.
+class RegisterWatch
+{
+public:
+    RegisterWatch(const QString &file, std::function<void(const QString &)> changed)
+        : file_(file), changed_(std::move(changed)), seen_(signature())
+    {
+        settle_.setSingleShot(true);
+        settle_.setInterval(FolderStore::RegisterSettleMs);
+        QObject::connect(&settle_, &QTimer::timeout, [this] { settled(); });
+        const auto wake = [this] { settle_.start(); };
+        QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, wake);
+        QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, wake);
+        watcher_.addPath(QFileInfo(file_).absolutePath());
+        follow();
+    }
+
+private:
+    // What tells one state of the register from another: a rename over it changes the change
+    // time even when the size and the modification time happen to match.
+    QString signature() const
+    {
+        const QFileInfo info(file_);
+        if (!info.exists())
+            return QString();
+        return QStringLiteral("%1 %2 %3")
+            .arg(info.size())
+            .arg(info.lastModified().toMSecsSinceEpoch())
+            .arg(info.metadataChangeTime().toMSecsSinceEpoch());
+    }
+    // The file is watched again once it is (back) in place: a rename over it ends its watch.
+    void follow()
+    {
+        if (!watcher_.files().contains(file_) && QFileInfo::exists(file_))
+            watcher_.addPath(file_);
+    }
+    void settled()
+    {
+        follow();
+        const QString now = signature();
+        if (now == seen_)
+            return;
+        seen_ = now;
+        // The call may replace this watch: nothing of it is touched after.
+        const auto call = changed_;
+        call(QString());
+    }
+
+    QString file_;
+    std::function<void(const QString &)> changed_;
+    QString seen_;
+    QFileSystemWatcher watcher_;
+    QTimer settle_;
+};
 
 FolderStore::FolderStore(const QString &folder) : folder_(WithSeparator(folder)) {}
+
+FolderStore::~FolderStore() = default;
 
 QString FolderStore::where() const
 {
@@ -142,4 +201,12 @@ void FolderStore::recordAnswers(const QVector<AnswerRecord> &answers)
 AnswerLog FolderStore::lessonAnswers(const QString &lesson)
 {
     return ReadAnswerLog(lesson, folder_);
+}
+
+bool FolderStore::watchResults(std::function<void(const QString &lesson)> changed)
+{
+    watch_.reset();
+    if (changed)
+        watch_ = std::make_unique<RegisterWatch>(registerFile(), std::move(changed));
+    return true;
 }

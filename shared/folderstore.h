@@ -6,11 +6,16 @@
 
 #include "classstore.h"
 
+#include <memory>
+
+class RegisterWatch;
+
 class FolderStore : public ClassStore
 {
 public:
     // `folder` is the data folder, with or without a trailing separator.
     explicit FolderStore(const QString &folder);
+    ~FolderStore() override;
 
     QString where() const override;
     bool isServer() const override { return false; }
@@ -57,6 +62,15 @@ public:
     // The lesson's lines of the answer log (ReadAnswerLog); a missing log is an empty one.
     AnswerLog lessonAnswers(const QString &lesson) override;
 
+    // Calls `changed("")` when the results register is written, removed or made, by any
+    // program: the register file and the folder are watched (a write replaces the file by a
+    // rename, and a folder where nobody played yet has none), and a burst of changes within
+    // RegisterSettleMs brings one call, once the register's size or times differ from those of
+    // the last call. An empty `changed` stops watching.
+    bool watchResults(std::function<void(const QString &lesson)> changed) override;
+    static constexpr int RegisterSettleMs = 150;
+
 private:
     QString folder_; // with a trailing separator
+    std::unique_ptr<RegisterWatch> watch_;
 };

@@ -4,6 +4,7 @@
 #include "cp1251.h"
 #include "datafolder.h"
 #include "difficultychart.h"
+#include "lessonopeningpanel.h"
 #include "pageparts.h"
 #include "toolbars.h"
 #include "messageboxes.h"
@@ -14,6 +15,9 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QPointer>
+#include <QScrollBar>
 #include <QLabel>
 #include <QInputDialog>
 #include <QPrintDialog>
@@ -146,6 +150,21 @@ void AppendStatistics(QTextDocument *document, const LessonStatistics &statistic
     document->addResource(QTextDocument::ImageResource, name, chart);
     InsertPicture(cursor, name, chart.size());
 }
+
+// The games' rows as the live table paints them: a game to look at on a light orange ground.
+class MarkedRows : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
+            if (QIdentityProxyModel::data(index, LiveGamesModel::MarksRole).toUInt() != NoLiveMark)
+                return role == Qt::BackgroundRole ? QColor(255, 214, 153) : QColor(0, 0, 0);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 QString ExportFolder()
 {
@@ -315,12 +334,146 @@ GradeSheetPage::GradeSheetPage(ClassStore &store, const QString &folder, QWidget
     m_tabs->setDocumentMode(true);
     m_tabs->addTab(m_split, QStringLiteral("Ведомость"));
     m_tabs->addTab(stats, QStringLiteral("Вопросы занятия"));
+    if (m_store.isServer())
+        m_tabs->addTab(makeLivePage(), QStringLiteral("Игры занятия"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
+    if (m_store.keepsLessonOpenings()) {
+        // The lesson followed, else the one typed at the prompt.
+        m_opening = new LessonOpeningPanel(
+            m_store,
+            [this]() -> std::optional<QString> {
+                if (!m_watched.isEmpty())
+                    return m_watched;
+                const QString code = promptCode();
+                return code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+            },
+            LessonOpeningPanel::StatePlace::Beside, this);
+        m_opening->errorHook = [this](const QString &text) { ShowPageError(errorHook, text, this); };
+        m_opening->askYesNoHook = [this](const QString &text) { return ask(text); };
+        connect(m_opening, &LessonOpeningPanel::lessonChanged, this, [this](const QString &code) {
+            watch(code);
+            resultsChanged(code);
+        });
+        layout->addWidget(m_opening);
+    }
     layout->addWidget(m_tabs, 1);
+
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(100);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        refreshSheet();
+        refreshLive();
+        if (m_opening)
+            m_opening->refresh();
+    });
+}
+
+QWidget *GradeSheetPage::makeLivePage()
+{
+    auto *live = new QWidget(this);
+    live->setObjectName(QStringLiteral("livePage"));
+    // The counts are read from the label's own text, so a screen reader hears each change.
+    m_liveCounts = new QLabel(QStringLiteral("Сформируйте ведомость или откройте занятие: здесь "
+                                             "появятся его игры."), live);
+    m_liveCounts->setObjectName(QStringLiteral("liveCounts"));
+    m_liveCounts->setWordWrap(true);
+    m_liveCounts->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_liveCounts->setContentsMargins(4, 2, 4, 2);
+    m_liveModel = new LiveGamesModel(this);
+    auto *marked = new MarkedRows(this);
+    marked->setSourceModel(m_liveModel);
+    m_liveView = new QTableView(live);
+    m_liveView->setObjectName(QStringLiteral("liveTable"));
+    m_liveView->setAccessibleName(QStringLiteral("Игры занятия"));
+    m_liveView->setModel(marked);
+    m_liveView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_liveView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_liveView->setWordWrap(false);
+    m_liveView->verticalHeader()->hide();
+    m_liveView->verticalHeader()->setDefaultSectionSize(m_liveView->fontMetrics().height() + 6);
+    m_liveView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_liveView->horizontalHeader()->setStretchLastSection(true);
+    auto *layout = new QVBoxLayout(live);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_liveCounts);
+    layout->addWidget(m_liveView, 1);
+    return live;
+}
+
+void GradeSheetPage::watch(const QString &code)
+{
+    if (code.isEmpty() || code == m_watched)
+        return;
+    // Watched from the first lesson on, so that a server is not asked before the teacher needs
+    // it. The store may outlive the page: a call after the page is gone does nothing.
+    // A store that cannot watch leaves the teacher to build the sheet again by hand.
+    if (m_watched.isEmpty()) {
+        try {
+            m_store.watchResults([page = QPointer<GradeSheetPage>(this)](const QString &lesson) {
+                if (page)
+                    page->resultsChanged(lesson);
+            });
+        } catch (const QnError &) {
+        }
+    }
+    m_watched = code;
+    if (m_opening)
+        m_opening->showLesson(code);
+    refreshLive();
+}
+
+void GradeSheetPage::resultsChanged(const QString &lesson)
+{
+    if (!lesson.isEmpty() && lesson != m_watched && !(m_sheet && m_sheet->code == lesson))
+        return;
+    // A burst of changes (a class answering at once) is read once, at most every moment.
+    if (!m_settle.isActive())
+        m_settle.start();
+}
+
+void GradeSheetPage::refreshLive()
+{
+    if (!m_liveModel || m_watched.isEmpty())
+        return;
+    QString counts;
+    try {
+        m_liveModel->setGames(m_store.lessonGames(m_watched));
+        counts = LiveCountsText(CountLiveGames(m_liveModel->games()));
+    } catch (const QnError &e) {
+        counts = QStringLiteral("Игры не прочитаны: %1").arg(e.message());
+    }
+    const QString text = QStringLiteral("Занятие %1. %2").arg(m_watched, counts);
+    SetAnnouncedText(m_liveCounts, text);
+    m_liveView->resizeColumnsToContents();
+}
+
+void GradeSheetPage::refreshSheet()
+{
+    // The lesson followed first: its first result brings its sheet. A sheet that cannot be read
+    // now (cleared, a server away) stays as it was shown; the teacher builds it by hand then.
+    QStringList codes;
+    if (!m_watched.isEmpty())
+        codes << m_watched;
+    if (m_sheet && m_sheet->code != m_watched)
+        codes << m_sheet->code;
+    const QDate today = todayHook ? todayHook() : QDate::currentDate();
+    for (const QString &code : codes) {
+        try {
+            const GradeSheet sheet = ReadGradeSheet(code, today, m_store);
+            if (sheet.records.isEmpty())
+                continue;
+            const int scrolled = m_view->verticalScrollBar()->value();
+            showSheet(sheet);
+            m_view->verticalScrollBar()->setValue(scrolled);
+            return;
+        } catch (const QnError &) {
+        }
+    }
 }
 
 QString GradeSheetPage::promptCode()
@@ -361,6 +514,7 @@ void GradeSheetPage::inform(const QString &text)
 void GradeSheetPage::buildSheet()
 {
     const QString code = promptCode();
+    watch(code);
     try {
         showSheet(ReadGradeSheet(code, todayHook ? todayHook() : QDate::currentDate(), m_store));
     } catch (const QnError &e) {
@@ -560,6 +714,7 @@ void GradeSheetPage::bringBackResults()
     if (code.isEmpty())
         return;
     try {
+        watch(code);
         const int count = m_store.bringBack(code);
         if (count == 0) {
             inform(QStringLiteral("У занятия %1 нет очищенных результатов, которые можно вернуть.")

@@ -6,19 +6,25 @@
 // the statistics of the lesson's questions: a sortable table, the line that counts what could not
 // be used, and the chart of the questions' difficulty by level; they are printed after the sheet
 // and exported as .xlsx or CSV.
+// The page watches the store (ClassStore::watchResults) and builds the lesson's sheet again when
+// its results change. With a school's server, the lesson is opened and closed for play from the
+// page, and a third tab shows its games as they are played.
 
 #include "editordisplay.h"
 #include "gradesheet.h"
 #include "itemstatstable.h"
+#include "liveclass.h"
 #include "programfolder.h"
 
 #include <QDate>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class DifficultyChart;
+class LessonOpeningPanel;
 class QLabel;
 class QPrinter;
 class QSortFilterProxyModel;
@@ -79,6 +85,18 @@ public:
     const std::optional<GradeSheet> &sheet() const { return m_sheet; }
     // The page's help button; the main window connects it to the page help.
     QToolButton *helpButton() const { return m_help; }
+    // "Открыть занятие", "Закрыть занятие" and the lesson's state; null when the store keeps no
+    // openings (the folder).
+    LessonOpeningPanel *openingPanel() const { return m_opening; }
+    // The lesson's games as they are played and the counts line above them; null without a server.
+    QTableView *liveView() const { return m_liveView; }
+    QLabel *liveCounts() const { return m_liveCounts; }
+    LiveGamesModel *liveModel() const { return m_liveModel; }
+    // The lesson the page follows: the one last built, brought back, opened or closed.
+    const QString &watchedLesson() const { return m_watched; }
+    // The store said the lesson's results or games changed (empty: any lesson may have): the sheet
+    // and the games are read again once the store has been quiet for a moment.
+    void resultsChanged(const QString &lesson);
 
     // Test hooks: when set, they replace the dialogs and today's date.
     std::function<std::optional<QString>(const QString &caption, const QString &label)> promptHook;
@@ -104,6 +122,14 @@ private:
     void showStatistics(const GradeSheet &sheet);
     // Asks for the file to save to (the hook in tests); nothing when cancelled.
     std::optional<QString> askSaveFile(const FileDialogSetup &setup, const QString &dialogName);
+    // Follows `code`: its games and state are shown.
+    void watch(const QString &code);
+    // Reads the followed lesson's games again.
+    void refreshLive();
+    // Builds the followed lesson's sheet again (or the one shown); a lesson that cannot be read
+    // leaves the sheet shown as it is.
+    void refreshSheet();
+    QWidget *makeLivePage();
 
     ClassStore &m_store;
     QString m_folder;
@@ -127,4 +153,11 @@ private:
     DifficultyChart *m_difficulty;
     std::optional<GradeSheet> m_sheet;
     std::optional<LessonStatistics> m_statistics;
+    LessonOpeningPanel *m_opening = nullptr;
+    QLabel *m_liveCounts = nullptr;
+    QTableView *m_liveView = nullptr;
+    LiveGamesModel *m_liveModel = nullptr;
+    QString m_watched;
+    // Changes told within a moment are read once.
+    QTimer m_settle;
 };

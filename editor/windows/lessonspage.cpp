@@ -1,7 +1,9 @@
 #include "lessonspage.h"
 
 #include "cp1251.h"
+#include "lessonopeningpanel.h"
 #include "lessons.h"
+#include "messageboxes.h"
 #include "pageparts.h"
 #include "toolbars.h"
 #include "qnerror.h"
@@ -157,6 +159,23 @@ LessonsPage::LessonsPage(ClassStore &store, const QString &folder, QWidget *pare
         w->installEventFilter(this);
     connect(m_topic, &QComboBox::editTextChanged, this, &LessonsPage::showTopicFile);
 
+    // The code field's lesson opened and closed for play, where the store keeps such times.
+    if (m_store.keepsLessonOpenings()) {
+        m_opening = new LessonOpeningPanel(
+            m_store,
+            [this]() -> std::optional<QString> {
+                // The code typed, else the lesson shown (the code field empties on a save).
+                const QString typed = m_code->text().trimmed();
+                return typed.isEmpty() ? m_opening->lesson() : typed;
+            },
+            LessonOpeningPanel::StatePlace::Below, area);
+        m_opening->layout()->setContentsMargins(0, 0, 0, 0);
+        m_opening->errorHook = [this](const QString &text) { ShowPageError(errorHook, text, this); };
+        m_opening->askYesNoHook = [this](const QString &text) {
+            return askYesNoHook ? askYesNoHook(text) : AskYesNo(text, this);
+        };
+        rows->addWidget(m_opening, row++, 1);
+    }
     rows->setRowStretch(row, 1);
     loadLists();
 }
@@ -260,6 +279,8 @@ void LessonsPage::loadLesson()
     m_group->setText(read.group);
     m_topic->setEditText(read.topic);
     m_file->setText(read.questionFile);
+    if (m_opening)
+        m_opening->showLesson(UpperCp1251(m_code->text().trimmed()));
 }
 
 void LessonsPage::saveLesson()

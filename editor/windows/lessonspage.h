@@ -4,7 +4,8 @@
 // and leaving the field fills the page from the registry. Faculties and disciplines are offered
 // from the reference lists "VORB1.SPR" and "VORB2.SPR" (in the current directory), topics from
 // the topic map of "dremix.ini", which also remembers each topic's question file. With a school's
-// server, the lists and the map are the teacher's own for that server (EditorFilesFolder).
+// server, the lists and the map are the teacher's own for that server (EditorFilesFolder), and
+// the lesson of the code field is opened and closed for play under the fields.
 
 #include "classstore.h"
 #include "editordisplay.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class LessonOpeningPanel;
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -56,9 +58,14 @@ public:
 
     // The page's help button; the main window connects it to the page help.
     QToolButton *helpButton() const { return m_help; }
+    // "Открыть занятие", "Закрыть занятие" and the lesson's state; null when the store keeps no
+    // openings (the folder, where every lesson is always open).
+    LessonOpeningPanel *openingPanel() const { return m_opening; }
 
-    // Test hooks: when set, they replace the error box and the question file dialog.
+    // Test hooks: when set, they replace the error box, the question before a lesson is closed
+    // and the question file dialog.
     std::function<void(const QString &text)> errorHook;
+    std::function<bool(const QString &text)> askYesNoHook;
     std::function<std::optional<QString>(const FileDialogSetup &setup)> chooseFileHook;
 
 signals:
@@ -88,4 +95,5 @@ private:
     QComboBox *m_topic;
     QLineEdit *m_file; // the lesson's question file
     QAction *m_browse;
+    LessonOpeningPanel *m_opening = nullptr;
 };

@@ -247,7 +247,7 @@ void ContentTest::registerKeepsHandEditsAndRestoresMissingSections()
 void ContentTest::helpHasTopic_data()
 {
     QTest::addColumn<QString>("topic");
-    for (const char *topic : {"ctx10", "ctx40", "ctx60", "ctx70", "stats"})
+    for (const char *topic : {"ctx10", "ctx40", "ctx60", "ctx70", "stats", "live"})
         QTest::newRow(topic) << QString::fromLatin1(topic);
 }
 

@@ -1,11 +1,13 @@
 // editorui_sheet_shots: pictures of the lessons page and the grade sheet page with a group of 25,
 // the chart, the questions' tab with their statistics and chart, and the printed sheet as PDF, for people to look at (scripts/editor-sheet-screenshots
-// runs it). Not a test and not part of the program.
+// runs it); then both pages with a school server's stand-in: the lesson opened, and its games as
+// the group plays them. Not a test and not part of the program.
 //
 //   editorui_sheet_shots <output folder>
 
 #include "answerlog.h"
 #include "difficultychart.h"
+#include "fakelivestore.h"
 #include "folderstore.h"
 #include "questionfile.h"
 #include "gradesheetpage.h"
@@ -163,5 +165,51 @@ int main(int argc, char *argv[])
     };
     sheet.printSheet();
     std::printf("%s\n", qPrintable(pdf));
+
+    // With a school's server: the lesson open for 45 minutes, and the group's games, among them
+    // one from outside the room and two names on one seat.
+    FakeLiveStore server(folder);
+    server.openings[QStringLiteral("ОПТ-21")] =
+        LessonOpening{true, QDateTime::currentDateTime().addSecs(45 * 60)};
+    QVector<LiveGame> games;
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-25 * 60);
+    for (int i = 0; i < 12; ++i) {
+        LiveGame game;
+        game.name = names.at(i);
+        game.seatHost = QStringLiteral("ауд305-%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        game.seatAddress = QStringLiteral("10.12.3.%1").arg(i + 21);
+        game.finished = i % 3 == 0;
+        game.level = game.finished ? counts[i] + 1 : 3 + i % 9;
+        game.lifelines = i % 2 ? FiftyFifty : (i % 5 ? NoLifeline : FiftyFifty | AudiencePoll);
+        game.startedAt = start.addSecs(i * 40);
+        game.lastAnswerAt = start.addSecs(i * 40 + 300 + i * 25);
+        game.grade = game.finished ? GradeFor(counts[i]) : QString();
+        games << game;
+    }
+    games[7].seatHost = QStringLiteral("home-pc");
+    games[7].seatAddress = QStringLiteral("85.140.2.7");
+    games[10].seatHost = games[4].seatHost;
+    games[10].seatAddress = games[4].seatAddress;
+    server.games[QStringLiteral("ОПТ-21")] = games;
+
+    LessonsPage serverLessons(server, folder);
+    serverLessons.resize(641, 390);
+    serverLessons.show();
+    serverLessons.findChild<QLineEdit *>(QStringLiteral("lessonCodeField"))->setText(QStringLiteral("ОПТ-21"));
+    serverLessons.loadLesson();
+    Save(&serverLessons, out.filePath(QStringLiteral("lessons-page-server.png")));
+    serverLessons.resize(1000, 740);
+    Save(&serverLessons, out.filePath(QStringLiteral("lessons-page-server-large.png")));
+
+    GradeSheetPage serverSheet(server, folder);
+    serverSheet.promptHook = sheet.promptHook;
+    serverSheet.resize(641, 390);
+    serverSheet.show();
+    serverSheet.buildSheet();
+    Save(&serverSheet, out.filePath(QStringLiteral("sheet-page-server.png")));
+    serverSheet.tabs()->setCurrentIndex(2);
+    Save(&serverSheet, out.filePath(QStringLiteral("live-page.png")));
+    serverSheet.resize(1000, 740);
+    Save(&serverSheet, out.filePath(QStringLiteral("live-page-large.png")));
     return 0;
 }

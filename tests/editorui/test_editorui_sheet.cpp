@@ -1,5 +1,6 @@
 #include "folderstore.h"
 #include "gradesheetpage.h"
+#include "lessonspage.h"
 
 #include "editorwindowfixture.h"
 
@@ -62,6 +63,8 @@ private slots:
     void clearingAsksFirstAndLeavesTheViewAlone();
     void clearingWithoutTrashSaysWhereTheCopyWent();
     void helpButtonAsksForThePageHelp();
+    void folderHasNoOpeningsNorLiveGames();
+    void sheetFollowsTheRegisterWrittenByAnotherSeat();
 
 private:
     void build(const QString &typed);
@@ -332,6 +335,31 @@ void TestEditorUiSheet::helpButtonAsksForThePageHelp()
     for (const char *name : {"buildSheetButton", "printSheetButton", "clearResultsButton", "sheetHelpButton"})
         got << m_page->findChild<QToolButton *>(QString::fromLatin1(name))->toolTip();
     QCOMPARE(got, hints);
+}
+
+// Every lesson of a folder is always open, and the folder keeps no games: the page has neither.
+void TestEditorUiSheet::folderHasNoOpeningsNorLiveGames()
+{
+    LessonsPage lessons(*m_store, m_folder);
+    for (QWidget *page : {static_cast<QWidget *>(m_page.get()), static_cast<QWidget *>(&lessons)}) {
+        for (const char *name : {"lessonOpeningPanel", "openLessonButton", "closeLessonButton",
+                                 "lessonStateLabel", "liveTable", "liveCounts"})
+            QVERIFY2(!page->findChild<QWidget *>(QString::fromLatin1(name)), name);
+    }
+    QCOMPARE(m_page->tabs()->count(), 2);
+}
+
+void TestEditorUiSheet::sheetFollowsTheRegisterWrittenByAnotherSeat()
+{
+    build(QStringLiteral("ФИЗ-1"));
+    QTextDocument *doc = m_page->view()->document();
+    QVERIFY(!BlockWith(doc, QStringLiteral("ОРЛОВА")).isValid());
+    // A seat records a result as the game does, into the register the page reads.
+    WriteResult(QStringLiteral("ФИЗ-1"), QStringLiteral("Орлова Е."), 15, QStringLiteral("Отлично"), m_folder);
+    QTRY_VERIFY_WITH_TIMEOUT(BlockWith(doc, QStringLiteral("ОРЛОВА Е.")).isValid(), 1000);
+    QCOMPARE(m_page->sheet()->records.size(), 3);
+    QCOMPARE(m_page->chart()->counts().grades[int(Grade::Excellent)], 1);
+    QVERIFY(m_errors.isEmpty());
 }
 
 QTEST_MAIN(TestEditorUiSheet)

@@ -48,6 +48,9 @@ private slots:
     void folderCopyIsTakenBeforeTheErase();
     void folderKeepsADocumentItHasAlready();
     void folderWithoutARegisterSaysSo();
+    void folderTellsEachChangeOfTheRegisterOnce_data();
+    void folderTellsEachChangeOfTheRegisterOnce();
+    void folderStopsWatchingWhenAskedTo();
 
     void serverArgument_data();
     void serverArgument();
@@ -170,6 +173,75 @@ void TestClassStore::folderWithoutARegisterSaysSo()
 {
     QCOMPARE(QnErrorText([&] { FolderStore(folder()).lessonResults(QStringLiteral("А-1")); }),
              QStringLiteral("Cannot open file ") + DisplayPath(ResultsPath(folder())));
+}
+
+namespace {
+
+// What another program does to the data folder.
+enum class FolderWrite { FirstResult, BurstOfResults, Erase, LessonSaved, AnswerAppended };
+
+} // namespace
+
+void TestClassStore::folderTellsEachChangeOfTheRegisterOnce_data()
+{
+    QTest::addColumn<bool>("registerBefore");
+    QTest::addColumn<int>("write");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("a folder where nobody played yet") << false << int(FolderWrite::FirstResult) << 1;
+    QTest::newRow("ten results at once") << true << int(FolderWrite::BurstOfResults) << 1;
+    QTest::newRow("a lesson cleared") << true << int(FolderWrite::Erase) << 1;
+    // The registry and the answer log lie beside the register and change without it.
+    QTest::newRow("a lesson saved") << true << int(FolderWrite::LessonSaved) << 0;
+    QTest::newRow("an answer appended") << true << int(FolderWrite::AnswerAppended) << 0;
+}
+
+void TestClassStore::folderTellsEachChangeOfTheRegisterOnce()
+{
+    QFETCH(bool, registerBefore);
+    QFETCH(int, write);
+    QFETCH(int, calls);
+    if (registerBefore)
+        WriteResult(QStringLiteral("А-1"), QStringLiteral("Первый"), 3, QStringLiteral("Неудовлетворительно"), folder());
+    FolderStore store(folder());
+    QStringList told;
+    QVERIFY(store.watchResults([&told](const QString &lesson) { told << lesson; }));
+
+    switch (FolderWrite(write)) {
+    case FolderWrite::FirstResult:
+        WriteResult(QStringLiteral("А-1"), QStringLiteral("Петров"), 12, QStringLiteral("Хорошо"), folder());
+        break;
+    case FolderWrite::BurstOfResults:
+        for (int i = 0; i < 10; ++i)
+            WriteResult(QStringLiteral("А-1"), QStringLiteral("Ученик %1").arg(i), i, QStringLiteral("Неудовлетворительно"), folder());
+        break;
+    case FolderWrite::Erase:
+        EraseLesson(QStringLiteral("А-1"), folder());
+        break;
+    case FolderWrite::LessonSaved:
+        SaveLesson(QStringLiteral("А-1"), Lesson{QStringLiteral("ФИЗМАТ"), {}, {}, {}, {}, QStringLiteral("a.faq")}, folder());
+        break;
+    case FolderWrite::AnswerAppended:
+        RecordAnswer(QStringLiteral("А-1"), QStringLiteral("Петров"), QStringLiteral("a.faq"),
+                     QStringLiteral("Вопрос?"), QStringLiteral("Да"), 1, AnswerChoice::Right,
+                     NoLifeline, 7, folder());
+        break;
+    }
+    // Told within a second of the write, and only once the burst has settled.
+    if (calls > 0)
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), calls, 1000);
+    QTest::qWait(3 * FolderStore::RegisterSettleMs);
+    QCOMPARE(told, QStringList(calls, QString()));
+}
+
+void TestClassStore::folderStopsWatchingWhenAskedTo()
+{
+    FolderStore store(folder());
+    int told = 0;
+    store.watchResults([&told](const QString &) { ++told; });
+    store.watchResults({});
+    WriteResult(QStringLiteral("А-1"), QStringLiteral("Петров"), 12, QStringLiteral("Хорошо"), folder());
+    QTest::qWait(3 * FolderStore::RegisterSettleMs);
+    QCOMPARE(told, 0);
 }
 
 void TestClassStore::serverArgument_data()
