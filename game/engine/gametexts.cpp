@@ -219,4 +219,11 @@ QString AnswersNotRecorded(const QString &why)
         + why;
 }
 
+QString WaitingForServer()
+{
+    return QStringLiteral("Нет связи с сервером.\rИгра продолжится, как только он ответит…\r\r"
+                          "Esc — выйти из программы: игра не потеряется и продолжится "
+                          "с этого вопроса при следующем входе.");
+}
+
 } // namespace GameTexts
