@@ -215,6 +215,9 @@ void GameEngine::showOpening(const GameOpening &opening)
     for (int level = 1; level <= 15; ++level)
         markLadder(level);
     markLadder(0);
+    // The first question's mark takes the highlight off the top line; another's does not.
+    if (state_.level != 1)
+        clearLadderLine(15);
     state_.answerRotation = ReadCounter(kAnswerRotation, 9);
     state_.soundRotation = ReadCounter(kSoundRotation, 4);
     playCue(QStringLiteral("gong"), false, true);
@@ -266,10 +269,11 @@ auto GameEngine::judged(Call call) -> decltype(call())
                 display_.closeMessageWindow();
             return result;
         } catch (const StoreUnreachable &error) {
-            qWarning().noquote() << "vorbal: waiting for the server:" << error.message();
-            if (!waiting)
+            if (!waiting) {
+                qWarning().noquote() << "vorbal: waiting for the server:" << error.message();
                 showMessage(GameTexts::WaitingForServer(), Colour::Blue, Colour::Yellow);
-            waiting = true;
+                waiting = true;
+            }
             if (!display_.waitForStore(kStoreRetryMs)) {
                 display_.closeMessageWindow();
                 // Left unfinished: the judge that keeps games takes it up again at its question.
@@ -640,15 +644,26 @@ void GameEngine::endGame(const std::optional<GameOutcome> &outcome)
     enableTimer(true);
 }
 
+namespace {
+bool IsGradeLevel(int level)
+{
+    return level == 5 || level == 10 || level == 15;
+}
+} // namespace
+
 void GameEngine::markLadder(int level)
 {
-    const auto isMark = [](int l) { return l == 5 || l == 10 || l == 15; };
-    const int below = level >= 2 ? level - 1 : (level == 1 ? 15 : 1);
-    display_.markLadderLine(below, isMark(below) ? Colour::LadderGradeText : Colour::LadderText,
-                            Colour::Black, QLatin1Char('-'));
+    clearLadderLine(level >= 2 ? level - 1 : (level == 1 ? 15 : 1));
     if (level >= 1 && level <= 15)
         display_.markLadderLine(level, Colour::LadderCurrentText,
-                                isMark(level) ? Colour::Red : Colour::Orange, QLatin1Char('>'));
+                                IsGradeLevel(level) ? Colour::Red : Colour::Orange, QLatin1Char('>'));
+}
+
+void GameEngine::clearLadderLine(int level)
+{
+    display_.markLadderLine(level,
+                            IsGradeLevel(level) ? Colour::LadderGradeText : Colour::LadderText,
+                            Colour::Black, QLatin1Char('-'));
 }
 
 void GameEngine::showPrizeBoard(int level, bool show)

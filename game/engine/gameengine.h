@@ -155,6 +155,8 @@ private:
     // The host's picture file for the reveal, from the store's "Ведущий", read once a game.
     QString readHostPicture();
     void setTimerInterval(int ms);
+    // The ladder line of `level` as it shows when it is not the question's.
+    void clearLadderLine(int level);
     void enableTimer(bool on);
     void setPartVisible(GamePart part, bool visible);
     void setCommandEnabled(GameCommand command, bool enabled);

@@ -299,6 +299,8 @@ void TestGameLifelines::phoneCounters_data()
     QTest::newRow("advance") << 5 << 2 << 6 << 3;
     QTest::newRow("out of range") << -3 << 12 << 1 << 1;
     QTest::newRow("far above") << 40 << 100 << 1 << 1;
+    // 4 + 6 is 10: the friend names the answer after the right one in the file.
+    QTest::newRow("friend names another answer") << 3 << 5 << 4 << 6;
 }
 
 void TestGameLifelines::phoneCounters()
@@ -333,10 +335,13 @@ void TestGameLifelines::phoneCounters()
     QVERIFY(ran);
 
     const int correct = game.rightButton();
+    // The number carries the button of the answer the friend names.
+    const int named = FriendNamedButton(friendNumber, phrase, correct, game.judge().answerOrder());
     QCOMPARE(game.display.calls.mid(0, 4),
              (QStringList{QStringLiteral("hidePoll"), QStringLiteral("picture WAYS "),
                           QStringLiteral("cue btnclick async"),
-                          QStringLiteral("phone ") + PhoneNumber(friendNumber, phrase, correct, 1, 0)}));
+                          QStringLiteral("phone ") + PhoneNumber(friendNumber, phrase, named, 1, 0)}));
+    QVERIFY(game.state().friendReply.contains(game.engine->captions().at(named - 1).mid(3)));
     QCOMPARE(game.display.calls.mid(4), (QStringList{QStringLiteral("cue ringon async"), QStringLiteral("cue ringoff async"),
                                                      QStringLiteral("phoneClosed"), QStringLiteral("disable Phone")}));
     QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("Друг"), 0), friendNumber);

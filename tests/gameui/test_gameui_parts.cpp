@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 class KeyCounter : public QWidget
@@ -149,6 +150,47 @@ private slots:
         post();
         QCoreApplication::processEvents();
         QCOMPARE(w.inputs, 2);
+    }
+
+    // The wait for a store that does not answer: its leaving key or the window's close end it at
+    // once; any other input is thrown away as in every blocking wait.
+    void waitUnlessLeft_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<bool>("timedOut");
+        QTest::newRow("nothing happens") << "" << true;
+        QTest::newRow("another key") << "key 1" << true;
+        QTest::newRow("the leaving key") << "Esc" << false;
+        QTest::newRow("the window closed") << "close" << false;
+    }
+    void waitUnlessLeft()
+    {
+        QFETCH(QString, during);
+        QFETCH(bool, timedOut);
+        KeyCounter w;
+        w.show();
+        QTimer::singleShot(10, &w, [&] {
+            if (during == QLatin1String("close"))
+                w.close();
+            else if (!during.isEmpty())
+                QCoreApplication::postEvent(
+                    &w, new QKeyEvent(QEvent::KeyPress,
+                                      during == QLatin1String("Esc") ? Qt::Key_Escape : Qt::Key_1,
+                                      Qt::NoModifier));
+        });
+        const int ms = timedOut ? 150 : 20000;
+        QElapsedTimer waited;
+        waited.start();
+        const bool result = BlockingWaitUnlessLeft(
+            ms, &w, [](const QKeyEvent &key) { return key.key() == Qt::Key_Escape; });
+        QCOMPARE(result, timedOut);
+        if (timedOut)
+            QVERIFY(waited.elapsed() >= ms);
+        else
+            QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+        QCoreApplication::processEvents();
+        QCOMPARE(w.inputs, 0);
+        QVERIFY(!InputBlocker::active());
     }
 
     void helpWindow()
