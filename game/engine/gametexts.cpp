@@ -221,9 +221,8 @@ QString AnswersNotRecorded(const QString &why)
 
 QString WaitingForServer()
 {
-    return QStringLiteral("Нет связи с сервером.\rИгра продолжится, как только он ответит…\r\r"
-                          "Esc — выйти из программы: игра не потеряется и продолжится "
-                          "с этого вопроса при следующем входе.");
+    return QStringLiteral("Нет связи с сервером. Игра продолжится, как только он ответит…\r"
+                          "Esc — выйти: игра не потеряется и продолжится с этого вопроса.");
 }
 
 } // namespace GameTexts

@@ -120,6 +120,23 @@ private slots:
         QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(Qt::blue));
         // A short text still gets the least width.
         QCOMPARE(MessageWindow::sizeFor(fm, QStringLiteral("Ай")).width(), 168);
+        // A CR starts a line: the window is as wide as its widest line, one text height taller
+        // for each further one, and the lines are painted one below the other.
+        const QString twoLines = QStringLiteral("Ай\rВы уверены?");
+        QCOMPARE(MessageWindow::sizeFor(fm, twoLines),
+                 MessageWindow::sizeFor(tw, fm.height()) + QSize(0, fm.height()));
+        ShowMessageWindow(QStringLiteral("Kvizor"), twoLines, Qt::blue, Qt::yellow);
+        const QImage two = CurrentMessageWindow()->grab().toImage();
+        QSet<int> lines;
+        for (int y = 0; y < two.height(); ++y) {
+            for (int x = 0; x < two.width(); ++x) {
+                if (two.pixelColor(x, y) == QColor(Qt::yellow)) {
+                    lines.insert(y / fm.height());
+                    break;
+                }
+            }
+        }
+        QCOMPARE(lines, (QSet<int>{1, 2}));
         // Only one at a time.
         ShowMessageWindow(QStringLiteral("Kvizor"), QStringLiteral("Ай!"), Qt::blue, Qt::yellow);
         QVERIFY(CurrentMessageWindow() != nullptr);
