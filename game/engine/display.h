@@ -10,7 +10,8 @@
 // neither deliver clicks, keys nor commands to the engine (they are discarded, not replayed).
 // Game timer ticks may still be delivered; the engine defers them itself while it is busy.
 //
-// Changes after the first version are additive only and are listed here.
+// Changes after the first version are additive only and are listed here:
+// - waitForStore, the wait of a game whose store does not answer, which the person may cut short.
 
 #include <QString>
 #include <QUrl>
@@ -148,6 +149,15 @@ public:
 
     // Blocks for `ms` milliseconds; the window repaints meanwhile but takes no input.
     virtual void wait(int ms) = 0;
+    // Added: the wait of a game whose store does not answer. Blocks for `ms` milliseconds as
+    // wait() does, except that the person may end the program meanwhile (Esc, the exit command's
+    // key, the window's close): then it returns false at once, else true when the time is over.
+    // By default a wait nobody can cut short.
+    virtual bool waitForStore(int ms)
+    {
+        wait(ms);
+        return true;
+    }
 
     // Plays a cue file (an existing file, the path already resolved); Sync returns when it has
     // ended, never later than its own length (WavDurationMs, wavfile.h) plus a small margin and

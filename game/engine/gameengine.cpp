@@ -1,6 +1,7 @@
 #include "gameengine.h"
 
 #include "cp1251.h"
+#include "folderjudge.h"
 #include "gametexts.h"
 #include "phonecall.h"
 #include "filetools.h"
@@ -28,6 +29,7 @@ const QString kPhrase = QStringLiteral("Фраза");
 constexpr int kGameTick = 1000;
 constexpr int kIdleExit = 300000;
 constexpr int kQueuedNoticeMs = 5000;
+constexpr int kStoreRetryMs = 3000;
 
 // A counter of the settings store; a value outside 0..max counts as 0.
 int ReadCounter(const QString &name, int max)
@@ -60,6 +62,11 @@ public:
 
 private:
     bool &flag_;
+};
+
+// The person ended the program while the game waited for its judge: the command ends there.
+struct GameLeft
+{
 };
 
 constexpr Colour kPollColours[4] = {Colour::Red, Colour::Lime, Colour::Blue, Colour::Yellow};
@@ -106,7 +113,8 @@ GameEngine::GameEngine(GameDisplay &display, ClassStore &store, const QString &a
 
 GameEngine::~GameEngine()
 {
-    writeAnswers();
+    if (inGame_)
+        judge_->leave();
     try {
         cursors_.save();
     } catch (const QnError &error) {
@@ -126,6 +134,8 @@ void GameEngine::runCommand(const std::function<void()> &command)
         command();
     } catch (const QnError &error) {
         errorBox(error.message());
+    } catch (const GameLeft &) {
+        // The program is closing: nothing more to show.
     } catch (...) {
         busy_ = false;
         throw;
@@ -161,7 +171,7 @@ void GameEngine::newGame()
 void GameEngine::startGame()
 {
     hidePollIfShown();
-    endGame(false);
+    endGame(std::nullopt);
     setTimerInterval(kGameTick);
     enableTimer(false);
     display_.switchKeyboardToRussian();
@@ -171,26 +181,10 @@ void GameEngine::startGame()
     if (!code)
         return; // the examinee changed his mind: nothing to tell him
     state_.lessonCode = UpperCp1251(*code);
-    answerRecordFailure_.clear();
-
-    state_.questionFile = store_.questionFileOf(state_.lessonCode);
-    const QString path = store_.localBase(state_.questionFile);
-    if (path.isEmpty()) {
-        errorBox(GameTexts::NoQuestions());
-        return;
-    }
-    state_.questions = GameQuestionFile();
-    state_.questions = ReadGameQuestions(path);
-
-    // A level without a record would leave a game half set up when it is reached.
-    const QList<int> empty = EmptyLevels(state_.questions);
-    if (!empty.isEmpty()) {
-        QStringList levels;
-        for (int level : empty)
-            levels << QString::number(level);
-        errorBox(GameTexts::EmptyLevels(levels.join(QStringLiteral(", "))));
-        return;
-    }
+    judged([this] {
+        judge().openLesson(state_.lessonCode);
+        return true;
+    });
 
     const std::optional<QString> name =
         prompt(QStringLiteral("Представьтесь"), QStringLiteral("Фамилия и инициалы студента:"));
@@ -206,23 +200,120 @@ void GameEngine::startGame()
         errorBox(GameTexts::NameWithBar());
         return;
     }
-    if (store_.hasPlayed(state_.lessonCode, state_.examineeName)) {
-        errorBox(GameTexts::SecondAttempt());
-        return;
-    }
+    const GameOpening opening = judged([this] { return judge().start(state_.examineeName); });
+    inGame_ = true;
+    hostPicture_ = readHostPicture();
+    showOpening(opening);
+}
 
+void GameEngine::showOpening(const GameOpening &opening)
+{
     display_.showHostPicture(HostPicture::Game, QString());
-    state_.level = 1;
-    state_.currentSum = 0;
+    state_.level = opening.question.number;
+    // A game taken up again stands at the prize of the last level answered.
+    state_.currentSum = PrizeLadder(state_.level - 1);
     for (int level = 1; level <= 15; ++level)
         markLadder(level);
     markLadder(0);
+    // The first question's mark takes the highlight off the top line; another's does not.
+    if (state_.level != 1)
+        clearLadderLine(15);
     state_.answerRotation = ReadCounter(kAnswerRotation, 9);
     state_.soundRotation = ReadCounter(kSoundRotation, 4);
     playCue(QStringLiteral("gong"), false, true);
     enableGame(true);
-    askQuestion(1);
+    askQuestion(opening.question);
+    const std::pair<Lifeline, GameCommand> lifelines[] = {{FiftyFifty, GameCommand::FiftyFifty},
+                                                          {AudiencePoll, GameCommand::Poll},
+                                                          {PhoneAFriend, GameCommand::Phone}};
+    for (const auto &[lifeline, command] : lifelines) {
+        if (opening.lifelinesUsed & lifeline)
+            setCommandEnabled(command, false);
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (!opening.hidden[std::size_t(k)])
+            continue;
+        captions_[k].clear();
+        display_.setAnswerCaption(k + 1, QString());
+    }
     display_.repaintNow();
+}
+
+GameJudge &GameEngine::judge()
+{
+    if (!judge_) {
+        judge_ = store_.gameJudge();
+        if (!judge_) {
+            auto own = std::make_unique<FolderJudge>(store_, cursors_, random_);
+            folderJudge_ = own.get();
+            judge_ = std::move(own);
+        }
+    }
+    return *judge_;
+}
+
+FolderJudge *GameEngine::folderJudge()
+{
+    judge();
+    return folderJudge_;
+}
+
+template <class Call>
+auto GameEngine::judged(Call call) -> decltype(call())
+{
+    bool waiting = false;
+    for (;;) {
+        try {
+            auto result = call();
+            if (waiting)
+                display_.closeMessageWindow();
+            return result;
+        } catch (const StoreUnreachable &error) {
+            if (!waiting) {
+                qWarning().noquote() << "vorbal: waiting for the server:" << error.message();
+                showMessage(GameTexts::WaitingForServer(), Colour::Blue, Colour::Yellow);
+                waiting = true;
+            }
+            if (!display_.waitForStore(kStoreRetryMs)) {
+                display_.closeMessageWindow();
+                // Left unfinished: the judge that keeps games takes it up again at its question.
+                endGame(std::nullopt);
+                display_.closeProgram();
+                throw GameLeft();
+            }
+        } catch (const QnError &) {
+            if (waiting)
+                display_.closeMessageWindow();
+            throw;
+        }
+    }
+}
+
+template <class Call>
+auto GameEngine::judgedEnding(Call call) -> decltype(call())
+{
+    try {
+        return judged(call);
+    } catch (const QnError &) {
+        endGame(std::nullopt);
+        throw;
+    }
+}
+
+int GameEngine::secondsShown() const
+{
+    const qint64 ms = clock_() - questionShownAt_;
+    return int(std::clamp<qint64>(ms / 1000, 0, 86400));
+}
+
+QString GameEngine::readHostPicture()
+{
+    try {
+        return hostPictureFile(store_.hostPicture());
+    } catch (const QnError &error) {
+        qWarning().noquote() << "vorbal: the host's picture is the built-in one:" << error.message();
+        return QString();
+    }
 }
 
 void GameEngine::answer(int button)
@@ -270,7 +361,7 @@ void GameEngine::playAnswer(int button)
         pollShown_ = false;
     }
     playCue(QStringLiteral("btnclick"), false, false);
-    display_.showHostPicture(HostPicture::Vedok, hostPictureFile(store_.hostPicture()));
+    display_.showHostPicture(HostPicture::Vedok, hostPicture_);
 
     state_.answerRotation = state_.answerRotation + 1 == 10 ? 1 : state_.answerRotation + 1;
     state_.soundRotation = state_.soundRotation + 1 == 5 ? 1 : state_.soundRotation + 1;
@@ -282,22 +373,28 @@ void GameEngine::playAnswer(int button)
         return;
     }
 
-    // The letters of the log name the answer's place in the file, not the button it was shown on.
-    recordAnswer(AnswerChoice(answerOrder_.at(button - 1).digitValue() - 1));
+    const int level = state_.level;
+    const int seconds = secondsShown();
     display_.markButton(button, Colour::Red);
+    const Verdict verdict =
+        judgedEnding([&] { return judge().answer(level, button, seconds); });
+    if (verdict.rightButton < 1 || verdict.rightButton > 4 || (!verdict.next && !verdict.end)) {
+        endGame(std::nullopt);
+        throw QnError(QStringLiteral("Ответ на вопрос %1 не оценён.").arg(level));
+    }
     playCue(QStringLiteral("pause"), false, false);
     display_.wait(300);
     display_.collapseExplanation();
     markLadder(state_.level);
-    display_.markButton(state_.correctButton, Colour::Lime);
+    display_.markButton(verdict.rightButton, Colour::Lime);
     display_.wait(250);
 
-    if (button != state_.correctButton) {
+    if (!verdict.right) {
         showMessage(ConsolationText(state_.soundRotation), Colour::LightBlue, Colour::White);
         playCue(QStringLiteral("false"), true, true);
         display_.closeMessageWindow();
         playCue(QStringLiteral("final"), true, true);
-        endGame(true);
+        endGame(verdict.end);
         return;
     }
 
@@ -313,16 +410,18 @@ void GameEngine::playAnswer(int button)
     display_.closeMessageWindow();
     state_.currentSum = PrizeLadder(state_.level);
 
-    if (state_.level == 15) {
-        state_.level = 16;
-        showMessage(FinalMessage(), Colour::Maroon, Colour::White);
-        playCue(QStringLiteral("MILLION"), true, true);
-        display_.closeMessageWindow();
-        endGame(true);
+    if (verdict.end) {
+        // The fifteenth right answer; or the lesson closed meanwhile.
+        if (state_.level == 15) {
+            state_.level = 16;
+            showMessage(FinalMessage(), Colour::Maroon, Colour::White);
+            playCue(QStringLiteral("MILLION"), true, true);
+            display_.closeMessageWindow();
+        }
+        endGame(verdict.end);
         return;
     }
-    ++state_.level;
-    askQuestion(state_.level);
+    askQuestion(*verdict.next);
 }
 
 void GameEngine::stopAndKeep()
@@ -332,9 +431,11 @@ void GameEngine::stopAndKeep()
     runCommand([this] {
         if (state_.currentSum == 0)
             return;
-        recordAnswer(AnswerChoice::Stopped);
+        const int level = state_.level;
+        const int seconds = secondsShown();
+        const GameOutcome outcome = judgedEnding([&] { return judge().stop(level, seconds); });
         playCue(QStringLiteral("final"), false, true);
-        endGame(true);
+        endGame(outcome);
     });
 }
 
@@ -345,11 +446,13 @@ void GameEngine::takeFiftyFifty()
     runCommand([this] {
         hidePollIfShown();
         playCue(QStringLiteral("50x50"), false, false);
-        for (int button : DrawFiftyFifty(state_.correctButton, random_)) {
+        const int level = state_.level;
+        for (int button : judged([&] { return judge().fiftyFifty(level); })) {
+            if (button < 1 || button > 4)
+                continue;
             captions_[button - 1].clear();
             display_.setAnswerCaption(button, QString());
         }
-        questionLifelines_ |= FiftyFifty;
         setCommandEnabled(GameCommand::FiftyFifty, false);
     });
 }
@@ -359,15 +462,11 @@ void GameEngine::askTheAudience()
     if (!commandEnabled(GameCommand::Poll))
         return;
     runCommand([this] {
+        const int level = state_.level;
+        const std::array<int, 4> votes = judged([&] { return judge().audienceVotes(level); });
         state_.tickCount = 0;
         state_.tickPeriod = 10;
-        int votes[4] = {0, 0, 0, 0};
-        for (int i = 0; i < 50; ++i) {
-            const int drawn = DrawInt(random_, 0, 4);
-            ++votes[(drawn == 0 ? state_.correctButton : drawn) - 1];
-        }
         setCommandEnabled(GameCommand::Poll, false);
-        questionLifelines_ |= AudiencePoll;
 
         QVector<PollBar> bars;
         int shown = 0;
@@ -376,10 +475,10 @@ void GameEngine::askTheAudience()
                 continue;
             PollBar bar;
             bar.letter = QString(QLatin1Char(char('A' + k)));
-            bar.votes = votes[k];
+            bar.votes = votes[std::size_t(k)];
             bar.colour = kPollColours[k];
             bars.append(bar);
-            shown += votes[k];
+            shown += bar.votes;
         }
         for (PollBar &bar : bars) {
             // Two remaining bars may both have drawn no vote: then every share is 0.
@@ -411,10 +510,12 @@ void GameEngine::phoneAFriend()
             phrase = 1;
         SettingWriteNumber(KvizorSection(), kPhrase, phrase);
 
-        state_.friendReply =
-            FriendReply(friendNumber, phrase, state_.correctButton, state_.answers, captions_);
-        const QString number = PhoneNumber(friendNumber, phrase, state_.correctButton,
-                                           state_.level, state_.currentSum);
+        const int level = state_.level;
+        const FriendsAnswer friends =
+            judged([&] { return judge().phoneAFriend(level, friendNumber, phrase); });
+        state_.friendReply = FriendReplyText(friendNumber, phrase, friends.named);
+        const QString number =
+            PhoneNumber(friendNumber, phrase, friends.button, state_.level, state_.currentSum);
         PhoneCall call(friendNumber, number, state_.friendReply,
                        [this](const QString &cue) { playCue(cue, false, false); });
         {
@@ -422,7 +523,6 @@ void GameEngine::phoneAFriend()
             display_.runPhoneDialog(call);
         }
         // Spent whether or not the call got through.
-        questionLifelines_ |= PhoneAFriend;
         setCommandEnabled(GameCommand::Phone, false);
     });
 }
@@ -466,26 +566,20 @@ void GameEngine::tick()
 
 // --- Steps ------------------------------------------------------------------------------------
 
-void GameEngine::askQuestion(int level)
+void GameEngine::askQuestion(const JudgedQuestion &question)
 {
-    QString rest = LoadFaq(state_.questions, level, random_, cursors_);
-    state_.question = NextField(rest);
+    const int level = question.number;
+    state_.level = level;
+    state_.question = question.question;
     display_.showQuestion(state_.question);
-    for (int i = 0; i < 4; ++i)
-        state_.answers[i] = NextField(rest);
-    const QString explanation = NextField(rest);
-    if (!explanation.isEmpty())
-        openExplanation(explanation);
+    if (!question.explanation.isEmpty())
+        openExplanation(question.explanation);
 
     display_.resetAnswerColours();
-    answerOrder_ = DrawAnswerOrder(random_);
     static const char *const prefixes[4] = {"A. ", "B. ", "C. ", "D. "};
     for (int k = 0; k < 4; ++k) {
-        const int answerNumber = answerOrder_.at(k).unicode() - '0';
-        captions_[k] = QLatin1String(prefixes[k]) + state_.answers[answerNumber - 1];
+        captions_[k] = QLatin1String(prefixes[k]) + question.answers.value(k);
         display_.setAnswerCaption(k + 1, captions_[k]);
-        if (answerNumber == 1)
-            state_.correctButton = k + 1;
     }
 
     markLadder(level);
@@ -493,7 +587,6 @@ void GameEngine::askQuestion(int level)
     display_.showHostPicture(HostPicture::Game, QString());
     display_.repaintNow();
     questionShownAt_ = clock_();
-    questionLifelines_ = NoLifeline;
 
     state_.tickCount = 0;
     if (level <= 5) {
@@ -510,21 +603,21 @@ void GameEngine::askQuestion(int level)
     enableTimer(true);
 }
 
-void GameEngine::endGame(bool finished)
+void GameEngine::endGame(const std::optional<GameOutcome> &outcome)
 {
     display_.showHostPicture(HostPicture::Ways, QString());
     enableGame(false);
     display_.repaintNow();
-    // A grade's answers are stored before the grade.
-    writeAnswers();
+    if (!outcome && inGame_)
+        judge_->leave();
+    inGame_ = false;
     // The rotations and the cursors the game moved, in one write.
     cursors_.save({{kAnswerRotation, state_.answerRotation},
                    {kSoundRotation, state_.soundRotation}});
-    if (!finished)
+    if (!outcome)
         return;
 
-    const QString grade = GradeText(state_.level);
-    switch (store_.recordResult(state_.lessonCode, state_.examineeName, state_.level - 1, grade)) {
+    switch (outcome->recorded) {
     case RecordOutcome::Stored:
         break;
     case RecordOutcome::AlreadyPlayed:
@@ -538,10 +631,9 @@ void GameEngine::endGame(bool finished)
         display_.closeMessageWindow();
         break;
     }
-    if (!answerRecordFailure_.isEmpty())
-        errorBox(GameTexts::AnswersNotRecorded(answerRecordFailure_));
-    answerRecordFailure_.clear();
-    display_.setBoardText(QStringLiteral("Оценка: ") + grade);
+    if (!outcome->answersFailure.isEmpty())
+        errorBox(GameTexts::AnswersNotRecorded(outcome->answersFailure));
+    display_.setBoardText(QStringLiteral("Оценка: ") + outcome->grade);
     setPartVisible(GamePart::Board, true);
     display_.repaintNow();
     playCue(QStringLiteral("begin"), false, false);
@@ -552,15 +644,26 @@ void GameEngine::endGame(bool finished)
     enableTimer(true);
 }
 
+namespace {
+bool IsGradeLevel(int level)
+{
+    return level == 5 || level == 10 || level == 15;
+}
+} // namespace
+
 void GameEngine::markLadder(int level)
 {
-    const auto isMark = [](int l) { return l == 5 || l == 10 || l == 15; };
-    const int below = level >= 2 ? level - 1 : (level == 1 ? 15 : 1);
-    display_.markLadderLine(below, isMark(below) ? Colour::LadderGradeText : Colour::LadderText,
-                            Colour::Black, QLatin1Char('-'));
+    clearLadderLine(level >= 2 ? level - 1 : (level == 1 ? 15 : 1));
     if (level >= 1 && level <= 15)
         display_.markLadderLine(level, Colour::LadderCurrentText,
-                                isMark(level) ? Colour::Red : Colour::Orange, QLatin1Char('>'));
+                                IsGradeLevel(level) ? Colour::Red : Colour::Orange, QLatin1Char('>'));
+}
+
+void GameEngine::clearLadderLine(int level)
+{
+    display_.markLadderLine(level,
+                            IsGradeLevel(level) ? Colour::LadderGradeText : Colour::LadderText,
+                            Colour::Black, QLatin1Char('-'));
 }
 
 void GameEngine::showPrizeBoard(int level, bool show)
@@ -669,32 +772,16 @@ void GameEngine::openExplanation(const QString &explanation)
         display_.openExplanation(ExplanationAddress(QString(), explanation));
         return;
     }
-    const QString file = store_.localDocument(explanation);
+    QString file;
+    try {
+        file = store_.localDocument(explanation);
+    } catch (const QnError &error) {
+        // The question goes on without it.
+        qWarning().noquote() << "vorbal: the explanation" << explanation
+                             << "cannot be shown:" << error.message();
+    }
     if (!file.isEmpty())
         display_.openExplanation(QUrl::fromLocalFile(file));
-}
-
-void GameEngine::recordAnswer(AnswerChoice choice)
-{
-    const qint64 ms = clock_() - questionShownAt_;
-    const int seconds = int(std::clamp<qint64>(ms / 1000, 0, 86400));
-    gameAnswers_.append(MakeAnswerRecord(state_.lessonCode, state_.examineeName,
-                                         state_.questionFile, state_.question, state_.answers[0],
-                                         state_.level, choice, questionLifelines_, seconds));
-}
-
-void GameEngine::writeAnswers()
-{
-    if (gameAnswers_.isEmpty())
-        return;
-    const QVector<AnswerRecord> answers = std::exchange(gameAnswers_, {});
-    try {
-        store_.recordAnswers(answers);
-    } catch (const QnError &error) {
-        // The grade does not depend on them.
-        qWarning().noquote() << "vorbal: the game's answers were not recorded:" << error.message();
-        answerRecordFailure_ = error.message();
-    }
 }
 
 QString GameEngine::hostPictureFile(const QString &name) const

@@ -12,6 +12,7 @@
 
 #include "classstore.h"
 #include "display.h"
+#include "gamejudge.h"
 #include "gamestate.h"
 #include "sound.h"
 
@@ -19,7 +20,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <random>
+
+class FolderJudge;
 
 // The answer button (1..4) that a key press in the main window chooses, or 0. `key` is the key
 // code (Qt::Key, 0 when unknown), `text` what the key types. The keys of a button
@@ -37,16 +42,25 @@ std::mt19937 ClockSeededRandom();
 using GameClock = std::function<qint64()>;
 GameClock SteadyClock();
 
+// The engine keeps the course of the game: the screens, keys, cues, texts and the host's remarks.
+// What a seat must not decide (which question, in which order its answers show, whether an
+// answer is right, what the lifelines give, the grade) it asks the game's judge (gamejudge.h):
+// the store's (ClassStore::gameJudge, a school's server), else a FolderJudge of its own that reads
+// the lesson's question file. A judge that does not answer (StoreUnreachable) is waited for: the
+// game says so, waits through GameDisplay::waitForStore and sends the same call again, until the
+// judge answers or the person ends the program (the game is left then, unfinished, to be taken up
+// again at its question by the judge that keeps games).
 class GameEngine
 {
 public:
     // `store` keeps the lessons, the question bases with their explanation documents and the
     // results. `assetFolder` (the program folder, with or without a trailing separator) holds
     // the sound folder "wav" and the picture folder "FOTO". The display and the store must
-    // outlive the engine.
+    // outlive the engine. `random` draws the folder's games.
     GameEngine(GameDisplay &display, ClassStore &store, const QString &assetFolder,
                std::mt19937 random = ClockSeededRandom());
-    // Writes the question cursors a game moved and has not written yet (the program closes).
+    // Leaves a game going on and writes the question cursors a game moved and has not written
+    // yet (the program closes).
     ~GameEngine();
     GameEngine(const GameEngine &) = delete;
     GameEngine &operator=(const GameEngine &) = delete;
@@ -69,15 +83,15 @@ public:
     void pressKey(QChar key);
     // "Стоп, хватит и этого!" (F6, and its tool button).
     void stopAndKeep();
-    // Each question a student answers or stops at is recorded: the choice by the answer's place
-    // in the question file, the lifelines used on it and the whole seconds since it was shown.
-    // The game keeps its answers and hands them to the store together (ClassStore::recordAnswers)
-    // when it ends, before its grade is recorded, or when it is left by a new game or by closing
-    // the program: one write to the folder's log a game instead of fifteen, each of which takes
-    // the log's lock and flushes to disk. A question left by a new game or by closing the program
-    // is not recorded (no grade is either). Answers that cannot be recorded change nothing in the
-    // game: the message goes to the program's log (qWarning), and is shown once, after the grade
-    // is recorded.
+    // Each question a student answers or stops at is recorded by the judge: the choice by the
+    // answer's place in the question file, the lifelines used on it and the whole seconds since
+    // it was shown (measured here). The folder's judge keeps the game's answers and hands them to
+    // the store together (ClassStore::recordAnswers) when it ends, before its grade is recorded,
+    // or when it is left by a new game or by closing the program: one write to the folder's log a
+    // game instead of fifteen, each of which takes the log's lock and flushes to disk. A question
+    // left by a new game or by closing the program is not recorded (no grade is either). Answers
+    // that cannot be recorded change nothing in the game: the message goes to the program's log
+    // (qWarning), and is shown once, after the grade is recorded.
     // "50 х 50" (F5, and its tool button).
     void takeFiftyFifty();
     // "Помощь аудитории" (F3, and its tool button).
@@ -94,8 +108,12 @@ public:
 
     // --- The steps the handlers are made of (public for the window and the tests) ---
 
-    void askQuestion(int level);
-    void endGame(bool finished);
+    // Shows the question the judge asked, at its level.
+    void askQuestion(const JudgedQuestion &question);
+    // Ends the game on the screen: with its outcome (the grade shown, the idle exit armed), or
+    // without one (left by a new game, or ended by a failing judge): the judge is told then
+    // that the game is left.
+    void endGame(const std::optional<GameOutcome> &outcome);
     void markLadder(int level);
     void showPrizeBoard(int level, bool show);
     void enableGame(bool on);
@@ -106,8 +124,9 @@ public:
     // --- What the engine knows ---
 
     const GameState &state() const { return state_; }
-    // Four digits, digit k = answer on button k.
-    QString answerOrder() const { return answerOrder_; }
+    // The judge this engine made for the folder's games, made now if it was not yet; nullptr
+    // when the store judges the games.
+    FolderJudge *folderJudge();
     QStringList captions() const { return captions_; }   // the four button captions now
     bool commandEnabled(GameCommand command) const;
     bool questionShown() const { return questionShown_; }
@@ -120,7 +139,24 @@ private:
     void runCommand(const std::function<void()> &command);
     void playAnswer(int button);
     void startGame();
+    // Shows the game the judge started or took up again.
+    void showOpening(const GameOpening &opening);
+    GameJudge &judge();
+    // Runs a call of the judge; while the judge is unreachable, says that the game waits for the
+    // server, waits and sends the same call again. Throws GameLeft when the person ends the
+    // program meanwhile (the game left, the program closing).
+    template <class Call>
+    auto judged(Call call) -> decltype(call());
+    // judged() for a call that may end the game: when it fails, the game ends without a grade.
+    template <class Call>
+    auto judgedEnding(Call call) -> decltype(call());
+    // The whole seconds since the question on screen was shown.
+    int secondsShown() const;
+    // The host's picture file for the reveal, from the store's "Ведущий", read once a game.
+    QString readHostPicture();
     void setTimerInterval(int ms);
+    // The ladder line of `level` as it shows when it is not the question's.
+    void clearLadderLine(int level);
     void enableTimer(bool on);
     void setPartVisible(GamePart part, bool visible);
     void setCommandEnabled(GameCommand command, bool enabled);
@@ -130,9 +166,6 @@ private:
     void openExplanation(const QString &explanation);
     std::optional<QString> prompt(const QString &caption, const QString &label);
     QString hostPictureFile(const QString &name) const;
-    void recordAnswer(AnswerChoice choice);
-    // Hands the game's answers kept so far to the store.
-    void writeAnswers();
 
     GameDisplay &display_;
     ClassStore &store_;
@@ -142,7 +175,10 @@ private:
     SoundCues sound_;
     GameState state_;
     QuestionCursors cursors_;
-    QString answerOrder_;
+    std::unique_ptr<GameJudge> judge_; // made at the first game
+    FolderJudge *folderJudge_ = nullptr; // judge_ when the engine made it for the folder
+    bool inGame_ = false; // a game started and neither ended nor left
+    QString hostPicture_; // the host's picture file of this game, empty: the built-in one
     QStringList captions_{QString(), QString(), QString(), QString()};
     bool commandEnabled_[4] = {false, false, false, false};
     bool questionShown_ = false;
@@ -153,7 +189,4 @@ private:
     bool tickPending_ = false;
     bool ticking_ = false; // inside tick()
     qint64 questionShownAt_ = 0;  // clock_ when the question on screen was shown
-    unsigned questionLifelines_ = NoLifeline; // Lifeline flags used on it
-    QVector<AnswerRecord> gameAnswers_; // this game's answers, not yet handed to the store
-    QString answerRecordFailure_; // why this game's answers could not be recorded
 };

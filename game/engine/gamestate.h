@@ -1,5 +1,6 @@
 #pragma once
-// The state of the current game and the drawing of one question record for a level.
+// The state of the current game as the seat shows it, and the drawing of one question record for
+// a level (the folder's judge).
 
 #include "questionfile.h"
 
@@ -17,12 +18,8 @@ struct GameState
 {
     QString lessonCode;        // upper-cased lesson code of the last start
     QString examineeName;      // upper-cased surname and initials
-    GameQuestionFile questions; // the lesson's question file
-    QString questionFile;      // its name as the lesson gives it ("Вопросник")
     int level = 0;             // 0 no game; 1..15 the question on screen; 16 after the 15th answer
     QString question;          // the text of the question on screen
-    QStringList answers{QString(), QString(), QString(), QString()}; // record order, [0] correct
-    int correctButton = 0;     // 1..4, the button that shows answers[0]
     int currentSum = 0;        // prize of the last correctly answered level
     int answerRotation = 0;    // 0..9, chooses the praise text
     int soundRotation = 0;     // 0..4, chooses the praise cue and the consolation text

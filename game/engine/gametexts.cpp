@@ -219,4 +219,10 @@ QString AnswersNotRecorded(const QString &why)
         + why;
 }
 
+QString WaitingForServer()
+{
+    return QStringLiteral("Нет связи с сервером. Игра продолжится, как только он ответит…\r"
+                          "Esc — выйти: игра не потеряется и продолжится с этого вопроса.");
+}
+
 } // namespace GameTexts

@@ -47,4 +47,6 @@ QString SecondAttempt();    // "Нельзя дважды отвечать на 
 QString ResultQueued();
 // At the end of a game of which an answer could not be recorded; `why` names what failed.
 QString AnswersNotRecorded(const QString &why);
+// While the game waits for a server that does not answer.
+QString WaitingForServer();
 }

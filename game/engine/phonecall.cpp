@@ -11,16 +11,26 @@ bool IsDialDigit(QChar key)
 }
 } // namespace
 
-QString FriendReply(int friendNumber, int phrase, int correctButton, const QStringList &answers,
-                    const QStringList &captions)
+QString FriendNamedAnswer(int friendNumber, int phrase, int correctButton,
+                          const QStringList &answers, const QStringList &captions)
 {
-    QString named;
     if (friendNumber + phrase == 10) {
         const int position = correctButton % 4 + 1; // correctButton + 1, 5 wraps to 1
-        named = answers.value(position - 1);
-    } else {
-        named = captions.value(correctButton - 1);
+        return answers.value(position - 1);
     }
+    return captions.value(correctButton - 1);
+}
+
+int FriendNamedButton(int friendNumber, int phrase, int correctButton, const QString &answerOrder)
+{
+    if (friendNumber + phrase != 10)
+        return correctButton;
+    const QChar position(QLatin1Char(char('0' + correctButton % 4 + 1)));
+    return int(answerOrder.indexOf(position)) + 1;
+}
+
+QString FriendReplyText(int friendNumber, int phrase, const QString &named)
+{
     QString text = FriendPhrase(phrase);
     const int at = text.indexOf(QLatin1String("%s"));
     if (at >= 0)
@@ -28,10 +38,18 @@ QString FriendReply(int friendNumber, int phrase, int correctButton, const QStri
     return FriendName(friendNumber) + QLatin1Char('\r') + text;
 }
 
-QString PhoneNumber(int friendNumber, int phrase, int correctButton, int level, int currentSum)
+QString FriendReply(int friendNumber, int phrase, int correctButton, const QStringList &answers,
+                    const QStringList &captions)
+{
+    return FriendReplyText(friendNumber, phrase,
+                           FriendNamedAnswer(friendNumber, phrase, correctButton, answers,
+                                             captions));
+}
+
+QString PhoneNumber(int friendNumber, int phrase, int namedButton, int level, int currentSum)
 {
     QString number = QString::number(friendNumber) + QString::number(phrase)
-        + QString::number(correctButton) + QString::number(level) + QString::number(currentSum);
+        + QString::number(namedButton) + QString::number(level) + QString::number(currentSum);
     number.truncate(6);
     while (number.size() < 7)
         number += QLatin1Char('9');

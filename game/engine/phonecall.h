@@ -7,17 +7,27 @@
 
 #include <functional>
 
+// The answer the friend names: when friendNumber + phrase is 10, the bare answer text at record
+// position correctButton + 1 (5 wraps to 1), else the caption of the correct button. `answers` are
+// the four answer texts in record order (1 = correct, index 0), `captions` the four button
+// captions as they are now.
+QString FriendNamedAnswer(int friendNumber, int phrase, int correctButton,
+                          const QStringList &answers, const QStringList &captions);
+// The button that shows the answer FriendNamedAnswer names; `answerOrder` has four digits, digit
+// k the record position of the answer on button k.
+int FriendNamedButton(int friendNumber, int phrase, int correctButton, const QString &answerOrder);
 // The friend's reply: FriendNames[friendNumber], a CR, and FriendPhrases[phrase] with "%s"
-// replaced by the named answer. The named answer is, when friendNumber + phrase is 10, the bare
-// answer text at record position correctButton + 1 (5 wraps to 1), else the caption of the
-// correct button. `answers` are the four answer texts in record order (1 = correct, index 0),
-// `captions` the four button captions as they are now.
+// replaced by the named answer.
+QString FriendReplyText(int friendNumber, int phrase, const QString &named);
+// FriendReplyText of FriendNamedAnswer.
 QString FriendReply(int friendNumber, int phrase, int correctButton, const QStringList &answers,
                     const QStringList &captions);
 
 // The seven-digit number: the decimal forms of the five values joined, cut to six characters,
 // filled up with "9" to seven (3, 5, 2, 4, 300 give "3524309"; 1, 1, 1, 1, 0 give "1111099").
-QString PhoneNumber(int friendNumber, int phrase, int correctButton, int level, int currentSum);
+// `namedButton` is the button of the answer the friend names (FriendsAnswer::button), which the
+// student learns from the friend anyway: never the right one as such.
+QString PhoneNumber(int friendNumber, int phrase, int namedButton, int level, int currentSum);
 
 class PhoneCall
 {

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -33,6 +35,42 @@ public:
             return false;
         }
     }
+};
+
+// Ends a wait at a leaving key or at the close of the window. Installed after the input blocker,
+// it sees the events first.
+class LeaveFilter : public QObject
+{
+public:
+    LeaveFilter(QWidget *window, const std::function<bool(const QKeyEvent &)> &leaves,
+                QEventLoop &loop)
+        : window_(window), leaves_(leaves), loop_(loop)
+    {
+    }
+    bool left = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && leaves_
+            && leaves_(*static_cast<QKeyEvent *>(event))) {
+            leave();
+            return true;
+        }
+        if (event->type() == QEvent::Close && watched == window_)
+            leave();
+        return false;
+    }
+
+private:
+    void leave()
+    {
+        left = true;
+        loop_.quit();
+    }
+
+    QWidget *window_;
+    const std::function<bool(const QKeyEvent &)> &leaves_;
+    QEventLoop &loop_;
 };
 
 int g_depth = 0;
@@ -69,4 +107,22 @@ void BlockingWait(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+bool BlockingWaitUnlessLeft(int ms, QWidget *window,
+                            const std::function<bool(const QKeyEvent &)> &leaves)
+{
+    InputBlocker block;
+    QEventLoop loop;
+    LeaveFilter filter(window, leaves, loop);
+    QCoreApplication::instance()->installEventFilter(&filter);
+    bool timedOut = false;
+    QTimer::singleShot(ms, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    loop.exec();
+    QCoreApplication::instance()->removeEventFilter(&filter);
+    // A loop that ended otherwise: the application quits.
+    return timedOut && !filter.left;
 }

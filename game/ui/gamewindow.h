@@ -94,6 +94,9 @@ public:
     void hidePollChart() override;
     void runPhoneDialog(PhoneCall &call) override;
     void wait(int ms) override;
+    // Esc, the exit command's key (Alt+X) or the window's close end the wait; the waitHook,
+    // when set, stands for the whole wait.
+    bool waitForStore(int ms) override;
     bool playCue(const QString &path, CueMode mode) override;
     void showSoundSwitch(bool on) override;
     void setTimerInterval(int ms) override;

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QAction>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextBlockFormat>
@@ -251,6 +252,20 @@ void GameWindow::wait(int ms)
         return;
     }
     BlockingWait(ms);
+}
+
+bool GameWindow::waitForStore(int ms)
+{
+    if (waitHook) {
+        wait(ms);
+        return true;
+    }
+    return BlockingWaitUnlessLeft(ms, this, [this](const QKeyEvent &key) {
+        if (key.key() == Qt::Key_Escape && !(key.modifiers() & ~Qt::KeypadModifier))
+            return true;
+        return m_exitItem->shortcut().matches(QKeySequence(key.keyCombination()))
+            == QKeySequence::ExactMatch;
+    });
 }
 
 bool GameWindow::playCue(const QString &path, CueMode mode)

@@ -34,9 +34,22 @@ MessageWindow::MessageWindow(const QString &caption, const QString &text,
     }
 }
 
+namespace {
+// A CR breaks the text into lines.
+QStringList Lines(const QString &text)
+{
+    return text.split(QLatin1Char('\r'));
+}
+} // namespace
+
 QSize MessageWindow::sizeFor(const QFontMetrics &fm, const QString &text)
 {
-    return sizeFor(fm.horizontalAdvance(text), fm.height());
+    const QStringList lines = Lines(text);
+    int widest = 0;
+    for (const QString &line : lines)
+        widest = qMax(widest, fm.horizontalAdvance(line));
+    const QSize one = sizeFor(widest, fm.height());
+    return {one.width(), one.height() + int(lines.size() - 1) * fm.height()};
 }
 
 QSize MessageWindow::sizeFor(int textWidth, int textHeight)
@@ -52,9 +65,12 @@ void MessageWindow::paintEvent(QPaintEvent *)
     if (!icon.isNull())
         p.drawPixmap(10, 10, icon.pixmap(32, 32));
     const QFontMetrics fm = fontMetrics();
-    const int tw = fm.horizontalAdvance(m_text);
     p.setPen(m_textColor);
-    p.drawText((width() - tw) / 2 + 5, fm.height() + fm.ascent(), m_text);
+    int y = fm.height() + fm.ascent();
+    for (const QString &line : Lines(m_text)) {
+        p.drawText((width() - fm.horizontalAdvance(line)) / 2 + 5, y, line);
+        y += fm.height();
+    }
 }
 
 void ShowMessageWindow(const QString &caption, const QString &text, const QColor &background,

@@ -1,7 +1,7 @@
 #pragma once
-// The game's message window: a small non-modal window centred on the screen that shows one line
-// of text in a given colour on a given background, with the application icon at its left. Only
-// one exists at a time.
+// The game's message window: a small non-modal window centred on the screen that shows a line
+// of text (or several, a CR between them) in a given colour on a given background, with the
+// application icon at its left. Only one exists at a time.
 
 #include <QColor>
 #include <QPointer>
@@ -21,8 +21,8 @@ public:
     QColor background() const { return m_background; }
     QColor textColor() const { return m_textColor; }
 
-    // Size of the client area for a text: height 5 text heights, width the larger of 128 and one
-    // and a half text widths, plus 40.
+    // Size of the client area for a text: height 5 text heights and one more for each further
+    // line, width the larger of 128 and one and a half widths of the widest line, plus 40.
     static QSize sizeFor(const QFontMetrics &fm, const QString &text);
     static QSize sizeFor(int textWidth, int textHeight);
 

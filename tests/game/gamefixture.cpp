@@ -64,17 +64,17 @@ bool GameFixture::start(const QString &name, const QString &typedCode)
 void GameFixture::answerRight()
 {
     const int level = state().level;
-    engine->answer(state().correctButton);
+    engine->answer(rightButton());
     if (state().level == level && engine->questionShown())
-        engine->answer(state().correctButton); // the host's interjection
+        engine->answer(rightButton()); // the host's interjection
 }
 
 void GameFixture::answerWrong()
 {
     const int level = state().level;
-    engine->answer(state().correctButton % 4 + 1);
+    engine->answer(rightButton() % 4 + 1);
     if (state().level == level && engine->questionShown())
-        engine->answer(state().correctButton % 4 + 1); // the host's interjection
+        engine->answer(rightButton() % 4 + 1); // the host's interjection
 }
 
 void GameFixture::reach(int level)

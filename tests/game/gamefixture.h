@@ -2,6 +2,7 @@
 // A program folder in a temporary directory with one lesson, its question file and the cue
 // files, a game engine over a recording display, and the moves of an examinee.
 
+#include "folderjudge.h"
 #include "folderstore.h"
 #include "gameengine.h"
 #include "questionfile.h"
@@ -33,6 +34,12 @@ public:
     std::unique_ptr<GameEngine> engine;
 
     const GameState &state() const { return engine->state(); }
+    // The engine's judge of the folder's games, which knows the question asked.
+    FolderJudge &judge() const { return *engine->folderJudge(); }
+    // The button of the right answer to the question on screen.
+    int rightButton() const { return judge().rightButton(); }
+    // Shows the next question of `level` as the judge draws it.
+    void askQuestion(int level) { engine->askQuestion(judge().ask(level)); }
     // newGame with the lesson code typed in small letters (this fixture's lesson unless given)
     // and `name`; true when level 1 shows.
     bool start(const QString &name, const QString &typedCode = QStringLiteral("инф-1"));

@@ -194,6 +194,15 @@ void RecordingDisplay::wait(int ms)
         onWait(ms);
 }
 
+bool RecordingDisplay::waitForStore(int ms)
+{
+    ++storeWaits;
+    const bool leaves = leavesAtStoreWait && leavesAtStoreWait(storeWaits);
+    calls << QStringLiteral("waitForStore %1%2").arg(ms).arg(leaves ? QStringLiteral(" left")
+                                                                    : QString());
+    return !leaves;
+}
+
 bool RecordingDisplay::playCue(const QString &path, CueMode mode)
 {
     calls << QStringLiteral("cue %1 %2")

@@ -17,6 +17,10 @@ public:
     QVector<std::optional<QString>> promptAnswers; // taken from the front; none left = Cancel
     bool cuesPlay = true;                          // what playCue reports
     std::function<void(int ms)> onWait;            // runs inside wait()
+    // Whether the person ends the program during the n-th wait for the store (from 1);
+    // unset: nobody does.
+    std::function<bool(int n)> leavesAtStoreWait;
+    int storeWaits = 0;                            // waitForStore calls so far
     std::function<void(const QString &path)> onCue; // runs inside playCue()
     std::function<void(const QString &caption)> onPrompt; // runs inside prompt()
     std::function<void(PhoneCall &)> phoneScript;  // runs inside runPhoneDialog()
@@ -48,6 +52,7 @@ public:
     void hidePollChart() override;
     void runPhoneDialog(PhoneCall &call) override;
     void wait(int ms) override;
+    bool waitForStore(int ms) override;
     bool playCue(const QString &path, CueMode mode) override;
     void showSoundSwitch(bool on) override;
     void setTimerInterval(int ms) override;

@@ -265,7 +265,7 @@ void TestGameCourse::startSetsUpLadderAndControls()
         QVERIFY(captions.at(k).startsWith(prefixes[k]));
         QVERIFY(calls.contains(QStringLiteral("caption %1 %2").arg(k + 1).arg(captions.at(k))));
     }
-    QCOMPARE(captions.at(game.state().correctButton - 1), QStringLiteral("%1Верно 1-1").arg(prefixes[game.state().correctButton - 1]));
+    QCOMPARE(captions.at(game.rightButton() - 1), QStringLiteral("%1Верно 1-1").arg(prefixes[game.rightButton() - 1]));
     QCOMPARE(calls.last(), QStringLiteral("repaint"));
     QVERIFY(game.engine->timerEnabled());
     QCOMPARE(game.state().backgroundCue, QStringLiteral("fon1"));
@@ -275,7 +275,7 @@ void TestGameCourse::rightAnswerRevealsInOrder()
 {
     GameFixture game;
     QVERIFY(game.start(QStringLiteral("Петров")));
-    const int right = game.state().correctButton;
+    const int right = game.rightButton();
     game.display.calls.clear();
     game.engine->answer(right);
 
@@ -311,7 +311,7 @@ void TestGameCourse::wrongAnswerConsolesAndCloses()
 {
     GameFixture game;
     QVERIFY(game.start(QStringLiteral("Петров")));
-    const int right = game.state().correctButton;
+    const int right = game.rightButton();
     const int wrong = right % 4 + 1;
     game.display.calls.clear();
     game.engine->answer(wrong);
@@ -373,7 +373,7 @@ void TestGameCourse::hostPictureFromRegistry()
     }
     QVERIFY(game.start(QStringLiteral("Петров")));
     game.display.calls.clear();
-    game.engine->answer(game.state().correctButton);
+    game.engine->answer(game.rightButton());
     QCOMPARE(game.display.only({QStringLiteral("picture")}),
              (QStringList{shown, QStringLiteral("picture GAME ")}));
 }
@@ -461,7 +461,7 @@ void TestGameCourse::rotationsReadBackAtStart()
     };
     QVERIFY(game.start(QStringLiteral("Петров")));
     game.display.calls.clear();
-    game.engine->answer(game.state().correctButton);
+    game.engine->answer(game.rightButton());
     QCOMPARE(game.display.only({QStringLiteral("message")}),
              QStringList{QStringLiteral("message Kvizor Red White ") + praise});
     QVERIFY(game.display.calls.contains(QStringLiteral("cue %1 sync").arg(cue)));
@@ -611,7 +611,7 @@ void TestGameCourse::hostInterjection()
 
         game.display.calls.clear();
         const QStringList captions = game.engine->captions();
-        game.engine->answer(game.state().correctButton);
+        game.engine->answer(game.rightButton());
         QCOMPARE(game.state().answerRotation, 3);
         if (turnedAway) {
             QCOMPARE(game.display.calls,
@@ -620,7 +620,7 @@ void TestGameCourse::hostInterjection()
                                   QStringLiteral("cue pause sync"), QStringLiteral("closeMessage")}));
             QCOMPARE(game.state().level, level);
             QCOMPARE(game.engine->captions(), captions);
-            game.engine->answer(game.state().correctButton); // the next click counts
+            game.engine->answer(game.rightButton()); // the next click counts
         }
         QCOMPARE(game.state().level, level == 15 ? 0 : level + 1);
     }
@@ -698,10 +698,10 @@ void TestGameCourse::soundOffTurnsPausedCuesIntoWaits()
     game.engine->open();
     QVERIFY(!game.engine->soundOn());
     QVERIFY(game.start(QStringLiteral("Петров")));
-    game.engine->answer(game.state().correctButton); // level 1: praise with pause
+    game.engine->answer(game.rightButton()); // level 1: praise with pause
     game.reach(6);
     game.display.calls.clear();
-    game.engine->answer(game.state().correctButton); // rotation 6 -> 7: praise
+    game.engine->answer(game.rightButton()); // rotation 6 -> 7: praise
     game.answerWrong();                                      // consolation, then final
 
     QVERIFY(game.display.only({QStringLiteral("cue")}).isEmpty());
@@ -716,7 +716,7 @@ void TestGameCourse::soundOffTurnsPausedCuesIntoWaits()
     silent.display.cuesPlay = false;
     QVERIFY(silent.start(QStringLiteral("Петров")));
     silent.display.calls.clear();
-    silent.engine->answer(silent.state().correctButton);
+    silent.engine->answer(silent.rightButton());
     QCOMPARE(silent.display.only({QStringLiteral("wait")}),
              (QStringList{"wait 300", "wait 250", "wait 2000"}));
 }
@@ -760,9 +760,9 @@ void TestGameCourse::soundOffWaitsPerStep()
 
     game.display.calls.clear();
     if (step == QLatin1String("right"))
-        game.engine->answer(game.state().correctButton);
+        game.engine->answer(game.rightButton());
     else if (step == QLatin1String("wrong"))
-        game.engine->answer(game.state().correctButton % 4 + 1);
+        game.engine->answer(game.rightButton() % 4 + 1);
     else
         game.engine->stopAndKeep();
 
@@ -792,7 +792,7 @@ void TestGameCourse::inputWhileBusyIsDiscarded()
 {
     GameFixture game;
     QVERIFY(game.start(QStringLiteral("Петров")));
-    const int right = game.state().correctButton;
+    const int right = game.rightButton();
     int reentries = 0;
     int callsBefore = 0;
     game.display.onWait = [&](int ms) {

@@ -47,7 +47,7 @@ void TestGameCues::missingSoundFolderActsLikeSilence()
     QVERIFY(QDir(game.folder + QStringLiteral("WAV")).removeRecursively());
     QVERIFY(game.start(QStringLiteral("Петров")));
     game.display.calls.clear();
-    game.engine->answer(game.state().correctButton);
+    game.engine->answer(game.rightButton());
     QVERIFY(game.display.only({QStringLiteral("cue")}).isEmpty());
     QCOMPARE(game.display.only({QStringLiteral("wait")}), (QStringList{"wait 300", "wait 250", "wait 2000"}));
 }

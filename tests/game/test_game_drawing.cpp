@@ -172,8 +172,8 @@ void TestGameDrawing::captionsFollowAnswerOrder()
     QSet<int> correctButtons;
     for (int i = 0; i < 40; ++i) {
         game.display.calls.clear();
-        game.engine->askQuestion(1);
-        const QString order = game.engine->answerOrder();
+        game.askQuestion(1);
+        const QString order = game.judge().answerOrder();
         QString sorted = order;
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(sorted, QStringLiteral("1234"));
@@ -183,8 +183,8 @@ void TestGameDrawing::captionsFollowAnswerOrder()
             QCOMPARE(game.engine->captions().at(k), caption);
             QVERIFY(game.display.calls.contains(QStringLiteral("caption %1 %2").arg(k + 1).arg(caption)));
         }
-        QCOMPARE(game.state().correctButton, order.indexOf(QLatin1Char('1')) + 1);
-        correctButtons.insert(game.state().correctButton);
+        QCOMPARE(game.rightButton(), order.indexOf(QLatin1Char('1')) + 1);
+        correctButtons.insert(game.rightButton());
     }
     QCOMPARE(correctButtons.size(), 4);
 }
@@ -211,7 +211,7 @@ void TestGameDrawing::levelBands()
     GameFixture game;
     QVERIFY(game.start(QStringLiteral("Петров")));
     game.display.calls.clear();
-    game.engine->askQuestion(level);
+    game.askQuestion(level);
     QCOMPARE(game.state().backgroundCue, cue);
     QCOMPARE(game.state().tickPeriod, period);
     QCOMPARE(game.state().tickCount, 0);

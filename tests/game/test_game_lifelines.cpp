@@ -84,14 +84,14 @@ void TestGameLifelines::fiftyFiftyEmptiesTwoWrongCaptions()
     GameFixture game(QuestionRows(1), 77);
     QVERIFY(game.start(QStringLiteral("Петров")));
     for (int i = 0; i < 12; ++i) {
-        game.engine->askQuestion(1);
+        game.askQuestion(1);
         game.engine->enableGame(true);
         game.display.calls.clear();
         game.engine->takeFiftyFifty();
 
         const QStringList captions = game.engine->captions();
         QCOMPARE(captions.count(QString()), 2);
-        QVERIFY(!captions.at(game.state().correctButton - 1).isEmpty());
+        QVERIFY(!captions.at(game.rightButton() - 1).isEmpty());
         QCOMPARE(game.display.only({QStringLiteral("caption")}).size(), 2);
         QCOMPARE(game.display.only({QStringLiteral("cue")}), QStringList{QStringLiteral("cue 50x50 async")});
         QCOMPARE(game.display.calls.last(), QStringLiteral("disable FiftyFifty"));
@@ -114,7 +114,7 @@ void TestGameLifelines::pollVotesLeanToCorrectAnswer()
 {
     GameFixture game(QuestionRows(1), 4242);
     QVERIFY(game.start(QStringLiteral("Петров")));
-    const int correct = game.state().correctButton;
+    const int correct = game.rightButton();
     const int uses = 2000;
     double votes[4] = {};
     for (int i = 0; i < uses; ++i) {
@@ -206,7 +206,7 @@ void TestGameLifelines::answerHidesPollAndStopsTimer()
     QVERIFY(game.start(QStringLiteral("Петров")));
     game.engine->askTheAudience();
     game.display.calls.clear();
-    game.engine->answer(game.state().correctButton);
+    game.engine->answer(game.rightButton());
     QCOMPARE(game.display.calls.mid(0, 3), (QStringList{QStringLiteral("timer off"), QStringLiteral("hidePoll"),
                                                         QStringLiteral("cue btnclick async")}));
     // The next question switches the timer on again with its own band.
@@ -299,6 +299,8 @@ void TestGameLifelines::phoneCounters_data()
     QTest::newRow("advance") << 5 << 2 << 6 << 3;
     QTest::newRow("out of range") << -3 << 12 << 1 << 1;
     QTest::newRow("far above") << 40 << 100 << 1 << 1;
+    // 4 + 6 is 10: the friend names the answer after the right one in the file.
+    QTest::newRow("friend names another answer") << 3 << 5 << 4 << 6;
 }
 
 void TestGameLifelines::phoneCounters()
@@ -332,17 +334,20 @@ void TestGameLifelines::phoneCounters()
     game.engine->phoneAFriend();
     QVERIFY(ran);
 
-    const int correct = game.state().correctButton;
+    const int correct = game.rightButton();
+    // The number carries the button of the answer the friend names.
+    const int named = FriendNamedButton(friendNumber, phrase, correct, game.judge().answerOrder());
     QCOMPARE(game.display.calls.mid(0, 4),
              (QStringList{QStringLiteral("hidePoll"), QStringLiteral("picture WAYS "),
                           QStringLiteral("cue btnclick async"),
-                          QStringLiteral("phone ") + PhoneNumber(friendNumber, phrase, correct, 1, 0)}));
+                          QStringLiteral("phone ") + PhoneNumber(friendNumber, phrase, named, 1, 0)}));
+    QVERIFY(game.state().friendReply.contains(game.engine->captions().at(named - 1).mid(3)));
     QCOMPARE(game.display.calls.mid(4), (QStringList{QStringLiteral("cue ringon async"), QStringLiteral("cue ringoff async"),
                                                      QStringLiteral("phoneClosed"), QStringLiteral("disable Phone")}));
     QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("Друг"), 0), friendNumber);
     QCOMPARE(SettingReadNumber(KvizorSection(), QStringLiteral("Фраза"), 0), phrase);
     QCOMPARE(game.state().friendReply,
-             FriendReply(friendNumber, phrase, correct, game.state().answers, game.engine->captions()));
+             FriendReply(friendNumber, phrase, correct, game.judge().recordAnswers(), game.engine->captions()));
     QCOMPARE(game.display.lastPhoneLabel, game.state().friendReply);
     QVERIFY(!game.engine->commandEnabled(GameCommand::Phone));
 }

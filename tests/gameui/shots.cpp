@@ -10,6 +10,7 @@
 //
 // The program folder must hold the demo lesson "ДЕМО" registered in its "vorbal.ini".
 
+#include "folderjudge.h"
 #include "folderstore.h"
 #include "gameengine.h"
 #include "gamewindow.h"
@@ -43,9 +44,9 @@ void Shot(const QString &name)
     Shot(g_out, name);
 }
 
-int CorrectButton(const GameEngine &engine)
+int CorrectButton(GameEngine &engine)
 {
-    return engine.state().correctButton;
+    return engine.folderJudge()->rightButton();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 class KeyCounter : public QWidget
@@ -119,6 +120,23 @@ private slots:
         QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(Qt::blue));
         // A short text still gets the least width.
         QCOMPARE(MessageWindow::sizeFor(fm, QStringLiteral("Ай")).width(), 168);
+        // A CR starts a line: the window is as wide as its widest line, one text height taller
+        // for each further one, and the lines are painted one below the other.
+        const QString twoLines = QStringLiteral("Ай\rВы уверены?");
+        QCOMPARE(MessageWindow::sizeFor(fm, twoLines),
+                 MessageWindow::sizeFor(tw, fm.height()) + QSize(0, fm.height()));
+        ShowMessageWindow(QStringLiteral("Kvizor"), twoLines, Qt::blue, Qt::yellow);
+        const QImage two = CurrentMessageWindow()->grab().toImage();
+        QSet<int> lines;
+        for (int y = 0; y < two.height(); ++y) {
+            for (int x = 0; x < two.width(); ++x) {
+                if (two.pixelColor(x, y) == QColor(Qt::yellow)) {
+                    lines.insert(y / fm.height());
+                    break;
+                }
+            }
+        }
+        QCOMPARE(lines, (QSet<int>{1, 2}));
         // Only one at a time.
         ShowMessageWindow(QStringLiteral("Kvizor"), QStringLiteral("Ай!"), Qt::blue, Qt::yellow);
         QVERIFY(CurrentMessageWindow() != nullptr);
@@ -149,6 +167,47 @@ private slots:
         post();
         QCoreApplication::processEvents();
         QCOMPARE(w.inputs, 2);
+    }
+
+    // The wait for a store that does not answer: its leaving key or the window's close end it at
+    // once; any other input is thrown away as in every blocking wait.
+    void waitUnlessLeft_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<bool>("timedOut");
+        QTest::newRow("nothing happens") << "" << true;
+        QTest::newRow("another key") << "key 1" << true;
+        QTest::newRow("the leaving key") << "Esc" << false;
+        QTest::newRow("the window closed") << "close" << false;
+    }
+    void waitUnlessLeft()
+    {
+        QFETCH(QString, during);
+        QFETCH(bool, timedOut);
+        KeyCounter w;
+        w.show();
+        QTimer::singleShot(10, &w, [&] {
+            if (during == QLatin1String("close"))
+                w.close();
+            else if (!during.isEmpty())
+                QCoreApplication::postEvent(
+                    &w, new QKeyEvent(QEvent::KeyPress,
+                                      during == QLatin1String("Esc") ? Qt::Key_Escape : Qt::Key_1,
+                                      Qt::NoModifier));
+        });
+        const int ms = timedOut ? 150 : 20000;
+        QElapsedTimer waited;
+        waited.start();
+        const bool result = BlockingWaitUnlessLeft(
+            ms, &w, [](const QKeyEvent &key) { return key.key() == Qt::Key_Escape; });
+        QCOMPARE(result, timedOut);
+        if (timedOut)
+            QVERIFY(waited.elapsed() >= ms);
+        else
+            QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+        QCoreApplication::processEvents();
+        QCOMPARE(w.inputs, 0);
+        QVERIFY(!InputBlocker::active());
     }
 
     void helpWindow()
