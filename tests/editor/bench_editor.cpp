@@ -96,10 +96,15 @@ int main(int argc, char **argv)
     const QString source = program + QStringLiteral("bench.faq");
     WriteQuestionFile(source, rows);
 
+    // Each run with a fresh folder for its working table: a run that starts within the second
+    // of the one before would otherwise meet that run's table under its own name.
+    int saveRun = 0;
     const qint64 editor = BestOf([&] {
+        const QString folder = temp + QStringLiteral("save%1/").arg(saveRun++);
+        QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); // private
         RecordingEditorDisplay display;
         display.files = {source, program + QStringLiteral("saved.faq")};
-        QuestionBase base(display, program, temp);
+        QuestionBase base(display, program, folder);
         if (base.open() != Outcome::Done || base.table().rowCount() != Records
             || base.save() != Outcome::Done)
             std::fprintf(stderr, "open and save did not run through\n");
