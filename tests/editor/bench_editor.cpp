@@ -169,7 +169,7 @@ int main(int argc, char **argv)
                 directFew / 1e6, double(open) / double(directFew));
     std::printf("open + save of %d records through the editor: %.1f ms\n", Records, editor / 1e6);
     std::printf("writing %d records with shapelib directly: %.1f ms\n", Records, direct / 1e6);
-    std::printf("ratio: %.2f (goal <= 4)\n", double(editor) / double(direct));
+    std::printf("ratio: %.2f (goal <= 2)\n", double(editor) / double(direct));
     std::printf("a key in the find bar over %d records: %.3f ms\n", FindRecords,
                 find / 1e6 / FindRepeats);
     std::printf("one pass over the working table of %d records: %.3f ms\n", FindRecords,
