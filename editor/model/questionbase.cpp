@@ -240,12 +240,12 @@ void QuestionBase::load(const QString &path)
     } catch (const QnError &) {
         // The rows before a bad section line stay in the table; the base's mark stays as it was.
         const bool changed = m_baseChanged;
-        m_table.appendRows(rows);
+        m_table.appendRows(rows, WorkTable::Appended::AsBase);
         m_baseChanged = changed;
         emit historyStarts(!changed);
         throw;
     }
-    m_table.appendRows(rows);
+    m_table.appendRows(rows, WorkTable::Appended::AsBase);
     wait.close();
     m_savedFile = path;
     m_baseChanged = false;

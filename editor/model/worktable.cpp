@@ -550,6 +550,35 @@ void WorkTable::writeRecord(int record, const QuestionRow &row)
     }
 }
 
+// Writes `count` records' bytes after the last record in one write through the table's own
+// file (shapelib writes a record at a time, each with a seek that empties the stream's buffer:
+// two system calls a record). The header's count grows in memory only: keepWhole() writes it
+// after the records, so that a table cut short by a crash still counts only records it holds.
+void WorkTable::writeRecordsAtEnd(const QByteArray &records, int count)
+{
+    if (count == 0)
+        return;
+    DBFHandle dbf = m_dbf->handle;
+    // A record shapelib holds changed would be written over the new ones' place later; there is
+    // none after a post or a delete (keepWhole writes it), but a change stays safe.
+    if (dbf->bCurrentRecordModified)
+        keepWhole();
+    const SAOffset end =
+        SAOffset(dbf->nHeaderLength) + SAOffset(dbf->nRecordLength) * SAOffset(dbf->nRecords);
+    char endOfFile = 0x1A; // dBase's end of data, as shapelib ends the file
+    bool written = dbf->nRecordLength == RecordLength
+        && dbf->sHooks.FSeek(dbf->fp, end, SEEK_SET) == 0
+        && dbf->sHooks.FWrite(const_cast<char *>(records.constData()), SAOffset(records.size()), 1,
+                              dbf->fp) == 1;
+    if (written && dbf->bWriteEndOfFileChar)
+        written = dbf->sHooks.FWrite(&endOfFile, 1, 1, dbf->fp) == 1;
+    if (!written)
+        throw QnError(QStringLiteral("Unable to write to %1").arg(DisplayPath(m_path)));
+    dbf->nRecords += count;
+    dbf->bUpdated = 1;
+    // The record shapelib keeps read is still the file's; its place is unchanged.
+}
+
 // Writes the pending record and the header's record count and flushes them to the disk, so that
 // the file on disk is a whole table of everything posted.
 void WorkTable::keepWhole()
@@ -685,7 +714,7 @@ QuestionRow WorkTable::current() const
     return row(m_current);
 }
 
-bool WorkTable::appendRows(const QVector<QuestionRow> &rows)
+bool WorkTable::appendRows(const QVector<QuestionRow> &rows, Appended appended)
 {
     requireActive();
     if (!settle())
@@ -718,20 +747,40 @@ bool WorkTable::appendRows(const QVector<QuestionRow> &rows)
         if (!step.records.isEmpty())
             emit stepDone(step);
     };
+    // The records' bytes are gathered and written in one write; what the file will hold is kept
+    // in memory as they are made. A row that does not fit stops the rest: the rows before it
+    // are written all the same.
+    QByteArray records;
+    records.reserve(qsizetype(rows.size()) * RecordLength);
+    int count = 0;
+    auto writeGathered = [&] {
+        writeRecordsAtEnd(records, count);
+        m_records.reserve(m_records.size() + count);
+        m_deleted.reserve(m_deleted.size() + count);
+        for (int i = 0; i < count; ++i) {
+            m_records << RowOf(records.constData() + qsizetype(i) * RecordLength, m_dbf->codec);
+            m_deleted << false;
+        }
+    };
     try {
         for (const QuestionRow &row : rows) {
             RequireLevelFits(row.level);
-            writeRecord(int(m_records.size()), row);
+            records += RecordBytes(row, m_dbf->codec);
+            ++count;
         }
-    } catch (...) {
+    } catch (const QnError &) {
+        writeGathered();
         announce();
         keepWhole();
-        recordStep();
+        if (appended == Appended::AsStep)
+            recordStep();
         throw;
     }
+    writeGathered();
     announce();
     keepWhole();
-    recordStep();
+    if (appended == Appended::AsStep)
+        recordStep();
     return true;
 }
 

@@ -151,10 +151,14 @@ public:
     // The current row as shown (an empty row when there is none).
     QuestionRow current() const;
 
-    // Stores many records at once after the current rows (used by open and import); the current
-    // record is settled first (returns false when that is cancelled). Throws QnError at the first
-    // row whose level does not fit; the rows before it stay stored.
-    bool appendRows(const QVector<QuestionRow> &rows);
+    // How appended rows are taken back: as one step (an import), or not at all (the rows of a
+    // base just opened, which are the base as it came).
+    enum class Appended { AsStep, AsBase };
+    // Stores many records at once after the current rows (used by open and import), written in
+    // one write at the file's end; the current record is settled first (returns false when that
+    // is cancelled). Throws QnError at the first row whose level does not fit; the rows before it
+    // stay stored.
+    bool appendRows(const QVector<QuestionRow> &rows, Appended appended = Appended::AsStep);
     // Gives stored rows new levels (row in level order -> level) as one step: the records are
     // written, put in their levels' places, and one stepDone of the kind Levels names them all;
     // rows already at their level are left out, and nothing at all changes no step. The current
@@ -183,7 +187,7 @@ signals:
     // The base was changed: a field set, a record added or deleted.
     void edited();
     // A change was stored: a record posted with changes (edited or added), deleted, or rows
-    // appended by appendRows (one step for all of them, also when a bad row stopped it).
+    // appended by appendRows as a step (one step for all of them, also when a bad row stopped it).
     void stepDone(const TableStep &step);
 
 private:
@@ -196,6 +200,7 @@ private:
     void beginEditing();
     int storedRowCount() const { return int(m_order.size()); }
     void writeRecord(int record, const QuestionRow &row);
+    void writeRecordsAtEnd(const QByteArray &records, int count);
     void keepWhole();
     void placeRecord(int record);
     void rebuildOrder();

@@ -130,7 +130,3 @@ private:
     QHash<QString, QString> fetchedDocuments_;
     ServerLoginAsker loginAsker_;
 };
-
-// Lets OpenClassStore make server stores; called once at a program's start. The stores made ask
-// a teacher's login through `asker` when it is given (ServerStore::setLoginAsker).
-void RegisterServerStore(ServerLoginAsker asker = {});

@@ -18,6 +18,17 @@ void LoadQtRussian();
 // A demo lesson that could not be copied into a new folder is told in an information box.
 bool StartInDataFolder(const QStringList &arguments);
 
+class ServerStorePlugin;
+
+// The server's plugin in the program folder `programFolder`: plugins/ and its file name.
+QString ServerPluginFile(const QString &programFolder);
+// The server's plugin `file`, loaded when it is not yet; throws QnError naming the file when it
+// is missing, cannot be loaded or is not the server's plugin.
+ServerStorePlugin &LoadServerStorePlugin(const QString &file);
+// Lets OpenClassStore make server stores through the plugin `file`, loaded at the first store
+// made. The stores ask a teacher's login through `asker` when it is given.
+void RegisterServerStorePlugin(const QString &file, ServerLoginAsker asker = {});
+
 // The class's store for the program's arguments (OpenClassStore, with the data folder entered by
 // StartInDataFolder); when it cannot be opened, shows the message in an error box and returns
 // null: the program should then end. A server store asks a teacher's login through `asker` when

@@ -96,10 +96,15 @@ int main(int argc, char **argv)
     const QString source = program + QStringLiteral("bench.faq");
     WriteQuestionFile(source, rows);
 
+    // Each run with a fresh folder for its working table: a run that starts within the second
+    // of the one before would otherwise meet that run's table under its own name.
+    int saveRun = 0;
     const qint64 editor = BestOf([&] {
+        const QString folder = temp + QStringLiteral("save%1/").arg(saveRun++);
+        QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); // private
         RecordingEditorDisplay display;
         display.files = {source, program + QStringLiteral("saved.faq")};
-        QuestionBase base(display, program, temp);
+        QuestionBase base(display, program, folder);
         if (base.open() != Outcome::Done || base.table().rowCount() != Records
             || base.save() != Outcome::Done)
             std::fprintf(stderr, "open and save did not run through\n");
@@ -164,7 +169,7 @@ int main(int argc, char **argv)
                 directFew / 1e6, double(open) / double(directFew));
     std::printf("open + save of %d records through the editor: %.1f ms\n", Records, editor / 1e6);
     std::printf("writing %d records with shapelib directly: %.1f ms\n", Records, direct / 1e6);
-    std::printf("ratio: %.2f (goal <= 4)\n", double(editor) / double(direct));
+    std::printf("ratio: %.2f (goal <= 2)\n", double(editor) / double(direct));
     std::printf("a key in the find bar over %d records: %.3f ms\n", FindRecords,
                 find / 1e6 / FindRepeats);
     std::printf("one pass over the working table of %d records: %.3f ms\n", FindRecords,

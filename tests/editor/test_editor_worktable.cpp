@@ -337,6 +337,9 @@ void TestEditorWorkTable::levelMustFitTwoPositions()
         QCOMPARE(table.current().level, 5);
         QVERIFY(!QnErrorText([&] { table.appendRows({Row(1, "ok"), Row(level, "bad")}); }).isNull());
         QCOMPARE(Questions(table), QStringList({"1 ok", "5 q"})); // the rows before it stay
+        table.close();
+        table.open(tablePath()); // and the file holds and counts them
+        QCOMPARE(Questions(table), QStringList({"1 ok", "5 q"}));
     } else {
         table.post();
         table.close();

@@ -1,14 +1,19 @@
 // The programs start lean: each shows its first window without loading the browser engine, which
-// the game loads with its page view plugin only for an explanation; the plugin lies where the game
-// looks for it.
+// the game loads with its page view plugin only for an explanation, nor the server's kind of the
+// store, which both load with its plugin only when a server is chosen; the plugins lie where the
+// programs look for them.
 #include "explanationbrowser.h"
 #include "explanationplugin.h"
+#include "programstart.h"
+#include "qnerror.h"
+#include "serverplugin.h"
 
 #include <QDir>
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -70,6 +75,11 @@ private slots:
                          && !library.contains(QStringLiteral("Qt6Qml"))
                          && !library.contains(QStringLiteral("Qt6Quick")),
                      qPrintable(library));
+            // No server chosen: neither Qt SQL nor libpq (with its TLS and LDAP) is loaded.
+            QVERIFY2(!library.contains(QStringLiteral("Qt6Sql"))
+                         && !library.startsWith(QStringLiteral("libpq"))
+                         && !library.startsWith(QStringLiteral("libldap")),
+                     qPrintable(library));
         }
     }
 
@@ -81,6 +91,52 @@ private slots:
         QCOMPARE(plugin.metaData().value(QStringLiteral("IID")).toString(),
                  QStringLiteral(ExplanationViewFactory_iid));
         QVERIFY(!plugin.isLoaded());
+    }
+
+    // The server's plugin lies where the programs look for it and makes a store on the server
+    // named, shown without its password; the store connects at its first command only.
+    void serverPluginInProgramFolderOpensStore()
+    {
+        ServerStorePlugin &plugin =
+            LoadServerStorePlugin(ServerPluginFile(QStringLiteral(KVIZOR_PROGRAM_DIR)));
+        const std::unique_ptr<ClassStore> store = plugin.openStore(
+            QStringLiteral("postgresql://seat:secret@127.0.0.1:1/school"), {});
+        QVERIFY(store->isServer());
+        QVERIFY2(store->where().contains(QStringLiteral("127.0.0.1")), qPrintable(store->where()));
+        QVERIFY2(!store->where().contains(QStringLiteral("secret")), qPrintable(store->where()));
+    }
+
+    // A server chosen while its plugin is missing or no library: the store is not opened, and the
+    // message names the plugin's file.
+    void serverChosenWithoutItsPlugin_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // empty: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not a library") << QByteArray("not a shared library\n");
+    }
+
+    void serverChosenWithoutItsPlugin()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = ServerPluginFile(folder.path());
+        if (!contents.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+            QFile broken(file);
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write(contents);
+        }
+        RegisterServerStorePlugin(file);
+        try {
+            OpenClassStore({QStringLiteral("vorbal"), QStringLiteral("--server"),
+                            QStringLiteral("host=127.0.0.1 port=1")},
+                           folder.path());
+            QFAIL("a store was opened without the server's plugin");
+        } catch (const QnError &e) {
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(file)), qPrintable(e.message()));
+        }
+        SetServerStoreFactory({});
     }
 };
 
