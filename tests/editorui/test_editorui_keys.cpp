@@ -9,13 +9,20 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -165,6 +172,66 @@ private slots:
         QCOMPARE(f.window->base().table().rowCount(), rowsAfter);
         QCOMPARE(f.window->base().table().rows().contains(ThreeRows().at(1)), rowsAfter == 3);
         QCOMPARE(f.window->errors(), QStringList());
+    }
+
+    // The open base's keys from each page, with one question deleted (a step to take back) and
+    // the focus on the page tabs: they act on the base everywhere, except Ctrl+S on "Темы",
+    // which saves the lesson there.
+    void baseKeysWorkFromEveryPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("done");
+        const char *const pages[] = {"Вопросы", "Темы", "Оценки"};
+        for (int page = 0; page < 3; ++page) {
+            const auto row = [&](const char *key) {
+                return &QTest::addRow("%s on %s", key, pages[page]);
+            };
+            *row("Ctrl+S") << page << QKeySequence(Qt::CTRL | Qt::Key_S)
+                           << (page == 1 ? "lesson saved" : "base saved");
+            *row("Ctrl+Shift+S") << page << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)
+                                 << "name asked";
+            *row("Ctrl+Z") << page << QKeySequence(Qt::CTRL | Qt::Key_Z) << "undone";
+            *row("Ctrl+Y") << page << QKeySequence(Qt::CTRL | Qt::Key_Y) << "redone";
+        }
+    }
+    void baseKeysWorkFromEveryPage()
+    {
+        QFETCH(int, page);
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, done);
+        EditorWindowFixture f;
+        f.openBase(ThreeRows());
+        const QString file = f.programFolder + QStringLiteral("base.faq");
+        QStringList lessonErrors;
+        f.find<LessonsPage>(QStringLiteral("lessonsPage"))->errorHook =
+            [&](const QString &text) { lessonErrors << text; };
+        f.window->base().table().moveTo(1);
+        f.window->base().table().deleteCurrent();
+        if (done == "redone")
+            f.window->undoChange();
+        Pages(f)->setCurrentIndex(page);
+        f.find<QLineEdit>(QStringLiteral("lessonCodeField"))->setText(QStringLiteral("KEYS"));
+        f.window->script.calls.clear();
+        f.window->script.dialogs.clear();
+        f.window->script.files << std::nullopt; // a name asked for is not given
+        Activate(f);
+        Pages(f)->tabBar()->setFocus();
+        Press(f, key);
+
+        QCOMPARE(Pages(f)->currentIndex(), page);
+        QCOMPARE(f.window->errors(), QStringList());
+        QCOMPARE(lessonErrors, QStringList());
+        const bool baseSaved =
+            f.window->script.calls.contains(QStringLiteral("wait Ждите, идет выгрузка базы вопросов"));
+        QCOMPARE(baseSaved, done == "base saved");
+        if (baseSaved)
+            QCOMPARE(ReadBack(file).size(), 2);
+        QCOMPARE(LoadLesson(QStringLiteral("KEYS"), Lesson(), f.programFolder).questionFile.isEmpty(),
+                 done != "lesson saved");
+        QCOMPARE(f.window->script.calls.contains(QStringLiteral("save Kvizor")), done == "name asked");
+        const int rows = f.window->base().table().rowCount();
+        QCOMPARE(rows, done == "undone" ? 3 : 2);
     }
 
     // Esc and Ctrl+Enter settle the record being typed in, also from an open cell editor; the
