@@ -489,8 +489,14 @@ Outcome QuestionBase::importBank(const QString &fileName, const QByteArray &byte
         m_baseChanged = true;
     }
     wait.close();
-    m_display.showReport(QStringLiteral("Импорт вопросов"), BankImportSummary(plan, fileName),
-                         plan.details.join(QLatin1Char('\n')));
+    // Questions added need nothing more of the teacher: the summary stays in sight without a
+    // box to close. An import that added nothing is said in a box.
+    const QString summary = BankImportSummary(plan, fileName);
+    const QString details = plan.details.join(QLatin1Char('\n'));
+    if (plan.rows.isEmpty())
+        m_display.showReport(QStringLiteral("Импорт вопросов"), summary, details);
+    else
+        m_display.showNotice(QStringLiteral("Импорт вопросов"), summary, details);
     return Outcome::Done;
 }
 

@@ -140,8 +140,9 @@ public:
     // Texts cut to their fields are reported once done in an information box with their line
     // numbers.
     // A spreadsheet, GIFT or Aiken bank is read whole and appended in one go; items without a
-    // level take `chosenLevel` when it is 1..15, else level 1. The summary (showReport) counts the
-    // questions per level and lists each item skipped, changed or cut with its line or sheet row.
+    // level take `chosenLevel` when it is 1..15, else level 1. The summary counts the questions per
+    // level and lists each item skipped, changed or cut with its line or sheet row: showNotice
+    // when questions were added, showReport when none was.
     // baseChanged is set only when something was added. A file that is not what its extension
     // says, or that its reader refuses, stops with a message naming it, and nothing is added.
     // Either way, Cancel on "Сохранить сделанные изменения?" adds nothing, says so in an

@@ -608,6 +608,11 @@ void EditorWindow::showReport(const QString &title, const QString &summary, cons
     box.exec();
 }
 
+void EditorWindow::showNotice(const QString &title, const QString &summary, const QString &details)
+{
+    m_questions->showNotice(title, summary, details);
+}
+
 std::optional<QString> EditorWindow::chooseOpenFile(const FileDialogSetup &setup)
 {
     return RunFileDialog(this, setup, false, QStringLiteral("fileDialog"));

@@ -66,6 +66,8 @@ public:
     void setBaseCommandsEnabled(bool enabled) override;
     // A message box with the summary and the list in its details.
     void showReport(const QString &title, const QString &summary, const QString &details) override;
+    // In the bar over the grid of "Вопросы", with the list behind its "Подробнее..." button.
+    void showNotice(const QString &title, const QString &summary, const QString &details) override;
 
 public slots:
     // A page switch: F1 and the help buttons then open the topic of the page shown.
