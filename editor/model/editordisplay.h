@@ -62,4 +62,11 @@ public:
         Q_UNUSED(title);
         infoBox(details.isEmpty() ? summary : summary + QStringLiteral("\r\r") + details);
     }
+    // A report that asks nothing of the teacher and needs no box to close (an import that added
+    // questions): shown beside the work, as showReport shows it on a display without a place
+    // for it.
+    virtual void showNotice(const QString &title, const QString &summary, const QString &details)
+    {
+        showReport(title, summary, details);
+    }
 };

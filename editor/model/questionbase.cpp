@@ -187,7 +187,7 @@ FileDialogSetup QuestionBase::attachDialog() const
 void QuestionBase::createTable()
 {
     MakePrivateFolder(m_tempFolder);
-    m_table.close();
+    leaveTable();
     const QTime now = QTime::currentTime();
     constexpr int SecondsPerDay = 24 * 3600;
     for (int step = 0; step < SecondsPerDay; ++step) {
@@ -207,10 +207,10 @@ void QuestionBase::createTable()
 
 Outcome QuestionBase::open()
 {
+    // The save question first, as for every command that leaves the base; the base itself is
+    // left only once a file was chosen, so that a cancelled dialog changes nothing.
     if (m_baseChanged && offerSave() == Outcome::Cancelled)
         return Outcome::Cancelled;
-    m_table.close();
-    emit historyStarts(true);
     const std::optional<QString> chosen = m_display.chooseOpenFile(openDialog());
     if (!chosen)
         return Outcome::Cancelled;
@@ -222,9 +222,17 @@ Outcome QuestionBase::openFile(const QString &path)
 {
     if (m_baseChanged && offerSave() == Outcome::Cancelled)
         return Outcome::Cancelled;
-    m_table.close();
     load(path);
     return Outcome::Done;
+}
+
+void QuestionBase::leaveTable()
+{
+    // The teacher has answered the save question for the base: the record being edited went
+    // with the save, or goes with the base unsaved, without a question of its own.
+    if (m_table.isActive())
+        m_table.cancel();
+    m_table.close();
 }
 
 void QuestionBase::load(const QString &path)
@@ -276,24 +284,26 @@ void QuestionBase::ensureTable()
     m_savedFile.clear();
 }
 
-Outcome QuestionBase::save()
+Outcome QuestionBase::save(RecordEdit edit)
 {
     if (m_savedFile.isEmpty() || InInstalledFolder(m_savedFile, m_installedFolder))
-        return saveAs();
-    return writeTo(m_savedFile);
+        return saveAs(edit);
+    return writeTo(m_savedFile, edit);
 }
 
-Outcome QuestionBase::saveAs()
+Outcome QuestionBase::saveAs(RecordEdit edit)
 {
     const std::optional<QString> chosen = m_display.chooseSaveFile(saveDialog());
     if (!chosen)
         return Outcome::Cancelled;
     RefuseInstalledFolderTarget(*chosen, m_installedFolder, m_dataFolder);
-    return writeTo(*chosen);
+    return writeTo(*chosen, edit);
 }
 
-Outcome QuestionBase::writeTo(const QString &path)
+Outcome QuestionBase::writeTo(const QString &path, RecordEdit edit)
 {
+    if (edit == RecordEdit::Save && m_table.isActive())
+        m_table.post();
     // Settles the record being edited where it is (appending no rows does just that); Cancel
     // there stops before anything is written, so no file ever lacks a record of the base.
     if (!m_table.appendRows({}))
@@ -316,14 +326,15 @@ Outcome QuestionBase::offerSave()
 {
     if (!m_display.askYesNo(QStringLiteral("Файл был изменен!\rСохранить файл вопросов?")))
         return Outcome::Done;
-    return save();
+    // Yes is the answer for the record being edited too.
+    return save(RecordEdit::Save);
 }
 
 bool QuestionBase::close()
 {
     if (m_baseChanged && offerSave() == Outcome::Cancelled)
         return false;
-    m_table.close();
+    leaveTable();
     emit historyStarts(true);
     m_locks.clear();
     cleanUpTables();
@@ -478,8 +489,14 @@ Outcome QuestionBase::importBank(const QString &fileName, const QByteArray &byte
         m_baseChanged = true;
     }
     wait.close();
-    m_display.showReport(QStringLiteral("Импорт вопросов"), BankImportSummary(plan, fileName),
-                         plan.details.join(QLatin1Char('\n')));
+    // Questions added need nothing more of the teacher: the summary stays in sight without a
+    // box to close. An import that added nothing is said in a box.
+    const QString summary = BankImportSummary(plan, fileName);
+    const QString details = plan.details.join(QLatin1Char('\n'));
+    if (plan.rows.isEmpty())
+        m_display.showReport(QStringLiteral("Импорт вопросов"), summary, details);
+    else
+        m_display.showNotice(QStringLiteral("Импорт вопросов"), summary, details);
     return Outcome::Done;
 }
 

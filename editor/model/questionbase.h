@@ -33,6 +33,11 @@ class QLockFile;
 // the way (the command then stopped without touching the base any further).
 enum class Outcome { Done, Cancelled };
 
+// What a save does with the record being edited: Ask settles it by the table's question
+// "Сохранить сделанные изменения?"; Save posts it without one, for a save the teacher has just
+// asked for in the save question of open, new or close.
+enum class RecordEdit { Ask, Save };
+
 // One line of a text import: "level|question|correct|wrong|wrong|wrong|explanation". The level
 // is a decimal whole number with optional blanks and sign before it; the texts are split with
 // SplitOffField (first letters upper-cased, the explanation is the rest of the line unchanged).
@@ -90,10 +95,11 @@ public:
     // The record line being split by SplitOffField.
     QString workLine() const { return m_workLine; }
 
-    // Opens a question file: asks to save a changed base (offerSave), closes
-    // the table, shows the dialog "Kvizor" / "Вопросник (*.faq)"; then under the wait window
+    // Opens a question file: asks to save a changed base (offerSave), shows the dialog
+    // "Kvizor" / "Вопросник (*.faq)", and only for a file chosen there leaves the base (the
+    // record being edited with it, asking nothing more) and under the wait window
     // "Ждите, идет загрузка базы вопросов" loads the file into a fresh table. A cancelled dialog
-    // leaves the table closed. Errors: "Cannot open file %s" (the fresh table stays open and
+    // changes nothing: the base stays open on its record. Errors: "Cannot open file %s" (the fresh table stays open and
     // empty), "'%s' is not a valid integer value" (the rows before the bad line stay).
     Outcome open();
     // Open with the file already chosen (a file named on the editor's command line): as open(),
@@ -104,21 +110,22 @@ public:
     Outcome newBase();
     // Save: to savedFile() without asking when the base has one outside the installed program's
     // folder; otherwise as saveAs().
-    Outcome save();
+    Outcome save(RecordEdit edit = RecordEdit::Ask);
     // Save as: the dialog "Kvizor" / "Вопросы (*.faq)" preset to questionFileName (its name
     // alone, in the data folder, for a base opened from the installed program's folder); a file
     // chosen there is refused (RefuseInstalledFolderTarget).
-    // Either way the table then settles its record being edited: Cancel on "Сохранить сделанные
-    // изменения?" stops the save before anything is written (Cancelled). Writes the file under
+    // Either way the table then settles its record being edited (see RecordEdit): Cancel on
+    // "Сохранить сделанные изменения?" stops the save before anything is written (Cancelled). Writes the file under
     // the wait window "Ждите, идет выгрузка базы вопросов", clears baseChanged, makes the file
     // the base's savedFile and questionFileName and emits saved(). The table stays open on the
     // record the teacher was on, so that the work goes on; its file is removed when the window
     // closes. On a closed table: "Таблица не активна" and no file.
     // A failed write ("Unable to write to %s", or a record the writer refuses, named) leaves the
     // table as it was, and baseChanged too.
-    Outcome saveAs();
-    // "Файл был изменен!\rСохранить файл вопросов?" (Yes/No): Yes runs save(). Cancelled when the
-    // save was cancelled, so that the caller stops too.
+    Outcome saveAs(RecordEdit edit = RecordEdit::Ask);
+    // "Файл был изменен!\rСохранить файл вопросов?" (Yes/No): Yes runs save(), which saves the
+    // record being edited with the file (RecordEdit::Save); No leaves its changes to go with
+    // the base. Cancelled when the save was cancelled, so that the caller stops too.
     Outcome offerSave();
     // The close of the window (and the exit button): asks to save a changed base, closes the
     // table and cleans up the working tables. Returns whether the window may close (false when
@@ -133,8 +140,9 @@ public:
     // Texts cut to their fields are reported once done in an information box with their line
     // numbers.
     // A spreadsheet, GIFT or Aiken bank is read whole and appended in one go; items without a
-    // level take `chosenLevel` when it is 1..15, else level 1. The summary (showReport) counts the
-    // questions per level and lists each item skipped, changed or cut with its line or sheet row.
+    // level take `chosenLevel` when it is 1..15, else level 1. The summary counts the questions per
+    // level and lists each item skipped, changed or cut with its line or sheet row: showNotice
+    // when questions were added, showReport when none was.
     // baseChanged is set only when something was added. A file that is not what its extension
     // says, or that its reader refuses, stops with a message naming it, and nothing is added.
     // Either way, Cancel on "Сохранить сделанные изменения?" adds nothing, says so in an
@@ -180,7 +188,10 @@ public:
 
 private:
     void createTable();
-    Outcome writeTo(const QString &path);
+    Outcome writeTo(const QString &path, RecordEdit edit);
+    // Closes the table once the save question was answered: the record being edited is dropped
+    // without the table's question (it was saved with the file on Yes).
+    void leaveTable();
     // A fresh empty base "noname.faq" when no table is open (the start of an import).
     void ensureTable();
     // The loading part of Open: a fresh table filled from the file under the wait window.

@@ -25,12 +25,15 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +47,18 @@ QIcon ProgramIcon()
     icon.addFile(QStringLiteral(":/pictures/kvizor32.png"));
     icon.addFile(QStringLiteral(":/pictures/kvizor256.png"));
     return icon;
+}
+
+// Whether the page has a key of its own that is the same as `key`.
+bool PageHasKey(const QWidget *page, const QKeySequence &key)
+{
+    const QList<QAction *> actions = page->findChildren<QAction *>();
+    if (std::any_of(actions.begin(), actions.end(),
+                    [&](const QAction *a) { return a->shortcuts().contains(key); }))
+        return true;
+    const QList<QShortcut *> shortcuts = page->findChildren<QShortcut *>();
+    return std::any_of(shortcuts.begin(), shortcuts.end(),
+                       [&](const QShortcut *s) { return s->keys().contains(key); });
 }
 
 } // namespace
@@ -273,9 +288,10 @@ void EditorWindow::createPages()
         m_runner.run([&] { ProposeLevelsForLesson(code, m_store, *m_base, *m_undo, *this, this); });
     });
     m_pages->setCurrentIndex(0);
-    pageChanged(0);
-    connect(m_pages, &QTabWidget::currentChanged, this, &EditorWindow::pageChanged);
     createPageKeys();
+    createBaseKeys();
+    connect(m_pages, &QTabWidget::currentChanged, this, &EditorWindow::pageChanged);
+    pageChanged(0);
 }
 
 void EditorWindow::createPageKeys()
@@ -301,6 +317,39 @@ void EditorWindow::createPageKeys()
                QStringLiteral("page%1Key").arg(n + 1), [n] { return n; });
 }
 
+void EditorWindow::createBaseKeys()
+{
+    // On "Вопросы" the keys belong to the buttons of its tool bar; the window's own copies hand
+    // them to those buttons from the other pages.
+    const QKeySequence keys[] = {
+        QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    const QList<QAction *> pageKeys = m_questions->findChildren<QAction *>();
+    for (const QKeySequence &key : keys) {
+        const auto own = std::find_if(pageKeys.begin(), pageKeys.end(), [&](const QAction *a) {
+            return a->shortcuts().contains(key);
+        });
+        if (own == pageKeys.end())
+            continue;
+        auto *action = new QAction(this);
+        action->setObjectName(QStringLiteral("baseKey") + key.toString(QKeySequence::PortableText));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, *own, &QAction::trigger);
+        addAction(action);
+        m_baseKeys << action;
+    }
+}
+
+void EditorWindow::followPageKeys(int index)
+{
+    // Two actions of one key at once would take it from both.
+    const QWidget *page = m_pages->widget(index);
+    for (QAction *action : std::as_const(m_baseKeys))
+        action->setEnabled(!PageHasKey(page, action->shortcut()));
+}
+
 int EditorWindow::pageHelpContext() const
 {
     return m_pages->property(HelpContextProperty).toInt();
@@ -320,6 +369,7 @@ void EditorWindow::pageChanged(int index)
 {
     m_runner.run([&] {
         m_pages->setProperty(HelpContextProperty, PageHelpContext(index));
+        followPageKeys(index);
         // The base just saved or opened is what a lesson registered now most likely asks.
         if (m_lessons && m_pages->widget(index)->isAncestorOf(m_lessons))
             m_lessons->offerQuestionFile(m_base->savedFile());
@@ -556,6 +606,11 @@ void EditorWindow::showReport(const QString &title, const QString &summary, cons
     // The list may run to thousands of lines: the box shows it in its scrolled details.
     box.setDetailedText(details);
     box.exec();
+}
+
+void EditorWindow::showNotice(const QString &title, const QString &summary, const QString &details)
+{
+    m_questions->showNotice(title, summary, details);
 }
 
 std::optional<QString> EditorWindow::chooseOpenFile(const FileDialogSetup &setup)

@@ -66,6 +66,8 @@ public:
     void setBaseCommandsEnabled(bool enabled) override;
     // A message box with the summary and the list in its details.
     void showReport(const QString &title, const QString &summary, const QString &details) override;
+    // In the bar over the grid of "Вопросы", with the list behind its "Подробнее..." button.
+    void showNotice(const QString &title, const QString &summary, const QString &details) override;
 
 public slots:
     // A page switch: F1 and the help buttons then open the topic of the page shown.
@@ -126,6 +128,11 @@ private:
     void createPages();
     // The keys that switch the pages.
     void createPageKeys();
+    // Save, save as, undo and redo of the open base from every page: a page that has one of
+    // these keys for a command of its own keeps it ("Темы" saves its lesson with Ctrl+S).
+    void createBaseKeys();
+    // The base's keys for the page now shown: off where the page has the key itself.
+    void followPageKeys(int index);
     // The printed base's name and a printer named after it.
     QString printedBaseName() const;
 
@@ -140,6 +147,7 @@ private:
     QuestionsPage *m_questions = nullptr;
     LessonsPage *m_lessons = nullptr;
     QToolButton *m_save = nullptr;
+    QList<QAction *> m_baseKeys; // createBaseKeys
     bool m_frameFitted = false;
     bool m_recoveryOffered = false; // the left-over tables are offered once, at the first show
     QString m_startFile;            // openAtStart

@@ -1,5 +1,6 @@
 #include "findbar.h"
 
+#include "spokenlabel.h"
 #include "toolbars.h"
 #include "worktable.h"
 
@@ -62,7 +63,7 @@ FindBar::FindBar(WorkTable &table, QTableView *grid, QWidget *parent)
     m_field->installEventFilter(this);
 
     m_count->setObjectName(QStringLiteral("findCount"));
-    m_count->setAccessibleName(QStringLiteral("Найдено"));
+    MakeSpokenLabel(m_count, QStringLiteral("Найдено"));
     m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("0000 из 0000")));
 
     m_previous->setArrowType(Qt::UpArrow);
@@ -261,7 +262,7 @@ void FindBar::goTo(int row)
 
 void FindBar::showCount()
 {
-    m_count->setText(countText());
+    SetSpokenText(m_count, countText());
     const bool any = !m_found.isEmpty();
     m_previous->setEnabled(any);
     m_next->setEnabled(any);

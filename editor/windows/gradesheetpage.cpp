@@ -10,6 +10,7 @@
 #include "messageboxes.h"
 #include "qnerror.h"
 #include "sheetchart.h"
+#include "spokenlabel.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -291,7 +292,7 @@ GradeSheetPage::GradeSheetPage(ClassStore &store, const QString &folder, QWidget
     m_statsSummary = new QLabel(QStringLiteral("Сформируйте ведомость: здесь появятся вопросы "
                                                "занятия с долями верных ответов."), stats);
     m_statsSummary->setObjectName(QStringLiteral("statsSummary"));
-    m_statsSummary->setAccessibleName(QStringLiteral("Итоги журнала ответов"));
+    MakeSpokenLabel(m_statsSummary, QStringLiteral("Итоги журнала ответов"));
     m_statsSummary->setWordWrap(true);
     m_statsSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_statsSummary->setContentsMargins(4, 2, 4, 2);
@@ -541,7 +542,7 @@ void GradeSheetPage::showStatistics(const GradeSheet &sheet)
         m_statistics.reset();
         m_statsModel->setStatistics(LessonStatistics());
         m_difficulty->setItems({});
-        m_statsSummary->setText(e.message());
+        SetSpokenText(m_statsSummary, e.message());
         m_exportStats->setEnabled(false);
         return;
     }
@@ -549,7 +550,7 @@ void GradeSheetPage::showStatistics(const GradeSheet &sheet)
     m_statsView->resizeColumnsToContents();
     m_statsView->horizontalHeader()->setSectionResizeMode(int(StatColumn::Question),
                                                           QHeaderView::Stretch);
-    m_statsSummary->setText(StatisticsSummary(*m_statistics));
+    SetSpokenText(m_statsSummary, StatisticsSummary(*m_statistics));
     m_difficulty->setItems(m_statistics->stats.items);
     m_exportStats->setEnabled(true);
 }

@@ -5,6 +5,7 @@
 #include "helpcommands.h"
 #include "qnerror.h"
 #include "questionbase.h"
+#include "spokenlabel.h"
 #include "undohistory.h"
 
 #include <QDialogButtonBox>
@@ -95,7 +96,7 @@ LevelProposalDialog::LevelProposalDialog(const QString &lesson,
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("proposalSummary"));
-    m_summary->setAccessibleName(QStringLiteral("Итог подбора уровней"));
+    MakeSpokenLabel(m_summary, QStringLiteral("Итог подбора уровней"));
     m_summary->setWordWrap(true);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -135,7 +136,7 @@ void LevelProposalDialog::propose(int minAnswers)
     try {
         m_proposal = ProposeBaseLevels(m_answers, m_baseFile, m_rows, minAnswers);
     } catch (const QnError &e) {
-        m_summary->setText(e.message());
+        SetSpokenText(m_summary, e.message());
         m_apply->setEnabled(false);
         return;
     }
@@ -198,7 +199,7 @@ void LevelProposalDialog::fill()
                      .arg(p.otherBaseAnswers);
     if (!m_notes.isEmpty())
         lines << m_notes;
-    m_summary->setText(lines.join(QLatin1Char('\n')));
+    SetSpokenText(m_summary, lines.join(QLatin1Char('\n')));
     m_apply->setEnabled(p.changed > 0);
 }
 

@@ -4,6 +4,7 @@
 #include "fielddelegate.h"
 #include "findbar.h"
 #include "levelselector.h"
+#include "noticebar.h"
 #include "questionbase.h"
 #include "questiongrid.h"
 #include "recordnavigator.h"
@@ -102,6 +103,11 @@ QuestionsPage::QuestionsPage(QuestionBase &base, EditorDisplay &display,
     m_split->setStretchFactor(0, 1);
     m_split->setStretchFactor(1, 0);
     column->addWidget(m_split, 1);
+    // Over the grid, under the tool bar: what the last command reports without a box to close.
+    m_notice = new NoticeBar(this);
+    column->insertWidget(column->indexOf(m_split), m_notice);
+    // Another base makes the report of the last one out of date.
+    connect(&m_base, &QuestionBase::historyStarts, m_notice, &QWidget::hide);
     addFindBar(column);
     layOutRecord(record);
 
@@ -319,6 +325,12 @@ QLineEdit *QuestionsPage::addDisplayField(QWidget *parent, const QString &name,
     SetHint(field, hint);
     m_fields << field;
     return field;
+}
+
+void QuestionsPage::showNotice(const QString &title, const QString &summary,
+                               const QString &details)
+{
+    m_notice->showNotice(title, summary, details);
 }
 
 void QuestionsPage::settleEntry()

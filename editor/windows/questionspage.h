@@ -16,6 +16,7 @@ class CommandRunner;
 class EditorDisplay;
 class FindBar;
 class LevelSelector;
+class NoticeBar;
 class QLineEdit;
 class QModelIndex;
 class QSplitter;
@@ -62,6 +63,10 @@ public:
     // has just taken its frame off its first size.
     void placeBorderAtFirstSize();
 
+    // Shows a report that asks nothing in the bar over the grid (NoticeBar), until it is closed
+    // or another base is opened or made.
+    void showNotice(const QString &title, const QString &summary, const QString &details);
+
     // Settles what the teacher is typing, so that a command sees it: the grid's open cell
     // editor hands its text to the table (the record goes into editing and the base counts as
     // changed), as Enter would. The other pages' commands read their fields as they stand.
@@ -94,6 +99,7 @@ private:
     LevelSelector *m_levels = nullptr;
     RecordNavigator *m_navigator = nullptr;
     FindBar *m_findBar = nullptr;
+    NoticeBar *m_notice = nullptr;
     QSplitter *m_split = nullptr;  // the grid above, the record's fields below
     int m_wantedRecordHeight = -1; // setRecordHeight before the first layout, -1 for none
     bool m_borderPlaced = false;

@@ -1,6 +1,7 @@
 #include "serverlogindialog.h"
 
 #include "helpcommands.h"
+#include "spokenlabel.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -18,7 +19,7 @@ ServerLoginDialog::ServerLoginDialog(const ServerLogin &login, QWidget *parent)
 
     auto *server = new QLabel(QStringLiteral("Сервер: %1").arg(login.server), this);
     server->setObjectName(QStringLiteral("serverAddressLabel"));
-    server->setAccessibleName(QStringLiteral("Адрес сервера"));
+    MakeSpokenLabel(server, QStringLiteral("Адрес сервера"));
     server->setTextInteractionFlags(Qt::TextSelectableByMouse);
     server->setTextFormat(Qt::PlainText);
 
@@ -27,7 +28,7 @@ ServerLoginDialog::ServerLoginDialog(const ServerLogin &login, QWidget *parent)
         : QStringLiteral("Сервер просит войти под своим именем: %1").arg(login.reason);
     auto *reason = new QLabel(why, this);
     reason->setObjectName(QStringLiteral("loginReasonLabel"));
-    reason->setAccessibleName(QStringLiteral("Причина"));
+    MakeSpokenLabel(reason, QStringLiteral("Причина"));
     reason->setTextFormat(Qt::PlainText);
     reason->setWordWrap(true);
 

@@ -2,6 +2,7 @@
 
 #include "explanationplugin.h"
 #include "programfolder.h"
+#include "spokenlabel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,13 +110,14 @@ void ExplanationBrowser::showFailure(const QUrl &address)
     if (!m_message) {
         m_message = new QLabel(this);
         m_message->setObjectName(QStringLiteral("explanationMessage"));
+        MakeSpokenLabel(m_message, QStringLiteral("Пояснение не показано"));
         m_message->setAlignment(Qt::AlignCenter);
         m_message->setWordWrap(true);
         m_message->setTextFormat(Qt::PlainText);
         m_message->setStyleSheet(QStringLiteral("color: white; background: black; padding: 8px;"));
         placeContent();
     }
-    m_message->setText(text);
+    SetSpokenText(m_message, text);
 }
 
 QString ExplanationBrowser::message() const

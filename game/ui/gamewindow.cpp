@@ -15,6 +15,7 @@
 #include "pollchart.h"
 #include "qnerror.h"
 #include "soundplayer.h"
+#include "spokenlabel.h"
 #include "filetools.h"
 
 #include <QApplication>
@@ -254,6 +255,7 @@ void GameWindow::createGameParts()
     m_board->setObjectName(QStringLiteral("board"));
     m_boardLabel = new QLabel(m_board);
     m_boardLabel->setObjectName(QStringLiteral("boardText"));
+    MakeSpokenLabel(m_boardLabel, QStringLiteral("Табло"));
     m_boardLabel->setAlignment(Qt::AlignCenter);
     QFont bf(QStringLiteral("Times New Roman"));
     bf.setPixelSize(32);

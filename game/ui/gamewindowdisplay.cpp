@@ -12,6 +12,7 @@
 #include "pictures.h"
 #include "pollchart.h"
 #include "soundplayer.h"
+#include "spokenlabel.h"
 #include "filetools.h"
 #include "wavfile.h"
 
@@ -131,7 +132,7 @@ void GameWindow::markLadderLine(int level, Colour text, Colour background, QChar
 void GameWindow::setBoardText(const QString &text)
 {
     ensureGameParts();
-    m_boardLabel->setText(text);
+    SetSpokenText(m_boardLabel, text);
 }
 
 void GameWindow::setPartVisible(GamePart part, bool visible)

@@ -4,6 +4,7 @@
 #include "gradientbutton.h"
 #include "phonecall.h"
 #include "pictures.h"
+#include "spokenlabel.h"
 #include "gradientbackground.h"
 
 #include <QCloseEvent>
@@ -26,6 +27,7 @@ PhoneDialog::PhoneDialog(QWidget *parent)
 
     m_callText = new QLabel(this);
     m_callText->setObjectName(QStringLiteral("callText"));
+    MakeSpokenLabel(m_callText, QStringLiteral("Разговор с другом"));
     m_callText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_keypad = new Keypad({QStringLiteral("123"), QStringLiteral("456"),
@@ -188,7 +190,7 @@ void PhoneDialog::refresh()
     const bool connected = m_call->connected();
     QString text = m_call->labelText();
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    m_callText->setText(text);
+    SetSpokenText(m_callText, text);
     m_callText->move(scaled(connected ? 70 : 88), scaled(8));
     m_callText->setStyleSheet(connected ? QStringLiteral("color: rgb(0, 255, 255);")
                                      : QStringLiteral("color: rgb(0, 255, 0);"));

@@ -1,5 +1,7 @@
 #include "helpwindow.h"
 
+#include "spokenlabel.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +65,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     find->setObjectName(QStringLiteral("helpFind"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("helpStatus"));
+    MakeSpokenLabel(m_status, QStringLiteral("Итог поиска"));
 
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
@@ -81,8 +84,8 @@ HelpWindow::HelpWindow(QWidget *parent)
     connect(contents, &QPushButton::clicked, this, &HelpWindow::showContents);
     const auto runSearch = [this] {
         const bool found = search(m_search->text());
-        m_status->setText(found || m_search->text().isEmpty() ? QString()
-                                                              : QStringLiteral("Не найдено"));
+        SetSpokenText(m_status, found || m_search->text().isEmpty() ? QString()
+                                                                    : QStringLiteral("Не найдено"));
     };
     connect(find, &QPushButton::clicked, this, runSearch);
     connect(m_search, &QLineEdit::returnPressed, this, runSearch);

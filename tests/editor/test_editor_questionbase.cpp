@@ -83,7 +83,7 @@ private slots:
     void openFailuresLeaveTheTable_data();
     void openFailuresLeaveTheTable();
     void failedOpenIsNotSavedOverTheBaseBefore();
-    void cancelledOpenDialogLeavesTableClosed();
+    void cancelledOpenDialogKeepsTheBase();
     void saveKeepsTheTableAndAsksForANameOnce();
     void saveOfEmptyBaseWritesEndOnly();
     void levelsOutsideTheGameKeepTheirSections();
@@ -396,15 +396,23 @@ void TestEditorQuestionBase::failedOpenIsNotSavedOverTheBaseBefore()
     QCOMPARE(ReadBytes(file(QStringLiteral("good.faq"))), good);
 }
 
-void TestEditorQuestionBase::cancelledOpenDialogLeavesTableClosed()
+// The base is left only for a file chosen: a cancelled dialog leaves it open on its record,
+// still changed, and it saves as before.
+void TestEditorQuestionBase::cancelledOpenDialogKeepsTheBase()
 {
-    newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|"});
+    newBaseWith(*m_base, m_display, {"1|q|a|b|c|d|", "2|p|a|b|c|d|"});
+    m_base->table().moveTo(1);
     m_display.yesNo = {false};
     QCOMPARE(m_base->open(), Outcome::Cancelled); // no file answered: the dialog is cancelled
-    QVERIFY(!m_base->table().isActive());
+    QVERIFY(m_base->table().isActive());
+    QCOMPARE(m_base->table().rowCount(), 2);
+    QCOMPARE(m_base->table().currentRow(), 1);
+    QVERIFY(m_base->baseChanged());
     m_display.files << file(QStringLiteral("after.faq"));
-    QCOMPARE(QnErrorText([&] { m_base->save(); }), QStringLiteral("Таблица не активна"));
-    QVERIFY(!QFile::exists(file(QStringLiteral("after.faq"))));
+    QCOMPARE(m_base->save(), Outcome::Done);
+    QVector<QuestionRow> read;
+    ReadQuestionFile(file(QStringLiteral("after.faq")), read);
+    QCOMPARE(read.size(), 2);
 }
 
 // A base never saved asks for its name; once it has one, save writes there without asking and
@@ -1141,13 +1149,13 @@ void TestEditorQuestionBase::importWithNoBaseOpenStartsANewBase()
     QVector<QuestionRow> saved;
     ReadQuestionFile(file(QStringLiteral("saved.faq")), saved);
     QCOMPARE(saved.size(), 2);
-    // A cancelled open closes the base; the import after it starts a new one.
+    // A cancelled open keeps the base: the import after it adds to it still.
     m_display.yesNo = {false};
     QCOMPARE(m_base->open(), Outcome::Cancelled);
     m_display.files << file(QStringLiteral("in.txt"));
     QCOMPARE(m_base->importFile(), Outcome::Done);
-    QCOMPARE(m_base->table().rowCount(), 2);
-    QVERIFY(m_base->savedFile().isEmpty());
+    QCOMPARE(m_base->table().rowCount(), 6);
+    QCOMPARE(m_base->savedFile(), file(QStringLiteral("saved.faq")));
 }
 
 void TestEditorQuestionBase::attachSetsExplanation()

@@ -57,6 +57,12 @@ public:
     {
         script.showReport(title, summary, details);
     }
+    // Recorded as a report, and shown in the window's bar as well.
+    void showNotice(const QString &title, const QString &summary, const QString &details) override
+    {
+        script.showNotice(title, summary, details);
+        EditorWindow::showNotice(title, summary, details);
+    }
 
     // Stands in for the print dialog: sets up the printer (a PDF file, say) and answers; a
     // print without it fails the test.

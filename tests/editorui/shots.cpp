@@ -5,6 +5,7 @@
 //
 // The program folder must hold the demo question file "demo.faq".
 
+#include "bankimport.h"
 #include "editorwindow.h"
 #include "answerlog.h"
 #include "folderstore.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -129,6 +131,25 @@ int main(int argc, char *argv[])
     Shot(QStringLiteral("editor-find"));
     if (auto *find = window.findChild<QLineEdit *>(QStringLiteral("findField")))
         QTest::keyClick(find, Qt::Key_Escape);
+
+    // A spreadsheet of three questions imported: its summary in the bar over the grid.
+    {
+        const QString bank = folder + QStringLiteral("физика.xlsx");
+        QVector<QuestionRow> rows;
+        for (int row = 0; row < 3; ++row)
+            rows << table.row(row);
+        rows[1].level = 0; // a question the sheet gives no level
+        QFile file(bank);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(BankExportBytes(BankFormat::Xlsx, rows, QStringLiteral("физика")));
+        file.close();
+        window.files << bank;
+        window.importQuestions();
+        Shot(QStringLiteral("editor-import"));
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("closeNoticeButton")),
+                          Qt::LeftButton);
+        QFile::remove(bank);
+    }
 
     // The history of the changes so far: the edit posted for the check, and a record deleted.
     window.base().table().moveTo(2);

@@ -9,13 +9,20 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -31,11 +38,39 @@ QTabWidget *Pages(const EditorWindowFixture &f)
 }
 
 // The window made active, as a teacher's window is, so that its keys reach it.
+void Activate(QWidget &window)
+{
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
 void Activate(const EditorWindowFixture &f)
 {
-    QApplication::setActiveWindow(f.window);
-    QVERIFY(QTest::qWaitForWindowActive(f.window));
+    Activate(*f.window);
 }
+
+// Hands each modal window that comes up while it lives, once, to `answer`, which must close it.
+class ModalAnswerer
+{
+public:
+    explicit ModalAnswerer(std::function<void(QWidget *modal)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_last)
+                return;
+            m_last = modal;
+            m_answer(modal);
+        });
+        m_timer.start();
+    }
+
+private:
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
 
 void Press(const EditorWindowFixture &f, const QKeySequence &key)
 {
@@ -167,6 +202,66 @@ private slots:
         QCOMPARE(f.window->errors(), QStringList());
     }
 
+    // The open base's keys from each page, with one question deleted (a step to take back) and
+    // the focus on the page tabs: they act on the base everywhere, except Ctrl+S on "Темы",
+    // which saves the lesson there.
+    void baseKeysWorkFromEveryPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("done");
+        const char *const pages[] = {"Вопросы", "Темы", "Оценки"};
+        for (int page = 0; page < 3; ++page) {
+            const auto row = [&](const char *key) {
+                return &QTest::addRow("%s on %s", key, pages[page]);
+            };
+            *row("Ctrl+S") << page << QKeySequence(Qt::CTRL | Qt::Key_S)
+                           << (page == 1 ? "lesson saved" : "base saved");
+            *row("Ctrl+Shift+S") << page << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)
+                                 << "name asked";
+            *row("Ctrl+Z") << page << QKeySequence(Qt::CTRL | Qt::Key_Z) << "undone";
+            *row("Ctrl+Y") << page << QKeySequence(Qt::CTRL | Qt::Key_Y) << "redone";
+        }
+    }
+    void baseKeysWorkFromEveryPage()
+    {
+        QFETCH(int, page);
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, done);
+        EditorWindowFixture f;
+        f.openBase(ThreeRows());
+        const QString file = f.programFolder + QStringLiteral("base.faq");
+        QStringList lessonErrors;
+        f.find<LessonsPage>(QStringLiteral("lessonsPage"))->errorHook =
+            [&](const QString &text) { lessonErrors << text; };
+        f.window->base().table().moveTo(1);
+        f.window->base().table().deleteCurrent();
+        if (done == "redone")
+            f.window->undoChange();
+        Pages(f)->setCurrentIndex(page);
+        f.find<QLineEdit>(QStringLiteral("lessonCodeField"))->setText(QStringLiteral("KEYS"));
+        f.window->script.calls.clear();
+        f.window->script.dialogs.clear();
+        f.window->script.files << std::nullopt; // a name asked for is not given
+        Activate(f);
+        Pages(f)->tabBar()->setFocus();
+        Press(f, key);
+
+        QCOMPARE(Pages(f)->currentIndex(), page);
+        QCOMPARE(f.window->errors(), QStringList());
+        QCOMPARE(lessonErrors, QStringList());
+        const bool baseSaved =
+            f.window->script.calls.contains(QStringLiteral("wait Ждите, идет выгрузка базы вопросов"));
+        QCOMPARE(baseSaved, done == "base saved");
+        if (baseSaved)
+            QCOMPARE(ReadBack(file).size(), 2);
+        QCOMPARE(LoadLesson(QStringLiteral("KEYS"), Lesson(), f.programFolder).questionFile.isEmpty(),
+                 done != "lesson saved");
+        QCOMPARE(f.window->script.calls.contains(QStringLiteral("save Kvizor")), done == "name asked");
+        const int rows = f.window->base().table().rowCount();
+        QCOMPARE(rows, done == "undone" ? 3 : 2);
+    }
+
     // Esc and Ctrl+Enter settle the record being typed in, also from an open cell editor; the
     // keys of the page "Вопросы" do nothing on another page.
     void recordKeysSettleWhatIsTyped()
@@ -239,47 +334,74 @@ private slots:
         QCOMPARE(f.window->base().table().current().A5, QStringLiteral("/doc/new.htm"));
     }
 
-    // From a fresh start to a lesson registered with the questions of a spreadsheet: every click,
-    // key, typed field and answered dialog counts as one action of the teacher.
+    // From a fresh start to a lesson registered with the questions of a spreadsheet, counted
+    // from outside on the real window: each key, each file named in a file dialog and each button
+    // pressed in a dialog or box that came up is one action of the teacher.
     void bankToLessonInEightActions()
     {
-        EditorWindowFixture f;
-        auto *lessons = f.find<LessonsPage>(QStringLiteral("lessonsPage"));
+        QTemporaryDir programDir;
+        QTemporaryDir tempDir;
+        const QString folder = programDir.path() + QLatin1Char('/');
+        FolderStore store(folder);
+        EditorWindow window(store, folder, tempDir.path() + QLatin1Char('/'));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *lessons = window.findChild<LessonsPage *>(QStringLiteral("lessonsPage"));
         QStringList lessonErrors;
         lessons->errorHook = [&](const QString &text) { lessonErrors << text; };
-        const QString bank = f.programFolder + QStringLiteral("физика.xlsx");
+        const QString bank = folder + QStringLiteral("физика.xlsx");
         const QVector<QuestionRow> questions = ThreeRows();
         WriteBytes(bank, BankExportBytes(BankFormat::Xlsx, questions, QStringLiteral("физика")));
-        const QString saved = f.programFolder + QStringLiteral("физика.faq");
-        Activate(f);
-        int actions = 0;
 
-        // 1. Ctrl+I, 2. the bank chosen in the import dialog, 3. OK on the summary.
-        f.window->script.files << bank;
-        Press(f, QKeySequence(Qt::CTRL | Qt::Key_I));
-        actions += 3;
-        QCOMPARE(f.window->script.reports.size(), 1);
-        QCOMPARE(f.window->base().table().rows().size(), questions.size());
-        // 4. Ctrl+S, 5. the name typed into the save dialog.
-        f.window->script.files << saved;
-        Activate(f); // the wait window took the activation, as the desktop gives it back
-        Press(f, QKeySequence(Qt::CTRL | Qt::Key_S));
-        actions += 2;
-        QVERIFY2(QFile::exists(saved), qPrintable(f.window->script.calls.join('\n')));
-        Activate(f);
-        // 6. Alt+2 to "Темы", 7. the lesson's code typed, 8. Ctrl+S.
-        Press(f, QKeySequence(Qt::ALT | Qt::Key_2));
-        auto *code = f.find<QLineEdit>(QStringLiteral("lessonCodeField"));
+        int actions = 0;
+        QStringList answered; // what came up, for the failure message
+        ModalAnswerer answerer([&](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                // The file to import is named; the save dialog's name is taken as offered.
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (dialog->acceptMode() == QFileDialog::AcceptOpen && name) {
+                    name->setText(bank);
+                    ++actions;
+                }
+                answered << QStringLiteral("file dialog ") + dialog->windowTitle();
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                answered << QStringLiteral("box ") + box->text();
+                box->accept();
+            } else {
+                answered << QStringLiteral("window ") + modal->objectName();
+                modal->close();
+            }
+            ++actions;
+        });
+        const auto press = [&](const QKeySequence &key) {
+            Activate(window); // the wait window took the activation: the desktop gives it back
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+            QTest::keySequence(target, key);
+            ++actions;
+        };
+
+        press(QKeySequence(Qt::CTRL | Qt::Key_I)); // the bank, named, and OK
+        QCOMPARE(window.base().table().rows().size(), questions.size());
+        // What the import found stays in sight over the grid, without a box to close.
+        auto *notice = window.findChild<QLabel *>(QStringLiteral("noticeText"));
+        QVERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains(QStringLiteral("добавлено вопросов: 3")),
+                 qPrintable(notice->text()));
+        press(QKeySequence(Qt::CTRL | Qt::Key_S)); // OK on the name offered
+        const QString saved = folder + QStringLiteral("noname.faq");
+        QVERIFY2(QFile::exists(saved), qPrintable(answered.join('\n')));
+        press(QKeySequence(Qt::ALT | Qt::Key_2));
+        auto *code = window.findChild<QLineEdit *>(QStringLiteral("lessonCodeField"));
         code->setFocus();
         QTest::keyClicks(code, QStringLiteral("PHYS1"));
-        Press(f, QKeySequence(Qt::CTRL | Qt::Key_S));
-        actions += 3;
+        ++actions;
+        press(QKeySequence(Qt::CTRL | Qt::Key_S));
 
         QCOMPARE(lessonErrors, QStringList());
-        QCOMPARE(f.window->errors(), QStringList());
-        QVERIFY(f.window->script.allScripted());
-        QVERIFY(actions <= 8);
-        const Lesson lesson = LoadLesson(QStringLiteral("PHYS1"), Lesson(), f.programFolder);
+        QVERIFY2(actions == 8, qPrintable(QStringLiteral("%1 actions:\n").arg(actions)
+                                          + answered.join('\n')));
+        const Lesson lesson = LoadLesson(QStringLiteral("PHYS1"), Lesson(), folder);
         QCOMPARE(lesson.questionFile, QDir::toNativeSeparators(saved));
         QVector<QuestionRow> read;
         ReadQuestionFile(lesson.questionFile, read);

@@ -433,18 +433,19 @@ private slots:
         QVERIFY(f.window->script.allScripted());
     }
 
-    // Closing with a cell's change not yet stored: after the save question, the table asks
-    // about the record before it closes, and the window goes.
+    // Closing with a cell's change not yet stored: No to the save question is the answer for
+    // the record too, and the window goes without asking about it again.
     void closeWithRecordInEditing()
     {
         EditorWindowFixture f;
         f.openBase(ThreeRows());
         TypeIntoCell(f, 0, 1, QStringLiteral("Изменён?"));
-        f.window->script.yesNo << false << false;
+        f.window->script.yesNo << false;
         QVERIFY(f.window->close());
         QCOMPARE(f.window->asked(),
-                 QStringList({QStringLiteral("yesno Файл был изменен!\rСохранить файл вопросов?"),
-                              QStringLiteral("yesno Record has been changed.\r\nDo you want to save it?")}));
+                 QStringList({QStringLiteral("yesno Файл был изменен!\rСохранить файл вопросов?")}));
+        QVERIFY(f.window->script.allScripted());
+        QCOMPARE(ReadBack(f.programFolder + QStringLiteral("base.faq")), ThreeRows());
         QVERIFY(!f.window->isVisible());
         QVERIFY(!f.window->base().table().isActive());
     }
@@ -470,10 +471,13 @@ private slots:
         QCOMPARE(Grid(f)->currentIndex().row(), 9);
         QCOMPARE(Shown(f, "questionField"), QStringLiteral("Вопрос уровня 10?"));
 
-        // Once a cancelled open has closed the table there is nothing to check.
+        // A cancelled open leaves the base open, and its check with it; before any base is open
+        // there is nothing to check.
         f.click(QStringLiteral("openButton"));
-        QVERIFY(!f.window->base().table().isActive());
-        QVERIFY(!f.button(QStringLiteral("checkBaseButton"))->isEnabled());
+        QVERIFY(f.window->base().table().isActive());
+        QVERIFY(f.button(QStringLiteral("checkBaseButton"))->isEnabled());
+        EditorWindowFixture fresh;
+        QVERIFY(!fresh.button(QStringLiteral("checkBaseButton"))->isEnabled());
     }
 
     // Attach in a new, empty base creates the first record with the path in the display field.

@@ -66,11 +66,12 @@ private slots:
         const QVector<bool> yes{true};
         const QVector<YesNoCancel> keep{YesNoCancel::Yes};
         const QStringList none;
-        const QStringList baseThenRecord{AskSaveBase, AskRecord};
-        QTest::newRow("open") << "openButton" << yes << keep
-                              << QStringList{"cancel"} << baseThenRecord << Kept::InFile;
-        QTest::newRow("new") << "newBaseButton" << yes << keep << none
-                             << baseThenRecord << Kept::InFile;
+        // Yes to saving the file is the answer for the record being typed in too.
+        const QStringList baseOnly{AskSaveBase};
+        QTest::newRow("open") << "openButton" << yes << QVector<YesNoCancel>()
+                              << QStringList{"cancel"} << baseOnly << Kept::InFile;
+        QTest::newRow("new") << "newBaseButton" << yes << QVector<YesNoCancel>() << none
+                             << baseOnly << Kept::InFile;
         QTest::newRow("save") << "saveButton" << QVector<bool>() << keep
                               << none << QStringList{AskRecord} << Kept::InFile;
         QTest::newRow("import") << "importButton" << QVector<bool>() << keep
@@ -89,10 +90,10 @@ private slots:
                              << none << none << Kept::InRecord;
         QTest::newRow("mail") << "mailButton" << QVector<bool>() << QVector<YesNoCancel>()
                               << none << none << Kept::InRecord;
-        QTest::newRow("exit") << "exitButton" << yes << keep << none
-                              << baseThenRecord << Kept::InFile;
-        QTest::newRow("window close") << "close" << yes << keep << none
-                                      << baseThenRecord << Kept::InFile;
+        QTest::newRow("exit") << "exitButton" << yes << QVector<YesNoCancel>() << none
+                              << baseOnly << Kept::InFile;
+        QTest::newRow("window close") << "close" << yes << QVector<YesNoCancel>() << none
+                                      << baseOnly << Kept::InFile;
         QTest::newRow("page switch") << "page" << QVector<bool>() << QVector<YesNoCancel>()
                                      << none << none << Kept::InRecord;
         QTest::newRow("level") << "level7" << QVector<bool>() << QVector<YesNoCancel>() << none
@@ -187,6 +188,42 @@ private slots:
             QCOMPARE(table.current().A5, attached);
         if (command.startsWith("level"))
             QCOMPARE(table.current().level, 7);
+    }
+
+    // "Открыть" with a cell being typed in: one question about saving the base, then the file
+    // dialog; cancelled there, the base stays open on its record, with what was typed saved
+    // (Yes) or still waiting in the record (No).
+    void cancelledOpenKeepsTheBase_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved first") << true;
+        QTest::newRow("not saved") << false;
+    }
+    void cancelledOpenKeepsTheBase()
+    {
+        QFETCH(bool, save);
+        EditorWindowFixture f;
+        f.openBase(ThreeRows());
+        const QString file = f.programFolder + QStringLiteral("base.faq");
+        QVERIFY(TypeWithoutEnter(f, 1, 1, Typed));
+        f.window->script.calls.clear();
+        f.window->script.yesNo << save;
+        f.window->script.files << std::nullopt;
+        f.click(QStringLiteral("openButton"));
+
+        QCOMPARE(f.window->asked(), QStringList{AskSaveBase});
+        QVERIFY2(f.window->script.allScripted(), qPrintable(f.window->script.calls.join('\n')));
+        QCOMPARE(f.window->errors(), QStringList());
+        const WorkTable &table = f.window->base().table();
+        QVERIFY(table.isActive());
+        QCOMPARE(table.rowCount(), 3);
+        QCOMPARE(Grid(f)->model()->rowCount(), 3);
+        QCOMPARE(table.currentRow(), 1);
+        QCOMPARE(table.current().QQ, Typed);
+        QCOMPARE(table.state() == WorkTable::State::Editing, !save);
+        QCOMPARE(f.window->base().baseChanged(), !save);
+        QCOMPARE(f.window->base().savedFile(), file);
+        QCOMPARE(ReadBack(file).at(1).QQ == Typed, save);
     }
 
     // The base check looks at the record being typed as the grid shows it: a base without
