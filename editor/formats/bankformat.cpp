@@ -261,6 +261,24 @@ QStringList BankHtmlPictures(const QString &html)
     return sources;
 }
 
+QString BankSafeName(const QString &name)
+{
+    QString safe;
+    for (const QChar c : name) {
+        const bool fits = (c.isLetterOrNumber() && IsCp1251(QString(c))) || c == QLatin1Char('-')
+            || c == QLatin1Char('_');
+        if (fits)
+            safe += c;
+        else if (!safe.isEmpty() && !safe.endsWith(QLatin1Char('_')))
+            safe += QLatin1Char('_');
+    }
+    while (safe.endsWith(QLatin1Char('_')))
+        safe.chop(1);
+    while (safe.startsWith(QLatin1Char('-')) || safe.startsWith(QLatin1Char('_')))
+        safe.remove(0, 1);
+    return safe;
+}
+
 bool IsBankPictureName(const QString &name)
 {
     static const QStringList kinds{"png", "jpg", "jpeg", "gif", "bmp", "webp", "svg"};

@@ -118,6 +118,10 @@ bool IsBankHtmlBlank(QChar c);
 QString BankCollapsedBlanks(const QString &text);
 // The "src" of every <img> tag of an HTML fragment, entities decoded, in order.
 QStringList BankHtmlPictures(const QString &html);
+// A name fit for a file that a page or a question file names: letters and digits of Windows-1251,
+// "-" and "_" kept, every run of anything else made one "_", none of "_" or "-" at the start nor
+// "_" at the end. Empty when nothing is left.
+QString BankSafeName(const QString &name);
 // Whether a file name ends as a picture a page can show (.png, .jpg, .jpeg, .gif, .bmp, .webp,
 // .svg; letter case aside).
 bool IsBankPictureName(const QString &name);

@@ -76,30 +76,18 @@ bool Says(const QString &feedback)
     return !BankHtmlText(feedback).isEmpty();
 }
 
-// The name a picture gets in the page's folder: its own name with every run of what is not an
-// ASCII letter, digit, "-" or "_" made one "_" (a name from outside never leaves the folder nor
-// trips a file system), its kind in lower case, unique within the page (letter case aside).
+// The name a picture gets in the page's folder: its own name made safe (BankSafeName: a name from
+// outside never leaves the folder nor trips a file system), its kind in lower case, unique within
+// the page (letter case aside).
 QString SafePictureName(const QString &name, int number, QSet<QString> &taken)
 {
     const QString own = name.section(QLatin1Char('/'), -1);
     const qsizetype dot = own.lastIndexOf(QLatin1Char('.'));
-    QString stem;
-    for (const QChar c : own.left(qMax<qsizetype>(dot, 0))) {
-        const bool fits = (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('-')
-            || c == QLatin1Char('_');
-        if (fits)
-            stem += c;
-        else if (!stem.endsWith(QLatin1Char('_')))
-            stem += QLatin1Char('_');
-    }
-    while (stem.startsWith(QLatin1Char('_')) || stem.startsWith(QLatin1Char('-')))
-        stem.remove(0, 1);
-    while (stem.endsWith(QLatin1Char('_')))
-        stem.chop(1);
+    QString stem = BankSafeName(own.left(qMax<qsizetype>(dot, 0)));
     if (stem.isEmpty())
         stem = QStringLiteral("picture-%1").arg(number);
     QString kind;
-    for (const QChar c : own.mid(dot + 1).toLower())
+    for (const QChar c : (dot < 0 ? QString() : own.mid(dot + 1).toLower()))
         if (c.unicode() < 0x80 && c.isLetterOrNumber())
             kind += c;
     kind = kind.isEmpty() ? QString() : QLatin1Char('.') + kind;
@@ -420,8 +408,8 @@ private:
 // ---- Writing ----
 
 // A text as HTML: escaped, the no-break space named, and the blanks HTML would run together or
-// drop (at the ends, after another blank, and every one but the space) kept as character
-// references.
+// drop (a space at the ends or after another blank, every other blank) and the other control
+// characters kept as character references.
 QString HtmlOf(const QString &text)
 {
     QString html;
@@ -435,9 +423,10 @@ QString HtmlOf(const QString &text)
         case '"': html += QStringLiteral("&quot;"); break;
         case 0x00A0: html += QStringLiteral("&nbsp;"); break;
         default:
-            if (IsBankHtmlBlank(c)
-                && (c != QLatin1Char(' ') || i == 0 || i == text.size() - 1
-                    || IsBankHtmlBlank(text.at(i - 1))))
+            // Control characters XML cannot hold go as references too.
+            if (c.unicode() < 0x20
+                || (c == QLatin1Char(' ')
+                    && (i == 0 || i == text.size() - 1 || IsBankHtmlBlank(text.at(i - 1)))))
                 html += QStringLiteral("&#%1;").arg(c.unicode());
             else
                 html += c;

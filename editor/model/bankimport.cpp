@@ -162,14 +162,9 @@ QByteArray BankExportBytes(BankFormat format, const QVector<QuestionRow> &rows,
 }
 
 BankPageWriter::BankPageWriter(const QString &folder, const QString &bankFileName)
-    : m_folder(folder)
+    : m_folder(folder), m_stem(BankSafeName(QFileInfo(bankFileName).completeBaseName()))
 {
-    for (const QChar c : QFileInfo(bankFileName).completeBaseName()) {
-        const bool fits = (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('-')
-            || c == QLatin1Char('_');
-        m_stem += fits ? c : QLatin1Char('_');
-    }
-    if (m_stem.count(QLatin1Char('_')) == m_stem.size())
+    if (m_stem.isEmpty())
         m_stem = QStringLiteral("moodle");
 }
 

@@ -43,7 +43,7 @@ QString BankImportSummary(const BankImportPlan &plan, const QString &fileName);
 // Writes the explanation pages an import brings into the folder where the base's documents lie:
 // "<stem>-<n>.html" with its pictures in "<stem>-<n>_files/" beside it, n counting up from 1 past
 // every name taken by a page or a folder already there, so that nothing is overwritten. The stem
-// is the bank file's name made of ASCII letters, digits, "-" and "_".
+// is the bank file's name made safe (BankSafeName), "moodle" when nothing of it is left.
 class BankPageWriter
 {
 public:

@@ -258,7 +258,7 @@ void TestFormatsMoodle::roundTripKeepsRowsAndPictures()
     // The pictures come back as the page of their question, under names safe for a folder.
     QCOMPARE(read.items.at(1).row.QQ, QStringLiteral("  два  пробела "));
     QCOMPARE(read.items.at(1).page.pictures,
-             (QVector<BankFile>{{"1.png", Dot}, {"a.jpg", "not really a jpeg"}, {"A-2.jpg", "another"}}));
+             (QVector<BankFile>{{"фото_1.png", Dot}, {"a.jpg", "not really a jpeg"}, {"A-2.jpg", "another"}}));
     for (int i : {0, 2, 3})
         QVERIFY(read.items.at(i).page.isEmpty());
 }
