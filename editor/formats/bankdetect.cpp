@@ -234,6 +234,36 @@ BankFormat SniffText(const QByteArray &bytes)
     return HasGiftAnswerBlock(text) ? BankFormat::Gift : BankFormat::BarText;
 }
 
+// Whether a text's first element, after its declaration, comments, processing instructions and
+// a DOCTYPE, is <quiz>: Moodle's XML export.
+bool IsMoodleXml(const QByteArray &bytes)
+{
+    const QString text = DecodeBankText(SniffedHead(bytes));
+    qsizetype at = 0;
+    while (true) {
+        at = text.indexOf(QLatin1Char('<'), at);
+        if (at < 0)
+            return false;
+        // Before the first element only blanks may stand, and these.
+        const QStringView rest = QStringView(text).mid(at);
+        QLatin1String closing;
+        if (rest.startsWith(QLatin1String("<?")))
+            closing = QLatin1String("?>");
+        else if (rest.startsWith(QLatin1String("<!--")))
+            closing = QLatin1String("-->");
+        else if (rest.startsWith(QLatin1String("<!")))
+            closing = QLatin1String(">");
+        else
+            return rest.startsWith(QLatin1String("<quiz"))
+                && (rest.size() == 5 || rest.at(5).isSpace() || rest.at(5) == QLatin1Char('>')
+                    || rest.at(5) == QLatin1Char('/'));
+        const qsizetype end = text.indexOf(closing, at);
+        if (end < 0)
+            return false;
+        at = end + closing.size();
+    }
+}
+
 QString Extension(const QString &fileName)
 {
     return QFileInfo(fileName).suffix().toLower();
@@ -248,7 +278,9 @@ BankFormat ByContent(const QByteArray &bytes)
     case ZipKind::Ods:
         return BankFormat::Ods;
     case ZipKind::NotZip:
-        return LooksLikeText(bytes) ? SniffText(bytes) : BankFormat::Unknown;
+        if (!LooksLikeText(bytes))
+            return BankFormat::Unknown;
+        return IsMoodleXml(bytes) ? BankFormat::MoodleXml : SniffText(bytes);
     case ZipKind::Damaged:
     case ZipKind::Other:
         break;
@@ -277,6 +309,8 @@ BankFormat DetectBankFormat(const QString &fileName, const QByteArray &bytes)
         return LooksLikeText(bytes) ? BankFormat::Csv : BankFormat::Unknown;
     if (extension == QLatin1String("gift"))
         return LooksLikeText(bytes) ? BankFormat::Gift : BankFormat::Unknown;
+    if (extension == QLatin1String("xml"))
+        return LooksLikeText(bytes) && IsMoodleXml(bytes) ? BankFormat::MoodleXml : BankFormat::Unknown;
     if (extension == QLatin1String("txt")) {
         // An empty or odd text still goes to the editor's own import, which says what is wrong.
         if (!LooksLikeText(bytes) && (LooksLikeZip(bytes) || IsOleFile(bytes)))
@@ -299,6 +333,8 @@ BankRead ReadBank(BankFormat format, const QByteArray &bytes)
         return ReadGiftBank(bytes);
     case BankFormat::Aiken:
         return ReadAikenBank(bytes);
+    case BankFormat::MoodleXml:
+        return ReadMoodleBank(bytes);
     case BankFormat::BarText:
     case BankFormat::Unknown:
         break;
@@ -319,6 +355,8 @@ QString BankKindOfName(const QString &fileName)
         return QStringLiteral("текстом Moodle GIFT (.gift)");
     if (extension == QLatin1String("txt"))
         return QStringLiteral("текстовым файлом (.txt)");
+    if (extension == QLatin1String("xml"))
+        return QStringLiteral("файлом вопросов Moodle XML (.xml)");
     return QString();
 }
 
@@ -341,6 +379,8 @@ QString UnknownBankText(const QString &fileName, const QByteArray &bytes)
     case ZipKind::NotZip:
         if (IsOleFile(bytes))
             what = QStringLiteral("это файл старой версии Excel или Word; сохраните его как .xlsx или .csv");
+        else if (LooksLikeText(bytes) && Extension(fileName) == QLatin1String("xml"))
+            what = QStringLiteral("первый элемент в нём не <quiz>");
         else if (LooksLikeText(bytes))
             what = QStringLiteral("это текст, а не архив zip");
         else
@@ -349,7 +389,7 @@ QString UnknownBankText(const QString &fileName, const QByteArray &bytes)
     }
     QString kind = BankKindOfName(fileName);
     if (kind.isEmpty())
-        kind = QStringLiteral("файлом вопросов (.txt, .csv, .xlsx, .ods, .gift)");
+        kind = QStringLiteral("файлом вопросов (.txt, .csv, .xlsx, .ods, .gift, .xml)");
     return QStringLiteral("Файл %1 не является %2: %3.\rНичего не добавлено.")
         .arg(DisplayPath(fileName), kind, what);
 }

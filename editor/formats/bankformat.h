@@ -1,6 +1,6 @@
 #pragma once
 // Question banks in other programs' formats: spreadsheets (.xlsx, .ods, .csv), Moodle's GIFT and
-// Aiken texts. Every format is one reader (bytes in, items and findings out) and, where the bank
+// Aiken texts and its XML export. Every format is one reader (bytes in, items and findings out) and, where the bank
 // can be given out in it, one writer (rows in, bytes out). No widgets and no table: QuestionBase
 // puts the items into the working table and the windows show the findings.
 //
@@ -17,10 +17,32 @@
 #include <QVariant>
 #include <QVector>
 
+// A file an explanation page shows, by its name in the page's folder.
+struct BankFile
+{
+    QString name;
+    QByteArray bytes;
+
+    bool operator==(const BankFile &o) const { return name == o.name && bytes == o.bytes; }
+};
+
+// An explanation page a question brings from its bank: the question's own text (never its
+// feedback, which would give the answer away) and the pictures its text shows. Empty when the
+// question shows no pictures.
+struct BankPage
+{
+    QString title;             // the question's name in the bank
+    QString text;              // the question as the page shows it, Unicode
+    QVector<BankFile> pictures; // in the order the text shows them, names unique and safe
+
+    bool isEmpty() const { return pictures.isEmpty(); }
+};
+
 // One question taken from a bank.
 struct BankItem
 {
     QuestionRow row;
+    BankPage page;         // the explanation page to make for it; row.A5 is empty then
     bool hasLevel = false; // false: the bank gave no level; the import sets the chosen one
     int line = 0;          // line of a text, or row of a sheet, where the question begins (1-based)
 };
@@ -45,7 +67,7 @@ struct BankRead
 };
 
 // The formats. Detect() looks at a file's name and first bytes.
-enum class BankFormat { Unknown, BarText, Csv, Xlsx, Ods, Gift, Aiken };
+enum class BankFormat { Unknown, BarText, Csv, Xlsx, Ods, Gift, Aiken, MoodleXml };
 
 // Limits for outside input: a part or a file that unpacks to more, a sheet with more rows or a
 // cell or a question longer than these is refused with a QnError naming the limit.
@@ -85,6 +107,31 @@ void ForEachBankLine(const QString &text, Take take)
         from = end + 1;
     }
 }
+
+// The text an HTML fragment shows: tags taken out (a tag that breaks a line leaves a blank),
+// runs of HTML's blanks (space, tab, line breaks, form feed; a no-break space is no such blank)
+// made one, entities decoded after that.
+QString BankHtmlText(const QString &html);
+// Space, tab, line breaks and form feed: the blanks HTML runs together.
+bool IsBankHtmlBlank(QChar c);
+// `text` with every run of those blanks made one space, and none at the ends.
+QString BankCollapsedBlanks(const QString &text);
+// The "src" of every <img> tag of an HTML fragment, entities decoded, in order.
+QStringList BankHtmlPictures(const QString &html);
+// A name fit for a file that a page or a question file names: letters and digits of Windows-1251,
+// "-" and "_" kept, every run of anything else made one "_", none of "_" or "-" at the start nor
+// "_" at the end. Empty when nothing is left.
+QString BankSafeName(const QString &name);
+// Whether a file name ends as a picture a page can show (.png, .jpg, .jpeg, .gif, .bmp, .webp,
+// .svg; letter case aside).
+bool IsBankPictureName(const QString &name);
+// The level a category path ("$course$/top/База/7") gives by its last part, or -1 when it gives
+// none; a doubled slash is part of a name. Levels 0..15 are the ones the editor offers, so a
+// base written out with level 0 reads back the same.
+int BankCategoryLevel(const QString &path);
+// The page as a UTF-8 HTML document: its title, its text as a paragraph, then each picture as an
+// image in `folder` (a folder beside the page, named by the caller).
+QByteArray BankPageHtml(const BankPage &page, const QString &folder);
 
 // ---- Spreadsheets: one row of the first sheet, as its cells' shown texts ----
 struct SheetRow
@@ -132,6 +179,31 @@ QByteArray WriteGiftBank(const QVector<QuestionRow> &rows, const QString &baseNa
 // continues the question (or, after the options, the last option). Throws QnError on the limits.
 // (aikenbank.cpp)
 BankRead ReadAikenBank(const QByteArray &bytes);
+
+// Moodle XML: a <quiz> of <question> elements as Moodle exports them. A DOCTYPE is refused (no
+// entities of any kind are taken from outside the file), as is a root other than <quiz> or XML
+// that is not well formed (naming its line). A "category" question sets the level of the questions
+// after it as GIFT's "$CATEGORY:" does. A "multichoice" with <single> true, one answer of fraction
+// 100 and the others 0 or less is taken: the first three wrong answers, the others named in a
+// Changed finding; fewer than three wrong answers, a partial fraction, several right answers and
+// every other type are skipped with their <name> and type. Texts in "html" or
+// "moodle_auto_format" are made plain as BankHtmlText does, "plain_text" and "markdown" have
+// their blanks run together. Pictures the question text shows through "@@PLUGINFILE@@/..." are
+// taken from the <file> elements beside it into the item's page; a reference without its file or
+// base64 that does not decode is named and left out. Feedback never goes anywhere and is noted;
+// pictures in answers are noted and left out. A question text or answer longer than
+// BankMaxCellChars is skipped. Throws QnError on the limits of the file and of BankMaxRows.
+// (moodlebank.cpp)
+BankRead ReadMoodleBank(const QByteArray &bytes);
+// UTF-8 Moodle XML: one "category" question "$course$/<baseName>/<level>" per level, levels
+// ascending, the rows' order kept within one; each row a "multichoice" titled "Уровень L, вопрос N"
+// with <single> and <shuffleanswers> true, the right answer at fraction 100 and the wrong ones at
+// 0, the texts HTML-escaped in "html" format (blanks HTML would run together kept as "&#32;").
+// `pictures`, when not empty, holds beside each row the pictures of its explanation document: they
+// become <file> elements of its question text, shown below the question. A row's explanation itself
+// has no place in Moodle and is not written.
+QByteArray WriteMoodleBank(const QVector<QuestionRow> &rows, const QString &baseName,
+                           const QVector<QVector<BankFile>> &pictures = {});
 
 // Zipped spreadsheets: the first sheet. Throw QnError on a damaged zip, an XML part that is not
 // well formed, or a limit passed. (xlsxbank.cpp, odsbank.cpp)

@@ -6,7 +6,6 @@
 #include "bankformat.h"
 #include "qnerror.h"
 
-#include <QHash>
 #include <QLocale>
 #include <QVarLengthArray>
 
@@ -74,89 +73,6 @@ QString Escape(const QString &text)
     return escaped;
 }
 
-// ---- HTML of questions marked [html] ----
-
-// How far after its "&" the ";" of an entity may stand: "&#x10FFFF;" and "&plusmn;" fit.
-constexpr int MaxEntityChars = 10;
-
-QString DecodeEntities(const QString &text)
-{
-    static const QHash<QString, QChar> named{
-        {QStringLiteral("amp"), QLatin1Char('&')},   {QStringLiteral("lt"), QLatin1Char('<')},
-        {QStringLiteral("gt"), QLatin1Char('>')},    {QStringLiteral("quot"), QLatin1Char('"')},
-        {QStringLiteral("apos"), QLatin1Char('\'')}, {QStringLiteral("nbsp"), QChar(0x00A0)},
-        {QStringLiteral("laquo"), QChar(0x00AB)},    {QStringLiteral("raquo"), QChar(0x00BB)},
-        {QStringLiteral("ndash"), QChar(0x2013)},    {QStringLiteral("mdash"), QChar(0x2014)},
-        {QStringLiteral("hellip"), QChar(0x2026)},   {QStringLiteral("copy"), QChar(0x00A9)},
-        {QStringLiteral("deg"), QChar(0x00B0)},      {QStringLiteral("times"), QChar(0x00D7)},
-        {QStringLiteral("minus"), QChar(0x2212)},    {QStringLiteral("bull"), QChar(0x2022)},
-        {QStringLiteral("lsquo"), QChar(0x2018)},    {QStringLiteral("rsquo"), QChar(0x2019)},
-        {QStringLiteral("ldquo"), QChar(0x201C)},    {QStringLiteral("rdquo"), QChar(0x201D)},
-        {QStringLiteral("bdquo"), QChar(0x201E)},    {QStringLiteral("sect"), QChar(0x00A7)},
-        {QStringLiteral("plusmn"), QChar(0x00B1)},   {QStringLiteral("euro"), QChar(0x20AC)}};
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        // An entity is short: the ";" is looked for among the next few characters only, so
-        // that a text of many "&" stays linear.
-        const int semicolon = text.at(i) == QLatin1Char('&')
-            ? int(QStringView(text).mid(i, MaxEntityChars + 1).indexOf(QLatin1Char(';'))) + i
-            : -1;
-        if (semicolon > i + 1) {
-            const QString name = text.mid(i + 1, semicolon - i - 1);
-            bool ok = false;
-            uint code = 0;
-            if (name.startsWith(QLatin1String("#x")) || name.startsWith(QLatin1String("#X")))
-                code = name.mid(2).toUInt(&ok, 16);
-            else if (name.startsWith(QLatin1Char('#')))
-                code = name.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
-                const char32_t c = code;
-                out += QString::fromUcs4(&c, 1);
-                i = semicolon;
-                continue;
-            }
-            const auto found = named.constFind(name);
-            if (found != named.constEnd()) {
-                out += *found;
-                i = semicolon;
-                continue;
-            }
-        }
-        out += text.at(i);
-    }
-    return out;
-}
-
-// The text an HTML fragment shows: tags taken out (a tag that breaks a line leaves a blank),
-// blanks run together, entities decoded.
-QString HtmlToText(const QString &html)
-{
-    QString text;
-    text.reserve(html.size());
-    for (int i = 0; i < html.size(); ++i) {
-        if (html.at(i) != QLatin1Char('<')) {
-            text += html.at(i);
-            continue;
-        }
-        const int close = html.indexOf(QLatin1Char('>'), i);
-        if (close < 0) {
-            // No tag closes after this "<", nor after any later one: the rest is text. (Looking
-            // again from every later "<" would take time in the square of the text's length.)
-            text += QStringView(html).mid(i);
-            break;
-        }
-        // "<br/>", "</p>", "<div class=x>": the name without its slashes.
-        static const QStringList breaking{"br", "p", "div", "li", "tr", "td"};
-        const QString tag = html.mid(i + 1, close - i - 1).trimmed().toLower();
-        const QString name = tag.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('/'));
-        if (breaking.contains(name))
-            text += QLatin1Char(' ');
-        i = close;
-    }
-    return DecodeEntities(text.simplified());
-}
-
 // ---- One question ----
 
 enum class TextFormat { Plain, Html };
@@ -210,7 +126,7 @@ QString TextOf(QStringView raw, TextFormat format)
     }
     text.truncate(kept - begin);
     if (format == TextFormat::Html)
-        return HtmlToText(text);
+        return BankHtmlText(text);
     // An escaped line break at either end is no part of the text.
     if (!text.isEmpty() && (text.front() == QLatin1Char('\n') || text.back() == QLatin1Char('\n')))
         return text.trimmed();
@@ -412,18 +328,6 @@ GiftQuestion ParseQuestion(QStringView block)
 
 // ---- The file ----
 
-// The level a "$CATEGORY:" path gives by its last part, or -1 when it gives none. Levels 0..15
-// are the ones the editor offers, so a base written out with level 0 reads back the same.
-int CategoryLevel(const QString &path)
-{
-    QString last = path;
-    last.replace(QStringLiteral("//"), QStringLiteral("\x01")); // a doubled slash is part of a name
-    last = last.section(QLatin1Char('/'), -1).trimmed();
-    bool ok = false;
-    const int level = last.toInt(&ok);
-    return ok && level >= 0 && level <= 15 ? level : -1;
-}
-
 class GiftReader
 {
 public:
@@ -455,7 +359,7 @@ public:
 private:
     void setCategory(const QString &path, int line)
     {
-        m_level = CategoryLevel(path);
+        m_level = BankCategoryLevel(path);
         m_category = path;
         m_categoryLine = line;
         m_categoryNoted = false;

@@ -1,10 +1,18 @@
 #include "bankimport.h"
 
+#include "atomicfile.h"
 #include "bankdetect.h"
+#include "explanationaddress.h"
 #include "qnerror.h"
 #include "worktable.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+
+#include <optional>
 
 #include <algorithm>
 
@@ -71,6 +79,7 @@ BankImportPlan PlanBankImport(const BankRead &read, BankFormat format, int chose
         }
         ++plan.perLevel[row.level];
         plan.rows << row;
+        plan.pages << item.page;
     }
     // The file's own notes first, then item by item as the file has them.
     std::stable_sort(details.begin(), details.end(),
@@ -124,11 +133,13 @@ BankFormat BankExportFormat(const QString &fileName)
         return BankFormat::Csv;
     if (extension == QLatin1String("gift") || extension == QLatin1String("txt"))
         return BankFormat::Gift;
+    if (extension == QLatin1String("xml"))
+        return BankFormat::MoodleXml;
     return BankFormat::Unknown;
 }
 
 QByteArray BankExportBytes(BankFormat format, const QVector<QuestionRow> &rows,
-                           const QString &baseName)
+                           const QString &baseName, const QString &documentFolder)
 {
     switch (format) {
     case BankFormat::Xlsx:
@@ -137,10 +148,106 @@ QByteArray BankExportBytes(BankFormat format, const QVector<QuestionRow> &rows,
         return WriteCsvBank(rows);
     case BankFormat::Gift:
         return WriteGiftBank(rows, baseName);
+    case BankFormat::MoodleXml: {
+        QVector<QVector<BankFile>> pictures;
+        pictures.reserve(rows.size());
+        for (const QuestionRow &row : rows)
+            pictures << ExplanationPictures(documentFolder, row.A5);
+        return WriteMoodleBank(rows, baseName, pictures);
+    }
     default:
         break;
     }
-    throw QnError(QStringLiteral("Базу можно выгрузить в файл .xlsx, .csv, .gift или .txt."));
+    throw QnError(QStringLiteral("Базу можно выгрузить в файл .xlsx, .csv, .gift, .txt или .xml."));
+}
+
+BankPageWriter::BankPageWriter(const QString &folder, const QString &bankFileName)
+    : m_folder(folder), m_stem(BankSafeName(QFileInfo(bankFileName).completeBaseName()))
+{
+    if (m_stem.isEmpty())
+        m_stem = QStringLiteral("moodle");
+}
+
+QString BankPageWriter::write(const BankPage &page)
+{
+    const QDir folder(m_folder);
+    QString name;
+    QString files;
+    do {
+        name = QStringLiteral("%1-%2").arg(m_stem).arg(m_next++);
+        files = name + QStringLiteral("_files");
+    } while (folder.exists(name + QStringLiteral(".html")) || folder.exists(files));
+    const QString file = name + QStringLiteral(".html");
+    m_written << file;
+    try {
+        if (!folder.mkpath(files))
+            throw QnError(QStringLiteral("Не удалось создать папку %1").arg(DisplayPath(folder.filePath(files))));
+        for (const BankFile &picture : page.pictures)
+            ReplaceFile(folder.filePath(files + QLatin1Char('/') + picture.name), picture.bytes);
+        ReplaceFile(folder.filePath(file), BankPageHtml(page, files));
+    } catch (const QnError &) {
+        remove(file);
+        m_written.removeLast();
+        throw;
+    }
+    return file;
+}
+
+void BankPageWriter::removeAll()
+{
+    for (const QString &name : std::as_const(m_written))
+        remove(name);
+    m_written.clear();
+}
+
+void BankPageWriter::remove(const QString &name)
+{
+    const QDir folder(m_folder);
+    QFile::remove(folder.filePath(name));
+    QDir(folder.filePath(QFileInfo(name).completeBaseName() + QStringLiteral("_files"))).removeRecursively();
+}
+
+QVector<BankFile> ExplanationPictures(const QString &documentFolder, const QString &explanation)
+{
+    if (explanation.trimmed().isEmpty())
+        return {};
+    const QUrl address = ExplanationAddress(documentFolder, explanation.trimmed());
+    if (!address.isLocalFile())
+        return {};
+    const QFileInfo document(address.toLocalFile());
+    const auto read = [](const QFileInfo &info) -> std::optional<QByteArray> {
+        QFile file(info.absoluteFilePath());
+        if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    };
+    const std::optional<QByteArray> bytes = read(document);
+    if (!bytes)
+        return {};
+    if (IsBankPictureName(document.fileName()))
+        return {{document.fileName(), *bytes}};
+    const QString suffix = document.suffix().toLower();
+    if (suffix != QLatin1String("html") && suffix != QLatin1String("htm"))
+        return {};
+    // Only what lies under the page's own folder: a page that names "../../x.png" or an address
+    // gives nothing of it.
+    const QString home = document.absoluteDir().canonicalPath() + QLatin1Char('/');
+    QVector<BankFile> pictures;
+    QSet<QString> seen;
+    for (const QString &source : BankHtmlPictures(DecodeBankText(*bytes))) {
+        const QUrl url(source);
+        if (!url.scheme().isEmpty() || source.startsWith(QLatin1Char('/')))
+            continue;
+        const QFileInfo picture(document.absoluteDir().filePath(url.path()));
+        const QString path = picture.canonicalFilePath();
+        if (path.isEmpty() || !path.startsWith(home) || seen.contains(path)
+            || !IsBankPictureName(picture.fileName()))
+            continue;
+        seen.insert(path);
+        if (const std::optional<QByteArray> picked = read(picture))
+            pictures.append({picture.fileName(), *picked});
+    }
+    return pictures;
 }
 
 QString BankBaseName(const QString &questionFileName)

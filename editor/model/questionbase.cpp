@@ -158,16 +158,17 @@ FileDialogSetup QuestionBase::saveDialog() const
 FileDialogSetup QuestionBase::importDialog() const
 {
     return {QStringLiteral("Импорт вопросов!"),
-            QStringLiteral("Вопросы (*.txt *.csv *.xlsx *.ods *.gift);;Вопросы в тексте (*.txt);;"
+            QStringLiteral("Вопросы (*.txt *.csv *.xlsx *.ods *.gift *.xml);;Вопросы в тексте (*.txt);;"
                            "Таблицы (*.xlsx *.ods *.csv);;Moodle GIFT (*.gift *.txt);;"
-                           "Все файлы (*.*)"),
+                           "Moodle XML (*.xml);;Все файлы (*.*)"),
             QStringLiteral("txt"), m_dataFolder, QString()};
 }
 
 FileDialogSetup QuestionBase::exportDialog() const
 {
     return {QStringLiteral("Выгрузка базы вопросов"),
-            QStringLiteral("Таблица Excel (*.xlsx);;Таблица CSV (*.csv);;Moodle GIFT (*.gift *.txt)"),
+            QStringLiteral("Таблица Excel (*.xlsx);;Таблица CSV (*.csv);;Moodle GIFT (*.gift *.txt);;"
+                           "Moodle XML (*.xml)"),
             QStringLiteral("xlsx"), m_dataFolder,
             BankBaseName(m_questionFileName) + QStringLiteral(".xlsx")};
 }
@@ -476,11 +477,25 @@ Outcome QuestionBase::importBank(const QString &fileName, const QByteArray &byte
     } catch (const QnError &error) {
         throw QnError(QStringLiteral("Файл %1: %2").arg(DisplayPath(fileName), error.message()));
     }
-    const BankImportPlan plan = PlanBankImport(read, format, chosenLevel);
+    BankImportPlan plan = PlanBankImport(read, format, chosenLevel);
+    // A question that shows pictures brings its explanation page, written beside the bases.
+    BankPageWriter pages(m_dataFolder, fileName);
+    for (int i = 0; i < plan.rows.size(); ++i) {
+        if (plan.pages.at(i).isEmpty())
+            continue;
+        try {
+            plan.rows[i].A5 = pages.write(plan.pages.at(i));
+        } catch (const QnError &error) {
+            pages.removeAll();
+            throw QnError(QStringLiteral("Файл %1: %2\rНичего не добавлено.")
+                              .arg(DisplayPath(fileName), error.message()));
+        }
+    }
     if (!plan.rows.isEmpty()) {
         ensureTable();
         const bool changedBefore = m_baseChanged;
         if (!m_table.appendRows(plan.rows)) {
+            pages.removeAll();
             m_baseChanged = changedBefore;
             wait.close();
             m_display.infoBox(CancelledImportText(fileName));
@@ -516,7 +531,8 @@ Outcome QuestionBase::exportBase()
     WaitWindowShown wait(m_display, QStringLiteral("Ждите, идет выгрузка базы вопросов"));
     QByteArray bytes;
     try {
-        bytes = BankExportBytes(format, m_table.rows(), BankBaseName(m_questionFileName));
+        bytes = BankExportBytes(format, m_table.rows(), BankBaseName(m_questionFileName),
+                                m_dataFolder);
     } catch (const QnError &error) {
         throw QnError(QStringLiteral("Файл %1: %2").arg(DisplayPath(*chosen), error.message()));
     }

@@ -139,10 +139,12 @@ public:
     // import is named: "Строка 3: '' is not a valid integer value"; the rows before it stay.
     // Texts cut to their fields are reported once done in an information box with their line
     // numbers.
-    // A spreadsheet, GIFT or Aiken bank is read whole and appended in one go; items without a
-    // level take `chosenLevel` when it is 1..15, else level 1. The summary counts the questions per
-    // level and lists each item skipped, changed or cut with its line or sheet row: showNotice
-    // when questions were added, showReport when none was.
+    // A spreadsheet, GIFT, Aiken or Moodle XML bank is read whole and appended in one go; items
+    // without a level take `chosenLevel` when it is 1..15, else level 1. A question that shows
+    // pictures gets its explanation page written into the data folder (BankPageWriter) and named
+    // in its A5; an import that adds nothing removes those pages again. The summary counts the
+    // questions per level and lists each item skipped, changed or cut with its line or sheet row:
+    // showNotice when questions were added, showReport when none was.
     // baseChanged is set only when something was added. A file that is not what its extension
     // says, or that its reader refuses, stops with a message naming it, and nothing is added.
     // Either way, Cancel on "Сохранить сделанные изменения?" adds nothing, says so in an
@@ -150,8 +152,9 @@ public:
     Outcome importFile(int chosenLevel = -1);
     // Export: settles the record being edited as Save does (Cancel stops: Cancelled), then the
     // dialog "Выгрузка базы вопросов" (a file in the installed program's folder is refused);
-    // writes every stored row in level order as .xlsx, .csv or GIFT (.gift, .txt) by the
-    // extension chosen, replacing the file atomically. The sheet and the GIFT categories are
+    // writes every stored row in level order as .xlsx, .csv, GIFT (.gift, .txt) or Moodle XML
+    // (.xml, with the pictures of the explanation documents in the data folder) by the
+    // extension chosen, replacing the file atomically. The sheet and the categories are
     // named after questionFileName without ".faq". baseChanged stays. An error names the file; "Таблица не активна" on a closed table.
     Outcome exportBase();
     // The rows for the printed base: settles the record being edited as Export does (nullopt on

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -73,6 +74,8 @@ private slots:
     void exportedBaseImportsAsTheSameRecords_data();
     void exportedBaseImportsAsTheSameRecords();
     void exportSettlesTheEditedRecordFirst();
+    void moodleXmlCarriesExplanationPicturesBothWays();
+    void moodlePagesGoWhenTheImportIsCancelled();
     void exportRefusesUnknownExtensionNamingTheFile();
 
 private:
@@ -448,6 +451,75 @@ void TestEditorBankImport::exportedBaseImportsAsTheSameRecords()
     // Nothing skipped, changed or cut (a header row may be noted).
     QVERIFY2(!m_display.reports.last().summary.contains(QStringLiteral("Пропущено")),
              qPrintable(m_display.reports.last().details.join('\n')));
+}
+
+void TestEditorBankImport::moodleXmlCarriesExplanationPicturesBothWays()
+{
+    const QByteArray png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+    // A saved web page showing a picture of its folder twice, one outside its folder and one by
+    // address; a picture as the explanation itself; a text document and a web address.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("docs/lens_files")));
+    WriteBytes(file(QStringLiteral("docs/lens_files/ray one.png")), png);
+    WriteBytes(file(QStringLiteral("outside.png")), "not to be sent");
+    WriteBytes(file(QStringLiteral("docs/lens.html")),
+               "<html><body><p>Lens</p><img src=\"lens_files/ray%20one.png\"><img src='lens_files/ray one.png'>"
+               "<img src=\"../outside.png\"><img src=\"https://example.org/a.png\"></body></html>");
+    WriteBytes(file(QStringLiteral("eye.gif")), "GIF89a picture");
+    WriteBytes(file(QStringLiteral("notes.txt")), "text");
+    const QVector<QuestionRow> rows = {
+        Q(1, QStringLiteral("Что видит глаз?"), QStringLiteral("Свет"), file(QStringLiteral("eye.gif"))),
+        Q(1, QStringLiteral("Текст?"), QStringLiteral("Да"), QStringLiteral("notes.txt")),
+        Q(2, QStringLiteral("Адрес?"), QStringLiteral("Да"), QStringLiteral("https://example.org/q.htm")),
+        Q(3, QStringLiteral("Какая линза собирает?"), QStringLiteral("Выпуклая"), QStringLiteral("docs/lens.html")),
+    };
+    newBase(rows);
+    m_display.files << file(QStringLiteral("bank.xml"));
+    QCOMPARE(m_base->exportBase(), Outcome::Done);
+    QCOMPARE(ExplanationPictures(m_dir->path() + QLatin1Char('/'), rows.at(3).A5),
+             (QVector<BankFile>{{"ray one.png", png}}));
+
+    // Back in: the same records, the pictures on pages of their own beside the bases, past a
+    // name that is taken already.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("bank-1_files")));
+    m_display.yesNo << false;
+    QCOMPARE(m_base->newBase(), Outcome::Done);
+    m_display.files << file(QStringLiteral("bank.xml"));
+    QCOMPARE(m_base->importFile(), Outcome::Done);
+    QVERIFY2(!m_display.reports.last().summary.contains(QStringLiteral("Пропущено")),
+             qPrintable(m_display.reports.last().details.join('\n')));
+    const QVector<QuestionRow> got = m_base->table().rows();
+    QCOMPARE(got.size(), rows.size());
+    const QStringList pages{QStringLiteral("bank-2.html"), QString(), QString(), QStringLiteral("bank-3.html")};
+    const QVector<QByteArray> pictures{"GIF89a picture", {}, {}, png};
+    for (int i = 0; i < got.size(); ++i) {
+        QuestionRow expected = rows.at(i);
+        expected.A5 = pages.at(i);
+        QCOMPARE(got.at(i), expected);
+        if (pages.at(i).isEmpty())
+            continue;
+        // The page shows its one picture from its own folder.
+        const QString page = file(pages.at(i));
+        const QString html = QString::fromUtf8(ReadBytes(page));
+        QVERIFY2(html.contains(expected.QQ), qPrintable(html));
+        const QStringList shown = BankHtmlPictures(html);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.at(0).startsWith(QFileInfo(page).completeBaseName() + QStringLiteral("_files/")));
+        QCOMPARE(ReadBytes(file(QUrl::fromPercentEncoding(shown.at(0).toUtf8()))), pictures.at(i));
+    }
+}
+
+void TestEditorBankImport::moodlePagesGoWhenTheImportIsCancelled()
+{
+    newBase({Q(2, QStringLiteral("Был?"))});
+    m_base->table().setText(WorkTable::QQ, QStringLiteral("Правлю"));
+    m_display.yesNoCancel << YesNoCancel::Cancel;
+    const QByteArray bank = WriteMoodleBank({Q(3, QStringLiteral("С картинкой?"))}, QStringLiteral("b"),
+                                            {{{"p.png", "picture"}}});
+    QCOMPARE(importFile(QStringLiteral("new.xml"), bank), Outcome::Cancelled);
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("new-1.html"))));
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("new-1_files"))));
+    QCOMPARE(m_base->table().rows().size(), 1);
 }
 
 void TestEditorBankImport::exportSettlesTheEditedRecordFirst()

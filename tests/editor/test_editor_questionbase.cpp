@@ -1034,9 +1034,9 @@ void TestEditorQuestionBase::importAppendsLinesInAnyEncoding()
     const FileDialogSetup dialog = m_display.dialogs.last();
     QCOMPARE(dialog.title, QStringLiteral("Импорт вопросов!"));
     QCOMPARE(dialog.filter,
-             QStringLiteral("Вопросы (*.txt *.csv *.xlsx *.ods *.gift);;Вопросы в тексте (*.txt);;"
+             QStringLiteral("Вопросы (*.txt *.csv *.xlsx *.ods *.gift *.xml);;Вопросы в тексте (*.txt);;"
                             "Таблицы (*.xlsx *.ods *.csv);;Moodle GIFT (*.gift *.txt);;"
-                            "Все файлы (*.*)"));
+                            "Moodle XML (*.xml);;Все файлы (*.*)"));
     QCOMPARE(dialog.folder, m_program);
     const QVector<QuestionRow> expected = {
         Row(1, "Ёлка?", "Да", "Нет", "Не знаю", "Может быть", "c:\\ёлка.htm"),

@@ -174,6 +174,17 @@ void TestFormatsBankDetect::detectsByNameAndContent_data()
     QTest::newRow("aiken only past the first 64 KB")
         << "a.txt" << QByteArray(64 * 1024, '\n') + Text(Aiken) << BankFormat::BarText;
 
+    // Moodle XML: its <quiz> root after a declaration, comments and a DOCTYPE (which its reader
+    // then refuses by name).
+    const QByteArray quiz = Text("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<!-- <bank> -->\n<quiz>\n<question type=\"category\"/></quiz>");
+    QTest::newRow("moodle xml") << "a.xml" << quiz << BankFormat::MoodleXml;
+    QTest::newRow("moodle xml with a doctype")
+        << "a.XML" << Text("<!DOCTYPE quiz [<!ENTITY x \"y\">]><quiz/>") << BankFormat::MoodleXml;
+    QTest::newRow("other xml") << "a.xml" << Text("<?xml version=\"1.0\"?><quizzes/>") << BankFormat::Unknown;
+    QTest::newRow("zip named xml") << "a.xml" << XlsxZip() << BankFormat::Unknown;
+    QTest::newRow("moodle xml without extension") << "bank" << quiz << BankFormat::MoodleXml;
+
     // Other names: by content alone.
     QTest::newRow("xlsx without extension") << "bank" << XlsxZip() << BankFormat::Xlsx;
     QTest::newRow("ods named dat") << "bank.dat" << OdsZip() << BankFormat::Ods;
@@ -212,8 +223,12 @@ void TestFormatsBankDetect::unknownFileIsNamedWithWhatItIsNot_data()
            "таблица.\rНичего не добавлено.";
     QTest::newRow("binary with another name")
         << "x.bin" << QByteArray("\x01\x00\x02", 3)
-        << "Файл /b/x.bin не является файлом вопросов (.txt, .csv, .xlsx, .ods, .gift): это не "
-           "текст.\rНичего не добавлено.";
+        << "Файл /b/x.bin не является файлом вопросов (.txt, .csv, .xlsx, .ods, .gift, .xml): это "
+           "не текст.\rНичего не добавлено.";
+    QTest::newRow("other xml as moodle xml")
+        << "x.xml" << Text("<?xml version=\"1.0\"?>\n<rss/>")
+        << "Файл /b/x.xml не является файлом вопросов Moodle XML (.xml): первый элемент в нём не "
+           "<quiz>.\rНичего не добавлено.";
 }
 
 void TestFormatsBankDetect::unknownFileIsNamedWithWhatItIsNot()
