@@ -144,24 +144,26 @@ CREATE FUNCTION kvizor.ask_question(g kvizor.games, p_level integer) RETURNS kvi
     SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
-    v_records integer;
     v_at integer;
     q kvizor.questions;
     v_file_answers text[];
 BEGIN
-    SELECT count(*) INTO v_records FROM kvizor.questions WHERE base = g.base AND level = p_level;
-    IF v_records = 0 THEN
-        RAISE EXCEPTION 'Вопросник не содержит вопросов уровней: %!', p_level
-            USING ERRCODE = 'KV002';
-    END IF;
+    -- Positions are 0..n-1 in each level: a cursor outside them finds no record.
     INSERT INTO kvizor.cursors (base, level, next) VALUES (g.base, p_level, kvizor.draw_int(0, 24))
         ON CONFLICT (base, level) DO NOTHING;
-    UPDATE kvizor.cursors
-        SET next = (CASE WHEN next < 0 OR next >= v_records THEN 0 ELSE next END) + 1
-        WHERE base = g.base AND level = p_level
-        RETURNING next - 1 INTO v_at;
+    SELECT next INTO v_at FROM kvizor.cursors WHERE base = g.base AND level = p_level FOR UPDATE;
     SELECT * INTO q FROM kvizor.questions
         WHERE base = g.base AND level = p_level AND position = v_at;
+    IF NOT FOUND THEN
+        v_at := 0;
+        SELECT * INTO q FROM kvizor.questions
+            WHERE base = g.base AND level = p_level AND position = 0;
+        IF NOT FOUND THEN
+            RAISE EXCEPTION 'Вопросник не содержит вопросов уровней: %!', p_level
+                USING ERRCODE = 'KV002';
+        END IF;
+    END IF;
+    UPDATE kvizor.cursors SET next = v_at + 1 WHERE base = g.base AND level = p_level;
     v_file_answers := ARRAY[q.right_answer, q.wrong1, q.wrong2, q.wrong3];
     g.level := p_level;
     g.q_order := (SELECT array_agg(p ORDER BY random()) FROM generate_series(1, 4) p);
@@ -405,7 +407,11 @@ BEGIN
         RETURNING id INTO v_id;
     IF v_id IS NULL THEN
         SELECT * INTO g FROM kvizor.games WHERE lesson = v_lesson AND key = v_key FOR UPDATE;
-        IF g.finished THEN
+        IF g.finished AND EXISTS (SELECT 1 FROM kvizor.results
+                                  WHERE lesson = v_lesson AND key = v_key) THEN
+            -- Ended by another seat while this one waited for the game.
+            RAISE EXCEPTION 'Нельзя дважды отвечать на вопросы теста!' USING ERRCODE = 'KV004';
+        ELSIF g.finished THEN
             -- Its result was cleared by the teacher: the name plays anew.
             DELETE FROM kvizor.games WHERE id = g.id;
             INSERT INTO kvizor.games (lesson, key, name, student_key, seat_host, seat_address, base)
