@@ -113,8 +113,12 @@ SELECT coalesce(r->'next'->>'number', '0') AS num, coalesce((SELECT i FROM jsonb
 )";
 
 // The 99th percentile of the answers' times in milliseconds, `clients` games at once for
-// `seconds`, from pgbench's log of each transaction (its starts left out by their numbers).
-double AnswerP99(const ThrowAwayServer &server, const QString &folder, int clients, int seconds)
+// `seconds` (counted from pgbench's start, its connections among them), each game answering on
+// average every `secondsPerAnswer` seconds, or at once when 0 (pgbench --rate: a student who reads the question
+// before answering; the time a call waited for its turn is not counted), from pgbench's log of
+// each transaction (its starts left out by their numbers, and each client's first answer).
+double AnswerP99(const ThrowAwayServer &server, const QString &folder, int clients, int seconds,
+                 double secondsPerAnswer)
 {
     const QString script = folder + QStringLiteral("/game.pgbench");
     QFile file(script);
@@ -125,15 +129,20 @@ double AnswerP99(const ThrowAwayServer &server, const QString &folder, int clien
     QProcess pgbench;
     pgbench.setProcessChannelMode(QProcess::MergedChannels);
     pgbench.setWorkingDirectory(folder);
-    pgbench.start(QStringLiteral("pgbench"),
-                  {QStringLiteral("-n"), QStringLiteral("-f"), script, QStringLiteral("-D"),
-                   QStringLiteral("num=0"), QStringLiteral("-c"), QString::number(clients),
-                   QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("-T"),
-                   QString::number(seconds), QStringLiteral("-l"),
-                   QStringLiteral("--log-prefix=") + prefix, server.seatConnection()});
+    QStringList arguments{QStringLiteral("-n"), QStringLiteral("-f"), script, QStringLiteral("-D"),
+                          QStringLiteral("num=0"), QStringLiteral("-c"), QString::number(clients),
+                          QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("-T"),
+                          QString::number(seconds), QStringLiteral("-l"),
+                          QStringLiteral("--log-prefix=") + prefix, server.seatConnection()};
+    if (secondsPerAnswer > 0)
+        arguments << QStringLiteral("-R") << QString::number(clients / secondsPerAnswer);
+    pgbench.start(QStringLiteral("pgbench"), arguments);
     if (!pgbench.waitForFinished(600000) || pgbench.exitCode() != 0)
         qFatal("pgbench (Debian package postgresql-15, through postgresql) failed: %s",
                pgbench.readAll().constData());
+    const QByteArray report = pgbench.readAll();
+    if (qEnvironmentVariableIsSet("KVIZOR_BENCH_VERBOSE"))
+        std::fprintf(stderr, "%s\n", report.constData());
     std::vector<double> answers;
     const QDir dir(folder);
     for (const QString &log : dir.entryList({QFileInfo(prefix).fileName() + QStringLiteral(".*")})) {
@@ -142,8 +151,13 @@ double AnswerP99(const ThrowAwayServer &server, const QString &folder, int clien
             continue;
         while (!f.atEnd()) {
             const QList<QByteArray> fields = f.readLine().simplified().split(' ');
-            if (fields.size() >= 3 && fields.at(1).toLongLong() % 16 != 0)
-                answers.push_back(fields.at(2).toDouble() / 1000.0);
+            // client, transaction, time (µs), script, epoch, µs[, lag behind the rate (µs)]
+            const double lag = fields.size() >= 7 ? fields.at(6).toDouble() : 0.0;
+            // A client's first start and answer warm its new connection (the server compiles the
+            // game's functions for it once): a seat pays that once a day, not at each answer.
+            const qint64 transaction = fields.size() >= 3 ? fields.at(1).toLongLong() : 0;
+            if (transaction >= 2 && transaction % 16 != 0)
+                answers.push_back((fields.at(2).toDouble() - lag) / 1000.0);
         }
     }
     if (answers.size() < 100)
@@ -217,13 +231,18 @@ int main(int argc, char **argv)
         server.setMaxConnections(1100);
         server.stop();
         server.start();
+        // A game answering every 5 s on average: faster than a student who reads the question;
+        // a thousand of them make 200 answers a second.
         for (const int games : {50, 200, 1000}) {
             const QByteArray figure =
                 QStringLiteral("answer p99, %1 games at once").arg(games).toUtf8();
-            PrintRow(figure.constData(), AnswerP99(server, dir.path(), games, 10),
+            PrintRow(figure.constData(), AnswerP99(server, dir.path(), games, games >= 1000 ? 120 : 60, 5.0),
                      "WriteResult into 100000 records, median", folderMedian,
                      games == 200 ? 1.0 : 0);
         }
+        // And with no pause at all: the server's limit on this machine.
+        PrintRow("answer p99, 50 games answering at once", AnswerP99(server, dir.path(), 50, 20, 0.0),
+                 "WriteResult into 100000 records, median", folderMedian, 0);
 
         // A lesson's grade sheet among 1,000,000.
         WriteRegister(folder, 500, 2000);

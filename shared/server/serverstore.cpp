@@ -932,10 +932,23 @@ std::unique_ptr<GameJudge> ServerStore::gameJudge()
 QJsonObject ServerStore::callGame(const QString &what, const QString &sql,
                                   const QVariantList &values)
 {
-    const QString answer = inTransaction(what, [&] {
-        QSqlQuery q = run(what, sql, values);
-        return q.next() ? q.value(0).toString() : QString();
-    });
+    // One statement, atomic by itself: no transaction around it, so one round trip fewer each
+    // way. Every game call may be sent again, so a connection found dead is tried once more on a
+    // new one, whether or not the first got through.
+    QString answer;
+    for (int attempt = 0;; ++attempt) {
+        const bool wasOpen = QSqlDatabase::database(connectionName_, false).isOpen();
+        try {
+            connect();
+            QSqlQuery q = run(what, sql, values);
+            answer = q.next() ? q.value(0).toString() : QString();
+            break;
+        } catch (const ServerUnreachable &) {
+            if (attempt > 0 || !wasOpen)
+                throw;
+            QSqlDatabase::database(connectionName_, false).close();
+        }
+    }
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(answer.toUtf8(), &error);
     if (!json.isObject())
