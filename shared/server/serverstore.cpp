@@ -373,6 +373,10 @@ QSqlQuery ServerStore::run(const QString &what, const QString &sql, const QVaria
         // The game's refusals (SQLSTATE class "KV") carry the text the game shows.
         if (q.lastError().nativeErrorCode().startsWith(QLatin1String("KV")))
             throw QnError(reason);
+        // The server shutting down or the connection broken: the server is away.
+        const QString state = q.lastError().nativeErrorCode();
+        if (state.startsWith(QLatin1String("57P")) || state.startsWith(QLatin1String("08")))
+            throw ServerUnreachable(QStringLiteral("Нет связи с сервером %1: %2").arg(where(), reason));
         fail(what, reason);
     }
     return q;
@@ -932,23 +936,10 @@ std::unique_ptr<GameJudge> ServerStore::gameJudge()
 QJsonObject ServerStore::callGame(const QString &what, const QString &sql,
                                   const QVariantList &values)
 {
-    // One statement, atomic by itself: no transaction around it, so one round trip fewer each
-    // way. Every game call may be sent again, so a connection found dead is tried once more on a
-    // new one, whether or not the first got through.
-    QString answer;
-    for (int attempt = 0;; ++attempt) {
-        const bool wasOpen = QSqlDatabase::database(connectionName_, false).isOpen();
-        try {
-            connect();
-            QSqlQuery q = run(what, sql, values);
-            answer = q.next() ? q.value(0).toString() : QString();
-            break;
-        } catch (const ServerUnreachable &) {
-            if (attempt > 0 || !wasOpen)
-                throw;
-            QSqlDatabase::database(connectionName_, false).close();
-        }
-    }
+    const QString answer = inTransaction(what, [&] {
+        QSqlQuery q = run(what, sql, values);
+        return q.next() ? q.value(0).toString() : QString();
+    });
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(answer.toUtf8(), &error);
     if (!json.isObject())

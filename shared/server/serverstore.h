@@ -112,9 +112,9 @@ public:
     bool watchResults(std::function<void(const QString &lesson)> changed) override;
 
     // Calls one of the server's game functions in a transaction of its own and returns the JSON
-    // object it answers. A refusal of the game (a closed lesson, a second attempt, a call about
-    // another question) throws QnError with the server's text as the game shows it; a server
-    // that does not answer throws ServerUnreachable.
+    // object it answers. A refusal of the game (a closed lesson, a second attempt, a
+    // call about another question) throws QnError with the server's text as the game shows it;
+    // a server that does not answer throws ServerUnreachable.
     QJsonObject callGame(const QString &what, const QString &sql, const QVariantList &values);
     const QString &seatName() const { return seat_; }
 
