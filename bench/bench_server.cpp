@@ -1,5 +1,8 @@
 // The school server's store on a loopback PostgreSQL of its own (the tests' throw-away server):
-// recording a result against the folder's WriteResult into a register of 100,000 records; a
+// recording a result (as the move commands do) against the folder's WriteResult into a register
+// of 100,000 records; one answer judged by the server (the call that returns the next question)
+// against the same write, its median, and the answer's 99th percentile with 50, 200 and 1,000
+// games at once (pgbench running the game's calls); a
 // lesson's grade sheet among 1,000,000 results against the folder's read of the same lesson in
 // a register of 1,000,000 and against 10 ms; the game's read of a base of 15 x 10,000 questions
 // through the server's cache against reading the file; given the game's program (under a
@@ -11,6 +14,7 @@
 #include "questionfile.h"
 #include "results.h"
 #include "scramble.h"
+#include "servergame.h"
 #include "serverstore.h"
 #include "throwawayserver.h"
 
@@ -19,7 +23,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -68,6 +74,98 @@ void FillServer(ThrowAwayServer &server, int lessons, int perLesson)
                     .arg(perLesson - 1));
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// A base whose right answers begin with "!", so that the benchmark's games go on to their
+// fifteenth question while the seat still learns the right one only by answering.
+QByteArray MarkedBase()
+{
+    QVector<QuestionRow> rows;
+    for (int level = 1; level <= 15; ++level)
+        for (int i = 0; i < 50; ++i)
+            rows.append({level, QStringLiteral("Вопрос %1 уровня %2?").arg(i).arg(level),
+                         QStringLiteral("!верно"), QStringLiteral("неверно 1"),
+                         QStringLiteral("неверно 2"), QStringLiteral("неверно 3"), QString()});
+    return QuestionFileBytes(rows);
+}
+
+int MarkedButton(const JudgedQuestion &question)
+{
+    for (int k = 0; k < 4; ++k)
+        if (question.answers.at(k).startsWith(QLatin1Char('!')))
+            return k + 1;
+    qFatal("no marked answer");
+}
+
+// The game's calls as pgbench runs them, one call a transaction: a client with no game starts
+// one (its transactions 0, 16, 32, ...), and answers its questions right until the fifteenth
+// ends the game. pgbench puts its variables into the text as they are.
+const char *const GameScript = R"(\set n random(1, 2000000000)
+\if :num = 0
+SELECT j->>'game' AS game, 1 AS num, (SELECT i FROM jsonb_array_elements_text(j->'question'->'answers') WITH ORDINALITY a(t, i) WHERE t LIKE '!%') AS b FROM kvizor.start_game('БЕНЧ', 'pgbench ' || :client_id || '-' || :n, 'pgbench') j \gset
+\else
+SELECT coalesce(r->'next'->>'number', '0') AS num, coalesce((SELECT i FROM jsonb_array_elements_text(r->'next'->'answers') WITH ORDINALITY a(t, i) WHERE t LIKE '!%'), 0) AS b FROM kvizor.answer(':game', :num, :b) r \gset
+\endif
+)";
+
+// The 99th percentile of the answers' times in milliseconds, `clients` games at once for
+// `seconds` (counted from pgbench's start, its connections among them), each game answering on
+// average every `secondsPerAnswer` seconds, or at once when 0 (pgbench --rate: a student who reads the question
+// before answering; the time a call waited for its turn is not counted), from pgbench's log of
+// each transaction (its starts left out by their numbers, and each client's first answer).
+double AnswerP99(const ThrowAwayServer &server, const QString &folder, int clients, int seconds,
+                 double secondsPerAnswer)
+{
+    const QString script = folder + QStringLiteral("/game.pgbench");
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly) || file.write(GameScript) < 0)
+        qFatal("cannot write the pgbench script");
+    file.close();
+    const QString prefix = folder + QStringLiteral("/pgb%1").arg(clients);
+    QProcess pgbench;
+    pgbench.setProcessChannelMode(QProcess::MergedChannels);
+    pgbench.setWorkingDirectory(folder);
+    QStringList arguments{QStringLiteral("-n"), QStringLiteral("-f"), script, QStringLiteral("-D"),
+                          QStringLiteral("num=0"), QStringLiteral("-c"), QString::number(clients),
+                          QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("-T"),
+                          QString::number(seconds), QStringLiteral("-l"),
+                          QStringLiteral("--log-prefix=") + prefix, server.seatConnection()};
+    if (secondsPerAnswer > 0)
+        arguments << QStringLiteral("-R") << QString::number(clients / secondsPerAnswer);
+    pgbench.start(QStringLiteral("pgbench"), arguments);
+    if (!pgbench.waitForFinished(600000) || pgbench.exitCode() != 0)
+        qFatal("pgbench (Debian package postgresql-15, through postgresql) failed: %s",
+               pgbench.readAll().constData());
+    const QByteArray report = pgbench.readAll();
+    if (qEnvironmentVariableIsSet("KVIZOR_BENCH_VERBOSE"))
+        std::fprintf(stderr, "%s\n", report.constData());
+    std::vector<double> answers;
+    const QDir dir(folder);
+    for (const QString &log : dir.entryList({QFileInfo(prefix).fileName() + QStringLiteral(".*")})) {
+        QFile f(dir.filePath(log));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        while (!f.atEnd()) {
+            const QList<QByteArray> fields = f.readLine().simplified().split(' ');
+            // client, transaction, time (µs), script, epoch, µs[, lag behind the rate (µs)]
+            const double lag = fields.size() >= 7 ? fields.at(6).toDouble() : 0.0;
+            // A client's first start and answer warm its new connection (the server compiles the
+            // game's functions for it once): a seat pays that once a day, not at each answer.
+            const qint64 transaction = fields.size() >= 3 ? fields.at(1).toLongLong() : 0;
+            if (transaction >= 2 && transaction % 16 != 0)
+                answers.push_back((fields.at(2).toDouble() - lag) / 1000.0);
+        }
+    }
+    if (answers.size() < 100)
+        qFatal("pgbench answered %d times only", int(answers.size()));
+    std::sort(answers.begin(), answers.end());
+    return answers.at(answers.size() * 99 / 100);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,12 +191,58 @@ int main(int argc, char **argv)
                         Grade(11), folder);
         });
         const double serverWrite = BestOfMs([&] {
-            if (seat.recordResult(QStringLiteral("ЗАНЯТИЕ25"), QStringLiteral("Новый-%1").arg(next++),
-                                  11, Grade(11)) != RecordOutcome::Stored)
+            if (teacher.recordResult(QStringLiteral("ЗАНЯТИЕ25"), QStringLiteral("Новый-%1").arg(next++),
+                                     11, Grade(11)) != RecordOutcome::Stored)
                 qFatal("a result was not stored");
         });
         PrintRow("record a result on the server, 100000", serverWrite,
                  "WriteResult into 100000 records", folderWrite, 1.0);
+
+        // One answer judged by the server, returning the next question, against that write.
+        teacher.storeBase(QStringLiteral("бенч.faq"), MarkedBase(), dir.path());
+        Lesson benchLesson;
+        benchLesson.questionFile = QStringLiteral("бенч.faq");
+        teacher.saveLesson(QStringLiteral("БЕНЧ"), benchLesson);
+        std::vector<double> folderWrites, serverAnswers;
+        for (int i = 0; i < 31; ++i)
+            folderWrites.push_back(BestOfMs([&] {
+                WriteResult(QStringLiteral("ЗАНЯТИЕ25"), QStringLiteral("МЕДИАНА-%1").arg(next++), 11,
+                            Grade(11), folder);
+            }, 1));
+        for (int g = 0; g < 15; ++g) {
+            ServerGame game(seat);
+            game.openLesson(QStringLiteral("БЕНЧ"));
+            JudgedQuestion question = game.start(QStringLiteral("Бенч %1").arg(g)).question;
+            for (int n = 1; n < 15; ++n) {
+                std::optional<JudgedQuestion> nextQuestion;
+                serverAnswers.push_back(BestOfMs([&] {
+                    nextQuestion = game.answer(n, MarkedButton(question), 0).next;
+                }, 1));
+                if (!nextQuestion)
+                    qFatal("the game ended at question %d", n);
+                question = *nextQuestion;
+            }
+        }
+        const double folderMedian = Median(folderWrites);
+        PrintRow("one answer through the server, median", Median(serverAnswers),
+                 "WriteResult into 100000 records, median", folderMedian, 0.2);
+
+        // Many games at once: the answer's 99th percentile against the same write.
+        server.setMaxConnections(1100);
+        server.stop();
+        server.start();
+        // A game answering every 5 s on average: faster than a student who reads the question;
+        // a thousand of them make 200 answers a second.
+        for (const int games : {50, 200, 1000}) {
+            const QByteArray figure =
+                QStringLiteral("answer p99, %1 games at once").arg(games).toUtf8();
+            PrintRow(figure.constData(), AnswerP99(server, dir.path(), games, games >= 1000 ? 120 : 60, 5.0),
+                     "WriteResult into 100000 records, median", folderMedian,
+                     games == 200 ? 1.0 : 0);
+        }
+        // And with no pause at all: the server's limit on this machine.
+        PrintRow("answer p99, 50 games answering at once", AnswerP99(server, dir.path(), 50, 20, 0.0),
+                 "WriteResult into 100000 records, median", folderMedian, 0);
 
         // A lesson's grade sheet among 1,000,000.
         WriteRegister(folder, 500, 2000);
@@ -134,24 +278,39 @@ int main(int argc, char **argv)
         const double fileRead = BestOfMs([&] {
             records = ReadGameQuestions(baseFile).recordCount(15);
         });
+        // A teacher's program reads the base through its cache (the seats read no base now).
         const double serverRead = BestOfMs([&] {
-            records = ReadGameQuestions(seat.localBase(QStringLiteral("большой.faq"))).recordCount(15);
+            records = ReadGameQuestions(teacher.localBase(QStringLiteral("большой.faq"))).recordCount(15);
         });
         if (records != 10000)
             qFatal("the base has %d records of level 15", records);
-        PrintRow("game start, 15x10000 base from server", serverRead,
+        PrintRow("base read through the server's cache", serverRead,
                  "ReadGameQuestions of the file", fileRead, 3.0);
-        // The first download of that base, for the reader: a seat pays it once per change.
+        // The first download of that base, for the reader: a teacher pays it once per change.
         const QString cache = dir.filePath(QStringLiteral("first-cache"));
         const double firstRead = BestOfMs(
             [&] {
-                ServerStore fresh(server.seatConnection(), dir.filePath(QStringLiteral("fqueue")),
-                                  cache);
+                ServerStore fresh(server.teacherConnection(QStringLiteral("bench")),
+                                  dir.filePath(QStringLiteral("fqueue")), cache);
                 records = ReadGameQuestions(fresh.localBase(QStringLiteral("большой.faq"))).recordCount(15);
             },
             5, [&] { QDir(cache).removeRecursively(); });
-        PrintRow("first game start after a base changed", firstRead,
+        PrintRow("first read after a base changed", firstRead,
                  "ReadGameQuestions of the file", fileRead, 0);
+        // A seat's start: the lesson checked and the first question drawn on the server, against
+        // the folder's start from the base cached on the seat.
+        Lesson bigLesson;
+        bigLesson.questionFile = QStringLiteral("большой.faq");
+        teacher.saveLesson(QStringLiteral("БОЛЬШОЙ"), bigLesson);
+        int starts = 0;
+        const double serverStart = BestOfMs([&] {
+            ServerGame game(seat);
+            game.openLesson(QStringLiteral("БОЛЬШОЙ"));
+            if (game.start(QStringLiteral("Старт %1").arg(starts++)).question.number != 1)
+                qFatal("the game did not start at question 1");
+        });
+        PrintRow("game start to its first question, server", serverStart,
+                 "ReadGameQuestions of the file", fileRead, 1.5);
 
         // The game's start to its first window: with the server chosen, the connection waits
         // until after the first paint, so the start is the folder's.

@@ -2,6 +2,9 @@
 // folder:
 //   kvizor-move --to-server FOLDER CONNECTION [--documents FOLDER]
 //   kvizor-move --to-folder CONNECTION FOLDER
+//   kvizor-move --questions CONNECTION
+// --questions writes the question rows, from which the server draws the games, of every base
+// stored before the server judged games (kvizor-server-setup runs it after the upgrade).
 // Run with a teacher's login. Prints what it moved, and on the error output what it could not move
 // with the file and line; ends with 0 when everything moved, 3 when something did not, 1 when the
 // move stopped (the server did not answer, a file could not be written).
@@ -24,10 +27,21 @@ int main(int argc, char **argv)
         documents = args[documentsAt + 1];
         args.remove(documentsAt, 2);
     }
+    if (args.size() == 2 && args[0] == QLatin1String("--questions")) {
+        try {
+            ServerStore server(args[1]);
+            out << QStringLiteral("Вопросников разобрано на вопросы: %1\n").arg(server.fillQuestionRows());
+            return 0;
+        } catch (const QnError &e) {
+            err << e.message() << '\n';
+            return 1;
+        }
+    }
     if (args.size() != 3
         || (args[0] != QLatin1String("--to-server") && args[0] != QLatin1String("--to-folder"))) {
         err << "kvizor-move --to-server ПАПКА СЕРВЕР [--documents ПАПКА]\n"
-               "kvizor-move --to-folder СЕРВЕР ПАПКА\n";
+               "kvizor-move --to-folder СЕРВЕР ПАПКА\n"
+               "kvizor-move --questions СЕРВЕР\n";
         return 2;
     }
     try {

@@ -248,6 +248,16 @@ MoveReport MoveServerToFolder(ServerStore &server, const QString &folderPath)
         }
         if (answers > 0)
             report.moved << QStringLiteral("ответы %1: %2").arg(code).arg(answers);
+
+        // A finished game is its result and its answers, moved above. A folder keeps no game
+        // unfinished: such a game stays on the server, to be finished there.
+        for (const LiveGame &game : server.lessonGames(code)) {
+            if (!game.finished)
+                report.notMoved << QStringLiteral("игра %1 занятия %2 не окончена (вопрос %3): "
+                                                  "она остаётся на сервере")
+                                       .arg(game.name, code)
+                                       .arg(game.level);
+        }
     }
     return report;
 }

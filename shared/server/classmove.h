@@ -20,10 +20,13 @@ struct MoveReport
 // are found in `documentFolder`), every record of "vorbal.rez" and every answer of "vorbal.ans". A
 // lesson's base is stored under the name the lesson gives it; a relative name is found in the
 // folder. An answer is sent under an id made from its line, so a second move adds it only once.
+// Each base goes with its question rows, from which the server draws the games.
 MoveReport MoveFolderToServer(const QString &folder, const QString &documentFolder,
                               ServerStore &server);
 
-// Every lesson, the bases they name, their results and their answers into `folder`'s "vorbal.ini",
+// Every lesson, the bases they name, their results and their answers (a finished game's result and
+// answers; a game not finished is named among what was not moved and stays on the server) into
+// `folder`'s "vorbal.ini",
 // question files, "vorbal.rez" and "vorbal.ans" (answers the log holds already are not added
 // again). A base named by a relative name is written there; one named by an absolute path
 // is written into the folder under its file name, and the lesson then names that file.

@@ -1,6 +1,7 @@
 #include "serverstore.h"
 
 #include "cp1251.h"
+#include "servergame.h"
 #include "explanationaddress.h"
 #include "qnerror.h"
 #include "questionfile.h"
@@ -10,6 +11,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -283,6 +286,8 @@ void ServerStore::connect()
         db.close();
         throw QnError(problem);
     }
+    if (watcher_)
+        listen();
     // What an earlier run of the program on this seat could not send goes first, unless this
     // connection is being made to send the queue already: the queue's lock is held then, and a
     // second drain would wait on it for ever.
@@ -365,6 +370,13 @@ QSqlQuery ServerStore::run(const QString &what, const QString &sql, const QVaria
             transactionOpen_ = false;
             QSqlDatabase::database(connectionName_, false).rollback();
         }
+        // The game's refusals (SQLSTATE class "KV") carry the text the game shows.
+        if (q.lastError().nativeErrorCode().startsWith(QLatin1String("KV")))
+            throw QnError(reason);
+        // The server shutting down or the connection broken: the server is away.
+        const QString state = q.lastError().nativeErrorCode();
+        if (state.startsWith(QLatin1String("57P")) || state.startsWith(QLatin1String("08")))
+            throw ServerUnreachable(QStringLiteral("Нет связи с сервером %1: %2").arg(where(), reason));
         fail(what, reason);
     }
     return q;
@@ -610,6 +622,7 @@ void ServerStore::storeBase(const QString &questionFile, const QByteArray &bytes
                            "ON CONFLICT (name) DO UPDATE SET bytes = EXCLUDED.bytes, "
                            "uploaded_at = now(), uploaded_by = current_user"),
             {questionFile, bytes});
+        writeQuestionRows(what, questionFile, bytes);
         for (const DocumentUpload &doc : documents) {
             QSqlQuery q = run(what,
                               QStringLiteral("INSERT INTO kvizor.documents (name, base, bytes) "
@@ -719,6 +732,7 @@ QVector<ResultRecord> ServerStore::lessonResults(const QString &lesson)
 {
     const QString what = QStringLiteral("чтение результатов %1").arg(UpperCp1251(lesson));
     return inTransaction(what, [&] {
+        settle(what, lesson);
         QSqlQuery q = run(what,
                           QStringLiteral("SELECT name, count, grade FROM kvizor.results "
                                          "WHERE lesson = ? ORDER BY id"),
@@ -826,6 +840,7 @@ AnswerLog ServerStore::lessonAnswers(const QString &lesson)
 {
     const QString what = QStringLiteral("чтение ответов %1").arg(UpperCp1251(lesson));
     return inTransaction(what, [&] {
+        settle(what, lesson);
         QSqlQuery q = run(what,
                           QStringLiteral("SELECT lesson, question_file, student_key || '|' || "
                                          "digest || '|' || level || '|' || choice || '|' || "
@@ -852,4 +867,178 @@ AnswerLog ServerStore::lessonAnswers(const QString &lesson)
         }
         return log;
     });
+}
+
+// The base's records of levels 0..15 as the game reads the file, one row each, replacing the rows
+// the base had: the fields split as the game splits them, the digest as the answers name the
+// question.
+void ServerStore::writeQuestionRows(const QString &what, const QString &questionFile,
+                                    const QByteArray &bytes)
+{
+    const GameQuestionFile questions(bytes);
+    QJsonArray rows;
+    for (int level = 0; level <= 15; ++level) {
+        for (int position = 0; position < questions.recordCount(level); ++position) {
+            QString rest = questions.record(level, position);
+            QJsonArray fields;
+            fields << level << position;
+            QString right;
+            for (int field = 0; field < 6; ++field) {
+                const QString text = NextField(rest);
+                if (field == 1)
+                    right = text;
+                fields << text;
+            }
+            fields << QuestionDigest(fields.at(2).toString(), right);
+            rows.append(fields);
+        }
+    }
+    run(what, QStringLiteral("DELETE FROM kvizor.questions WHERE base = ?"), {questionFile});
+    run(what,
+        QStringLiteral("INSERT INTO kvizor.questions (base, level, position, question, "
+                       "right_answer, wrong1, wrong2, wrong3, explanation, digest) "
+                       "SELECT ?, (r->>0)::integer, (r->>1)::integer, r->>2, r->>3, r->>4, "
+                       "r->>5, r->>6, r->>7, r->>8 FROM jsonb_array_elements(?::jsonb) r"),
+        {questionFile, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))});
+}
+
+int ServerStore::fillQuestionRows()
+{
+    const QString what = QStringLiteral("разбор вопросников на вопросы");
+    return inTransaction(what, [&] {
+        QSqlQuery q = run(what,
+                          QStringLiteral("SELECT name, bytes FROM kvizor.bases b WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM kvizor.questions q WHERE q.base = b.name) "
+                                         "ORDER BY name"),
+                          {});
+        QVector<QPair<QString, QByteArray>> bases;
+        while (q.next())
+            bases.append({q.value(0).toString(), q.value(1).toByteArray()});
+        q.finish();
+        for (const auto &base : bases)
+            writeQuestionRows(what, base.first, base.second);
+        return int(bases.size());
+    });
+}
+
+// A lesson whose time is over has its unfinished games ended before its games, results or answers
+// are read.
+void ServerStore::settle(const QString &what, const QString &lesson)
+{
+    run(what, QStringLiteral("SELECT kvizor.settle_lesson(?)"), {Text(UpperCp1251(lesson))});
+}
+
+std::unique_ptr<GameJudge> ServerStore::gameJudge()
+{
+    return std::make_unique<ServerGame>(*this);
+}
+
+QJsonObject ServerStore::callGame(const QString &what, const QString &sql,
+                                  const QVariantList &values)
+{
+    const QString answer = inTransaction(what, [&] {
+        QSqlQuery q = run(what, sql, values);
+        return q.next() ? q.value(0).toString() : QString();
+    });
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(answer.toUtf8(), &error);
+    if (!json.isObject())
+        throw QnError(QStringLiteral("Сервер %1 ответил на команду «%2» непонятно: %3")
+                          .arg(where(), what, answer.left(200)));
+    return json.object();
+}
+
+LessonOpening ServerStore::lessonOpening(const QString &code)
+{
+    const QString what = QStringLiteral("чтение срока занятия %1").arg(UpperCp1251(code));
+    return inTransaction(what, [&] {
+        QSqlQuery q = run(what, QStringLiteral("SELECT open, until FROM kvizor.lesson_opening(?)"),
+                          {Text(code)});
+        LessonOpening opening;
+        if (q.next()) {
+            opening.open = q.value(0).toBool();
+            if (!q.value(1).isNull())
+                opening.until = q.value(1).toDateTime();
+        }
+        return opening;
+    });
+}
+
+void ServerStore::openLesson(const QString &code, int minutes)
+{
+    const QString what = QStringLiteral("открытие занятия %1").arg(UpperCp1251(code));
+    inTransaction(what, [&] {
+        run(what, QStringLiteral("SELECT kvizor.open_lesson(?, ?)"), {Text(code), qMax(0, minutes)});
+    });
+}
+
+void ServerStore::closeLesson(const QString &code)
+{
+    const QString what = QStringLiteral("закрытие занятия %1").arg(UpperCp1251(code));
+    inTransaction(what, [&] {
+        run(what, QStringLiteral("SELECT kvizor.close_lesson(?)"), {Text(code)});
+    });
+}
+
+QVector<LiveGame> ServerStore::lessonGames(const QString &lesson)
+{
+    const QString code = UpperCp1251(lesson);
+    const QString what = QStringLiteral("чтение игр занятия %1").arg(code);
+    return inTransaction(what, [&] {
+        settle(what, code);
+        QSqlQuery q = run(what,
+                          QStringLiteral("SELECT name, seat_host, coalesce(host(seat_address), ''), "
+                                         "level, lifelines, started_at, last_answer_at, finished, "
+                                         "coalesce(grade, '') FROM kvizor.games WHERE lesson = ? "
+                                         "ORDER BY started_at, id"),
+                          {Text(code)});
+        QVector<LiveGame> games;
+        while (q.next()) {
+            LiveGame game;
+            game.name = q.value(0).toString();
+            game.seatHost = q.value(1).toString();
+            game.seatAddress = q.value(2).toString();
+            game.level = q.value(3).toInt();
+            game.lifelines = q.value(4).toUInt();
+            game.startedAt = q.value(5).toDateTime();
+            if (!q.value(6).isNull())
+                game.lastAnswerAt = q.value(6).toDateTime();
+            game.finished = q.value(7).toBool();
+            game.grade = q.value(8).toString();
+            games.append(game);
+        }
+        return games;
+    });
+}
+
+bool ServerStore::listen()
+{
+    QSqlDriver *driver = QSqlDatabase::database(connectionName_, false).driver();
+    if (!driver || !driver->hasFeature(QSqlDriver::EventNotifications))
+        return false;
+    const QString channel = QStringLiteral("kvizor_games");
+    if (!driver->subscribedToNotifications().contains(channel)
+        && !driver->subscribeToNotification(channel))
+        return false;
+    if (!watching_)
+        watching_ = QObject::connect(
+            driver, &QSqlDriver::notification, driver,
+            [this](const QString &name, QSqlDriver::NotificationSource, const QVariant &payload) {
+                if (name == QLatin1String("kvizor_games") && watcher_)
+                    watcher_(payload.toString());
+            });
+    return true;
+}
+
+bool ServerStore::watchResults(std::function<void(const QString &lesson)> changed)
+{
+    watcher_ = std::move(changed);
+    if (!watcher_)
+        return false;
+    try {
+        connect();
+    } catch (const QnError &) {
+        return false; // listened to when a later command connects
+    }
+    return listen();
 }

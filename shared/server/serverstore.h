@@ -5,11 +5,15 @@
 // value goes to the server as a bound parameter. A failing command throws QnError naming the
 // server (without its password) and the server's or libpq's reason.
 //
-// The seats' login may only read lessons, layouts, bases and documents and record results and
-// answers through the server's kvizor.record_result and kvizor.record_answer; a teacher's login
-// may also register lessons, upload bases, read, clear and bring back results and answers.
+// The seats' login may only read lessons, layouts and documents and play games through the
+// server's game functions (ServerGame, servergame.h): the server draws, judges and records; it
+// reads no base, no question row, no game, no result and no answer, and records no result or
+// answer itself. A teacher's login may also register, open and close lessons, upload bases (with
+// their question rows), watch the games, read, clear and bring back results and answers, and
+// record results and answers (the move commands, a queue kept by an older seat).
 
 #include "classstore.h"
+#include "gamejudge.h"
 #include "qnerror.h"
 #include "resultqueue.h"
 #include "serveraddress.h"
@@ -18,13 +22,16 @@
 #include <QSet>
 #include <QSqlDatabase>
 
+#include <QJsonObject>
+#include <QMetaObject>
+
 class QSqlQuery;
 
 // The server did not answer (no connection, or it was lost during the command).
-class ServerUnreachable : public QnError
+class ServerUnreachable : public StoreUnreachable
 {
 public:
-    using QnError::QnError;
+    using StoreUnreachable::StoreUnreachable;
 };
 
 class ServerStore : public ClassStore
@@ -59,6 +66,9 @@ public:
     void storeBase(const QString &questionFile, const QByteArray &bytes,
                    const QString &documentFolder) override;
     QStringList bases() override;
+    // Writes the question rows of every stored base that has none (a base stored before the
+    // server judged games); returns how many bases were read.
+    int fillQuestionRows();
 
     bool hasPlayed(const QString &lesson, const QString &name) override;
     // Sends what waits in the queue first. When the server does not answer, the result joins the
@@ -89,6 +99,25 @@ public:
     void recordAnswer(const AnswerRecord &answer) override;
     // The lesson's answers in the order the server stored them (a teacher's login).
     AnswerLog lessonAnswers(const QString &lesson) override;
+    // The server judges the games: ServerGame.
+    std::unique_ptr<GameJudge> gameJudge() override;
+    bool keepsLessonOpenings() const override { return true; }
+    LessonOpening lessonOpening(const QString &code) override;
+    void openLesson(const QString &code, int minutes) override;
+    void closeLesson(const QString &code) override;
+    QVector<LiveGame> lessonGames(const QString &lesson) override;
+    // Listens on the server's channel of games and results on this store's connection (a
+    // teacher's login); the connection is made now when it is not. A connection made again later
+    // listens again.
+    bool watchResults(std::function<void(const QString &lesson)> changed) override;
+
+    // Calls one of the server's game functions in a transaction of its own and returns the JSON
+    // object it answers. A refusal of the game (a closed lesson, a second attempt, a
+    // call about another question) throws QnError with the server's text as the game shows it;
+    // a server that does not answer throws ServerUnreachable.
+    QJsonObject callGame(const QString &what, const QString &sql, const QVariantList &values);
+    const QString &seatName() const { return seat_; }
+
     // Hands the queued results to the server; returns how many still wait (0 when all went).
     int sendQueued();
     int queuedCount() const;
@@ -109,6 +138,10 @@ private:
     template <typename Work>
     auto inTransaction(const QString &what, Work work) -> decltype(work());
     QSqlQuery run(const QString &what, const QString &sql, const QVariantList &values);
+    void writeQuestionRows(const QString &what, const QString &questionFile,
+                           const QByteArray &bytes);
+    bool listen();
+    void settle(const QString &what, const QString &lesson);
     bool connectionLost() const;
     [[noreturn]] void fail(const QString &what, const QString &reason);
     void logIn(QSqlDatabase &db);
@@ -129,4 +162,6 @@ private:
     bool sendingQueue_ = false; // inside sendQueued(), holding the queue's lock
     QHash<QString, QString> fetchedDocuments_;
     ServerLoginAsker loginAsker_;
+    std::function<void(const QString &)> watcher_;
+    QMetaObject::Connection watching_;
 };

@@ -123,9 +123,10 @@ void ThrowAwayServer::start()
                          {QStringLiteral("-D"), dir_.filePath(QStringLiteral("data")),
                           QStringLiteral("-l"), dir_.filePath(QStringLiteral("server.log")),
                           QStringLiteral("-w"), QStringLiteral("-o"),
-                          QStringLiteral("-k %1 -c listen_addresses='' -c max_connections=200 "
+                          QStringLiteral("-k %1 -c listen_addresses='' -c max_connections=%2 "
                                          "-c fsync=off -c synchronous_commit=off")
-                              .arg(dir_.path()),
+                              .arg(dir_.path())
+                              .arg(maxConnections_),
                           QStringLiteral("start")},
                          true);
     if (run.exitCode != 0) {

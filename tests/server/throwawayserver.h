@@ -21,6 +21,8 @@ public:
 
     void stop();  // a fast shutdown: open connections are cut
     void start();
+    // The connections the server takes from its next start (200 unless set).
+    void setMaxConnections(int connections) { maxConnections_ = connections; }
 
     // Connection strings (key=value) for the logins.
     QString adminConnection() const;
@@ -53,4 +55,5 @@ private:
     QTemporaryDir dir_;
     QString bin_;
     QString runAs_; // the system user the server runs as, empty for the current user
+    int maxConnections_ = 200;
 };

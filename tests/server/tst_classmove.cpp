@@ -8,6 +8,7 @@
 #include "questionfile.h"
 #include "registry.h"
 #include "results.h"
+#include "servergame.h"
 #include "serverstore.h"
 #include "throwawayserver.h"
 
@@ -116,6 +117,10 @@ private slots:
         QCOMPARE(teacher.lessonResults(QStringLiteral("ФИЗ-1")).size(), 2);
         QCOMPARE(teacher.lessonCodes(), (QStringList{QStringLiteral("БЕЗ-ВОПРОСОВ"), QStringLiteral("ФИЗ-1"), QStringLiteral("ХИМ-2")}));
         QVERIFY(!teacher.localDocument(QStringLiteral("закон.txt")).isEmpty());
+        // Each base came with its question rows, from which the server draws the games.
+        QCOMPARE(server_->psql(server_->ownerConnection(),
+                               QStringLiteral("SELECT count(*) FROM kvizor.questions WHERE base = 'физика.faq'")),
+                 QStringLiteral("2"));
 
         const MoveReport second = MoveFolderToServer(folder, folder, teacher);
         QCOMPARE(second.alreadyThere, 3);
@@ -196,6 +201,55 @@ private slots:
         const QByteArray bytes = ReadAll(AnswerLogPath(back));
         MoveServerToFolder(teacher, back);
         QCOMPARE(ReadAll(AnswerLogPath(back)), bytes);
+    }
+
+    // Games played on the server go to the folder as what a folder keeps: a finished game as its
+    // result and its answers; a game not finished is named and stays on the server.
+    void gamesMovedBack()
+    {
+        QVector<QuestionRow> rows;
+        for (int level = 1; level <= 15; ++level)
+            rows.append({level, QStringLiteral("Вопрос %1").arg(level), QStringLiteral("!да"),
+                         QStringLiteral("нет"), QStringLiteral("нет и нет"), QStringLiteral("никогда"),
+                         QString()});
+        ServerStore teacher(server_->teacherConnection(QStringLiteral("sidorova")),
+                            work_.filePath(QStringLiteral("gq")), work_.filePath(QStringLiteral("gcache")));
+        teacher.storeBase(QStringLiteral("игры.faq"), QuestionFileBytes(rows), work_.path());
+        teacher.saveLesson(QStringLiteral("ИГРЫ-1"), {QStringLiteral("Ф"), {}, {}, {}, {}, QStringLiteral("игры.faq")});
+        ServerStore seat(server_->seatConnection(), work_.filePath(QStringLiteral("sq")),
+                         work_.filePath(QStringLiteral("scache")));
+        const auto rightOf = [](const JudgedQuestion &q) {
+            for (int k = 0; k < 4; ++k)
+                if (q.answers.at(k).startsWith(QLatin1Char('!')))
+                    return k + 1;
+            return 0;
+        };
+        ServerGame finished(seat);
+        finished.openLesson(QStringLiteral("ИГРЫ-1"));
+        const JudgedQuestion first = finished.start(QStringLiteral("Кончил")).question;
+        const JudgedQuestion second = *finished.answer(1, rightOf(first), 0).next;
+        finished.answer(2, rightOf(second), 0);
+        finished.stop(3, 0);
+        ServerGame unfinished(seat);
+        unfinished.openLesson(QStringLiteral("ИГРЫ-1"));
+        unfinished.answer(1, rightOf(unfinished.start(QStringLiteral("Бросил")).question), 0);
+        unfinished.leave();
+
+        const QString back = work_.filePath(QStringLiteral("игры-обратно/"));
+        QDir().mkpath(back);
+        const MoveReport out = MoveServerToFolder(teacher, back);
+        const QVector<ResultRecord> results = ReadLessonResults(QStringLiteral("ИГРЫ-1"), back);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results[0].name + QLatin1Char('|') + results[0].count + QLatin1Char('|') + results[0].grade,
+                 QStringLiteral("КОНЧИЛ|2|Неудовлетворительно"));
+        QStringList choices;
+        for (const AnswerRecord &a : ReadAnswerLog(QStringLiteral("ИГРЫ-1"), back).answers)
+            if (a.studentKey == RegisterKey(QStringLiteral("Кончил")))
+                choices << QString::number(a.level) + QLatin1Char("ABCDS"[int(a.choice)]);
+        QCOMPARE(choices.join(QLatin1Char(',')), QStringLiteral("1A,2A,3S"));
+        const QStringList named = out.notMoved.filter(QStringLiteral("Бросил"));
+        QCOMPARE(named.size(), 1);
+        QVERIFY2(named[0].contains(QStringLiteral("вопрос 2")), qPrintable(named[0]));
     }
 };
 

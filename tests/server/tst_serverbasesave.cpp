@@ -73,11 +73,12 @@ private slots:
         // Held under the bare name, as a folder moved to the server names it.
         teacher.storeBase(QStringLiteral("bio.faq"), ReadBytes(bio), data);
         int reads = 0;
-        const auto onServer = [&] { // read as a seat would, from a fresh cache
-            QTemporaryDir seatPlace;
-            ServerStore seat(server_->seatConnection(), seatPlace.filePath("queue"),
-                             seatPlace.filePath(QStringLiteral("cache%1").arg(++reads)));
-            return ReadBytes(seat.localBase(QStringLiteral("bio.faq")));
+        const auto onServer = [&] { // read as another teacher would, from a fresh cache
+            QTemporaryDir otherPlace;
+            ServerStore other(server_->teacherConnection(QStringLiteral("petrova")),
+                              otherPlace.filePath("queue"),
+                              otherPlace.filePath(QStringLiteral("cache%1").arg(++reads)));
+            return ReadBytes(other.localBase(QStringLiteral("bio.faq")));
         };
 
         RecordingEditorDisplay display;
@@ -89,6 +90,11 @@ private slots:
         const QByteArray corrected = ReadBytes(bio);
         QCOMPARE(FirstQuestion(corrected), QStringLiteral("Сколько ног у паука? (взрослого)"));
         QCOMPARE(onServer(), corrected);
+        // The server's question rows, from which it draws the games, changed with the bytes.
+        QCOMPARE(server_->psql(server_->ownerConnection(),
+                               QStringLiteral("SELECT count(*) FROM kvizor.questions WHERE base = "
+                                              "'bio.faq' AND question = 'Сколько ног у паука? (взрослого)'")),
+                 QStringLiteral("1"));
 
         // A base no lesson plays stays on this computer.
         const QString draft = data + QStringLiteral("draft.faq");
@@ -147,8 +153,10 @@ private slots:
         QCOMPARE(FirstQuestion(ReadBytes(base)), QStringLiteral("Сколько лап у жука?"));
         const QStringList told = display.only({QStringLiteral("error")});
         QCOMPARE(told.size(), 1);
-        QVERIFY2(told[0].contains(QStringLiteral("не отправлен.\rСервер %1 не выполнил команду «запись вопросника %2»")
-                                      .arg(seat.where(), base)),
+        // The seats' login reads no base either: the refusal comes at the list of bases.
+        QVERIFY2(told[0].contains(QStringLiteral("не отправлен.\rСервер %1 не выполнил команду «список вопросников»: "
+                                                 "permission denied")
+                                      .arg(seat.where())),
                  qPrintable(told[0]));
         QCOMPARE(ReadBytes(teacher.localBase(base)), before);
     }

@@ -55,8 +55,10 @@ private slots:
             QFAIL(e.what());
         }
         ThrowAwayServer::Open(server_->ownerConnection(), QStringLiteral("owner"));
-        QSqlDatabase seat = ThrowAwayServer::Open(server_->seatConnection(), QStringLiteral("seat"));
-        QSqlQuery q(seat);
+        ThrowAwayServer::Open(server_->seatConnection(), QStringLiteral("seat"));
+        // A result and an answer as the move commands record them (the seats no longer may).
+        QSqlQuery q(ThrowAwayServer::Open(server_->teacherConnection(QStringLiteral("petrova")),
+                                          QStringLiteral("teacher")));
         QVERIFY(q.exec(QStringLiteral("SELECT kvizor.record_result('лит-5', 'Орлов', 10, 'Хорошо', 'seat')")));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("stored"));
@@ -64,7 +66,6 @@ private slots:
                                       .arg(Digest))));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("stored"));
-        ThrowAwayServer::Open(server_->teacherConnection(QStringLiteral("petrova")), QStringLiteral("teacher"));
     }
 
     void misuseRefused_data()
@@ -140,11 +141,12 @@ private slots:
         QCOMPARE(results(), before);
     }
 
-    // A second attempt is no error to the seat but an answer of its own, and changes nothing.
+    // A second attempt moved from a folder is no error but an answer of its own, and changes
+    // nothing.
     void secondAttemptAnswered()
     {
         const QString before = results();
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("seat")));
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("teacher")));
         QVERIFY(q.exec(QStringLiteral("SELECT kvizor.record_result('ЛИТ-5', 'орлов', 15, 'Отлично', 'other')")));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("already_played"));

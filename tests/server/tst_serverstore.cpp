@@ -70,6 +70,13 @@ private:
     {
         return store(server_->seatConnection(), tag);
     }
+    // A teacher's store where the seats used to record and read bases themselves: the move
+    // commands record results and answers (and send a queue an older seat kept), the editor keeps
+    // copies of the bases. The seats now play through the server's game functions.
+    std::unique_ptr<ServerStore> recorder(const QString &tag = QStringLiteral("seat"))
+    {
+        return store(server_->teacherConnection(QStringLiteral("ivanova")), tag);
+    }
     QString owner(const QString &sql) { return server_->psql(server_->ownerConnection(), sql); }
 
 private slots:
@@ -215,7 +222,8 @@ private slots:
         t->storeBase(QStringLiteral("физика.faq"), base, docs.path());
         QVERIFY(t->bases().contains(QStringLiteral("физика.faq")));
 
-        auto s = seat();
+        auto s = recorder();
+        QVERIFY_THROWS_EXCEPTION(QnError, seat(QStringLiteral("seat3"))->localBase(QStringLiteral("физика.faq")));
         const QString local = s->localBase(QStringLiteral("физика.faq"));
         QCOMPARE(ReadAll(local), base);
         QCOMPARE(Mode(local), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -240,11 +248,12 @@ private slots:
                  QByteArray("текст"));
 
         // The seats' login uploads nothing; the refusal names the server.
+        auto intruder = seat(QStringLiteral("seat3"));
         try {
-            s->storeBase(QStringLiteral("чужой.faq"), base, docs.path());
+            intruder->storeBase(QStringLiteral("чужой.faq"), base, docs.path());
             QFAIL("a seat uploaded a base");
         } catch (const QnError &e) {
-            QVERIFY2(e.message().contains(s->where()), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(intruder->where()), qPrintable(e.message()));
         }
         QVERIFY(!t->bases().contains(QStringLiteral("чужой.faq")));
     }
@@ -261,8 +270,8 @@ private slots:
         WriteAll(docs.filePath(QStringLiteral("схема_files/1.png")), "рисунок");
         teacher()->storeBase(QStringLiteral("кэш.faq"), base, docs.path());
 
-        const QString first = seat(QStringLiteral("cache"))->localBase(QStringLiteral("кэш.faq"));
-        const QString page = seat(QStringLiteral("cache"))->localDocument(QStringLiteral("схема.html"));
+        const QString first = recorder(QStringLiteral("cache"))->localBase(QStringLiteral("кэш.faq"));
+        const QString page = recorder(QStringLiteral("cache"))->localDocument(QStringLiteral("схема.html"));
         QCOMPARE(ReadAll(first), base);
         // Marked, to tell a copy kept from one written again.
         const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
@@ -270,7 +279,7 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
         }
-        auto next = seat(QStringLiteral("cache")); // the next run of the game on this seat
+        auto next = recorder(QStringLiteral("cache")); // the next run of the game on this seat
         QCOMPARE(next->localBase(QStringLiteral("кэш.faq")), first);
         QCOMPARE(next->localDocument(QStringLiteral("схема.html")), page);
         QCOMPARE(QFileInfo(first).lastModified().toUTC(), old);
@@ -282,7 +291,7 @@ private slots:
                                                              QStringLiteral("г"), QString()}});
         teacher()->storeBase(QStringLiteral("кэш.faq"), changed, docs.path());
         owner(QStringLiteral("UPDATE kvizor.document_files SET bytes = 'другой' WHERE document = 'схема.html'"));
-        auto later = seat(QStringLiteral("cache"));
+        auto later = recorder(QStringLiteral("cache"));
         const QString second = later->localBase(QStringLiteral("кэш.faq"));
         QVERIFY(second != first);
         QCOMPARE(ReadAll(second), changed);
@@ -300,7 +309,7 @@ private slots:
 
         // A copy cut short by a crash (a file of another name) is never taken for the base.
         WriteAll(QFileInfo(second).absolutePath() + QStringLiteral("/base.faq"), "обрывок");
-        QCOMPARE(ReadAll(seat(QStringLiteral("cache"))->localBase(QStringLiteral("кэш.faq"))), changed);
+        QCOMPARE(ReadAll(recorder(QStringLiteral("cache"))->localBase(QStringLiteral("кэш.faq"))), changed);
     }
 
     // Answers given while the server is away wait on the seat with their results and arrive
@@ -308,7 +317,7 @@ private slots:
     void answersQueuedWhileTheServerIsAway()
     {
         teacher()->saveLesson(QStringLiteral("гео-5"), Lesson());
-        auto s = seat(QStringLiteral("answers"));
+        auto s = recorder(QStringLiteral("answers"));
         s->setSeatName(QStringLiteral("answers-seat"));
         AnswerRecord answer{QStringLiteral("ГЕО-5"), RegisterKey(QStringLiteral("Петров")),
                             QStringLiteral("гео.faq"), QuestionDigest(QStringLiteral("Столица?"), QStringLiteral("Москва")),
@@ -335,7 +344,7 @@ private slots:
         QVERIFY(s->hasPlayed(QStringLiteral("гео-5"), QStringLiteral("петров")));
 
         // The seats' login reads no answers; an unknown lesson is refused, not queued.
-        QVERIFY_THROWS_EXCEPTION(QnError, s->lessonAnswers(QStringLiteral("гео-5")));
+        QVERIFY_THROWS_EXCEPTION(QnError, seat()->lessonAnswers(QStringLiteral("гео-5")));
         answer.lesson = QStringLiteral("НЕТ-1");
         QVERIFY_THROWS_EXCEPTION(QnError, s->recordAnswer(answer));
         QCOMPARE(s->sendQueued(), 0);
@@ -344,7 +353,7 @@ private slots:
     void resultsAndTheOneAttempt()
     {
         teacher()->saveLesson(QStringLiteral("хим-1"), Lesson());
-        auto s = seat();
+        auto s = recorder();
         const QString quoted = QStringLiteral("О'Брайен \"Джон\"; DROP TABLE kvizor.results; --");
         QCOMPARE(s->recordResult(QStringLiteral("хим-1"), QStringLiteral("Петров П.П."), 11, Grade(11)),
                  RecordOutcome::Stored);
@@ -385,7 +394,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, grade);
         QFETCH(QString, reason);
-        auto s = seat();
+        auto s = recorder();
         try {
             s->recordResult(lesson, QStringLiteral("Отказ"), count, grade);
             QFAIL("a bad result was taken");
@@ -401,7 +410,7 @@ private slots:
     {
         auto t = teacher();
         t->saveLesson(QStringLiteral("био-7"), Lesson());
-        auto s = seat();
+        auto s = recorder();
         for (const QString &name : {QStringLiteral("Аникин"), QStringLiteral("Белова"), QStringLiteral("Волков")})
             QCOMPARE(s->recordResult(QStringLiteral("био-7"), name, 7, Grade(7)), RecordOutcome::Stored);
 
@@ -485,7 +494,7 @@ private slots:
     void queueSentWhenTheServerIsBack()
     {
         teacher()->saveLesson(QStringLiteral("гео-3"), Lesson());
-        auto s = seat(QStringLiteral("queued"));
+        auto s = recorder(QStringLiteral("queued"));
         QCOMPARE(s->recordResult(QStringLiteral("гео-3"), QStringLiteral("Первый"), 1, Grade(1)),
                  RecordOutcome::Stored);
         server_->stop();
@@ -509,7 +518,7 @@ private slots:
         ResultQueue(home_.filePath(QStringLiteral("restart.queue")))
             .append({QStringLiteral("гео-3"), QStringLiteral("Шестой"), 5, Grade(5),
                      QStringLiteral("seat"), QDateTime::currentDateTimeUtc()});
-        auto restarted = seat(QStringLiteral("restart"));
+        auto restarted = recorder(QStringLiteral("restart"));
         QVERIFY(restarted->hasPlayed(QStringLiteral("гео-3"), QStringLiteral("шестой")));
         QCOMPARE(restarted->queuedCount(), 0);
 
@@ -525,6 +534,16 @@ private slots:
                                             Grade(15), QStringLiteral("seat"), QDateTime::currentDateTimeUtc()});
         QCOMPARE(s->sendQueued(), 0);
         QCOMPARE(ResultQueue(s->queueFile() + QStringLiteral(".refused")).entries().size(), 1);
+
+        // A seat of the previous version left results queued: the seats may no longer record
+        // them, so they are refused and kept beside the queue for the teacher, not lost.
+        ResultQueue(home_.filePath(QStringLiteral("old-seat.queue")))
+            .append({QStringLiteral("гео-3"), QStringLiteral("Седьмой"), 15, Grade(15),
+                     QStringLiteral("seat"), QDateTime::currentDateTimeUtc()});
+        auto oldSeat = seat(QStringLiteral("old-seat"));
+        QVERIFY(!oldSeat->hasPlayed(QStringLiteral("гео-3"), QStringLiteral("седьмой")));
+        QCOMPARE(oldSeat->queuedCount(), 0);
+        QCOMPARE(ResultQueue(oldSeat->queueFile() + QStringLiteral(".refused")).entries().size(), 1);
     }
 
     // A run's first command being a result: what the run before left queued goes first, once,
@@ -535,7 +554,7 @@ private slots:
         ResultQueue(home_.filePath(QStringLiteral("first-result.queue")))
             .append({QStringLiteral("гео-4"), QStringLiteral("Прежний"), 5, Grade(5),
                      QStringLiteral("seat"), QDateTime::currentDateTimeUtc()});
-        auto s = seat(QStringLiteral("first-result"));
+        auto s = recorder(QStringLiteral("first-result"));
         QCOMPARE(s->recordResult(QStringLiteral("гео-4"), QStringLiteral("Новый"), 3, Grade(3)),
                  RecordOutcome::Stored);
         QCOMPARE(s->queuedCount(), 0);
