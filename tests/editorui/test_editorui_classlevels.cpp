@@ -91,8 +91,8 @@ void TestEditorUiClassLevels::classPlaysTeacherRelevelsNextGameDrawsByNewLevels(
         if (engine.state().level == level && engine.questionShown())
             engine.answer(button());
     };
-    const auto rightButton = [&] { return engine.state().correctButton; };
-    const auto wrongButton = [&] { return engine.state().correctButton % 4 + 1; };
+    const auto rightButton = [&] { return engine.folderJudge()->rightButton(); };
+    const auto wrongButton = [&] { return engine.folderJudge()->rightButton() % 4 + 1; };
 
     // The class: abilities spread over the ladder; a student answers a question right with the
     // logistic chance of ability over true difficulty, and a wrong answer ends the game.

@@ -61,6 +61,18 @@ bool GameFixture::start(const QString &name, const QString &typedCode)
     return state().level == 1 && engine->questionShown();
 }
 
+int GameFixture::rightButton() const
+{
+    if (engine->folderJudge())
+        return judge().rightButton();
+    const QStringList captions = engine->captions();
+    for (int k = 0; k < captions.size(); ++k) {
+        if (captions[k].contains(QStringLiteral("Верно")))
+            return k + 1;
+    }
+    return 0;
+}
+
 void GameFixture::answerRight()
 {
     const int level = state().level;

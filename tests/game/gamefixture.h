@@ -36,8 +36,10 @@ public:
     const GameState &state() const { return engine->state(); }
     // The engine's judge of the folder's games, which knows the question asked.
     FolderJudge &judge() const { return *engine->folderJudge(); }
-    // The button of the right answer to the question on screen.
-    int rightButton() const { return judge().rightButton(); }
+    // The button of the right answer to the question on screen: the folder's judge knows it; a
+    // server's judge never tells the seat, so then it is the caption of this fixture's right
+    // answer ("Верно L-i", QuestionRows).
+    int rightButton() const;
     // Shows the next question of `level` as the judge draws it.
     void askQuestion(int level) { engine->askQuestion(judge().ask(level)); }
     // newGame with the lesson code typed in small letters (this fixture's lesson unless given)
