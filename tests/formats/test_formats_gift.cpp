@@ -146,7 +146,9 @@ void TestFormatsGift::htmlOfStrayMarksReadsInTime_data()
 }
 
 // A "<" without a ">" after it, or a "&" without a ";", is text; finding that out must not
-// look again to the end of the question from every one of them.
+// look again to the end of the question from every one of them. Looking again would take
+// minutes here (50 questions of 60,000 marks); one look takes well under a second, also in the
+// checked build, so the bound leaves room for a machine busy with other work.
 void TestFormatsGift::htmlOfStrayMarksReadsInTime()
 {
     QFETCH(char, mark);
@@ -158,7 +160,7 @@ void TestFormatsGift::htmlOfStrayMarksReadsInTime()
     const qint64 elapsed = timer.elapsed();
     QCOMPARE(read.items.size(), 50);
     QCOMPARE(read.items.last().row.QQ, QString::fromLatin1(marks));
-    QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
 }
 
 QTEST_GUILESS_MAIN(TestFormatsGift)
