@@ -29,35 +29,24 @@ QByteArray Bank()
     return WriteGiftBank(rows, QStringLiteral("Банк"));
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
-
 } // namespace
 
 int main()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bank.gift.txt"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bank()) < 0)
-        qFatal("cannot write %s", qPrintable(path));
-    file.close();
+    WriteAllOrStop(path, Bank());
 
     qsizetype seen = 0;
     // Best of 11: the figures are read on shared machines.
     const double import = BestOfMs([&] {
-        const BankRead read = ReadGiftBank(ReadAll(path));
+        const BankRead read = ReadGiftBank(ReadAllOrStop(path));
         if (read.items.size() != Questions || !read.findings.isEmpty())
             qFatal("the bank read as %d questions", int(read.items.size()));
         seen += read.items.size();
     }, 11);
     const double lines = BestOfMs([&] {
-        seen += DecodeBankText(ReadAll(path)).split(QLatin1Char('\n')).size();
+        seen += DecodeBankText(ReadAllOrStop(path)).split(QLatin1Char('\n')).size();
     }, 11);
     PrintRow("GIFT import, 10000 questions", import, "read the file and split its lines", lines, 3.0);
     return seen > 0 ? 0 : 1;

@@ -34,36 +34,25 @@ QByteArray Bank()
     return WriteMoodleBank(rows, QStringLiteral("Банк"), pictures);
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
-
 } // namespace
 
 int main()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bank.xml"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bank()) < 0)
-        qFatal("cannot write %s", qPrintable(path));
-    file.close();
+    WriteAllOrStop(path, Bank());
 
     qsizetype seen = 0;
     // Best of 11: the figures are read on shared machines.
     const double import = BestOfMs([&] {
-        const BankRead read = ReadMoodleBank(ReadAll(path));
+        const BankRead read = ReadMoodleBank(ReadAllOrStop(path));
         if (read.items.size() != Questions || !read.findings.isEmpty())
             qFatal("the bank read as %d questions", int(read.items.size()));
         seen += read.items.size();
     }, 11);
     // Every token read, and the text of every element taken as a string, as any reader must.
     const double parse = BestOfMs([&] {
-        QXmlStreamReader xml(ReadAll(path));
+        QXmlStreamReader xml(ReadAllOrStop(path));
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::Characters)
                 seen += xml.text().toString().size();

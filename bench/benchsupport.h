@@ -2,7 +2,9 @@
 // What every benchmark shares: timing the best of several runs, a scratch folder with its own
 // settings store, and the one result line scripts/bench gathers into its table.
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,23 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+
+// A file's bytes; a benchmark that cannot read its own file stops.
+inline QByteArray ReadAllOrStop(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+// Writes `bytes` as the file `path`; a benchmark that cannot write its own file stops.
+inline void WriteAllOrStop(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
 
 // The shortest of `runs` timed calls in milliseconds; `prepare` runs untimed before each call.
 inline double BestOfMs(
