@@ -156,10 +156,12 @@ void TestEditorUiLive::openingFromEitherPageCallsTheStoreWithTheLength_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("minutes"); // -1: cancelled
     QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<QString>("state"); // a regular expression
+    // A regular expression; 45 minutes from a time after 23:15 end on the next day, which the
+    // state names with its date.
+    QTest::addColumn<QString>("state");
     for (const QString &page : {QStringLiteral("Темы"), QStringLiteral("Оценки")}) {
         QTest::addRow("%s, 45 minutes", qPrintable(page))
-            << page << 45 << QStringList{"open ФИЗ-1 45"} << "^Занятие ФИЗ-1: открыто до \\d\\d:\\d\\d\\.$";
+            << page << 45 << QStringList{"open ФИЗ-1 45"} << "^Занятие ФИЗ-1: открыто до (\\d\\d\\.\\d\\d\\.\\d{4} )?\\d\\d:\\d\\d\\.$";
         QTest::addRow("%s, until closed", qPrintable(page))
             << page << 0 << QStringList{"open ФИЗ-1 0"} << "^Занятие ФИЗ-1: открыто\\.$";
         QTest::addRow("%s, cancelled", qPrintable(page))
