@@ -125,12 +125,12 @@ QString TextOf(QStringView raw, TextFormat format)
         kept = out;
     }
     text.truncate(kept - begin);
+    // No blank begins or ends a text: not an escaped line break, nor a no-break space (which
+    // HTML's "&nbsp;" gives and which the file's own layout already drops next to a title, a
+    // "~" or a "}"), so that a text reads back the same once written out.
     if (format == TextFormat::Html)
-        return BankHtmlText(text);
-    // An escaped line break at either end is no part of the text.
-    if (!text.isEmpty() && (text.front() == QLatin1Char('\n') || text.back() == QLatin1Char('\n')))
-        return text.trimmed();
-    return text;
+        return BankHtmlText(text).trimmed();
+    return text.trimmed();
 }
 
 struct Answer

@@ -69,6 +69,10 @@ void TestFormatsGift::readsBanks_data()
     // reads back the same once written out.
     QTest::newRow("blanks around a weight or a feedback") << QStringLiteral("Q{=a ~%0%\u00A0 b ~c\u00A0#no ~d}")
         << QStringList{"-:1 Q|a|b|c|d|"} << QStringList{"C1:отзывы"};
+    // "&nbsp;" at a text's ends is dropped as the file's own blanks are, in a question and an answer.
+    QTest::newRow("html no-break spaces at the ends") << QStringLiteral(
+        "::t::[html]<p>&nbsp; Q1&nbsp;</p>{=&nbsp;a ~b&nbsp;c ~c ~d}\n\n::u::\u00A0 Q2\u00A0{=a ~b ~c ~d}")
+        << QStringList{"-:1 Q1|a|b\u00A0c|c|d|", "-:3 Q2|a|b|c|d|"} << QStringList{};
     QTest::newRow("line breaks and CP1251 misfits replaced") << QStringLiteral(
         "Q\\nnext{=a|b ~€ ~c ~😀}")
         << QStringList{"-:1 Q next|a/b|€|c|?|"} << QStringList{"C1:заменены"};
@@ -85,6 +89,17 @@ void TestFormatsGift::readsBanks()
         const QString mismatch = MismatchOfRead(read, items, findings);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
+    // What was read, written out and read again, is the same rows (the writer puts the levels
+    // in order).
+    QVector<QuestionRow> rows;
+    for (const BankItem &item : ReadGiftBank(gift.toUtf8()).items)
+        rows << item.row;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const QuestionRow &a, const QuestionRow &b) { return a.level < b.level; });
+    QVector<QuestionRow> again;
+    for (const BankItem &item : ReadGiftBank(WriteGiftBank(rows, QStringLiteral("База"))).items)
+        again << item.row;
+    QCOMPARE(again, rows);
 }
 
 void TestFormatsGift::writesCategoriesAndTitles()
