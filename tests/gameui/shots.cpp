@@ -12,6 +12,7 @@
 
 #include "folderjudge.h"
 #include "folderstore.h"
+#include "gamejudge.h"
 #include "gameengine.h"
 #include "gamewindow.h"
 #include "messagewindow.h"
@@ -38,6 +39,24 @@
 namespace {
 
 QString g_out;
+
+// The class's data in a folder, but a server's kind of store that is away for the next few
+// questions a game asks it: the game shows that it waits.
+class AwayForAWhile : public FolderStore
+{
+public:
+    using FolderStore::FolderStore;
+    int away = 0;
+
+    bool hasPlayed(const QString &lesson, const QString &name) override
+    {
+        if (away > 0) {
+            --away;
+            throw StoreUnreachable(QStringLiteral("Нет связи с сервером (снимок экрана)."));
+        }
+        return FolderStore::hasPlayed(lesson, name);
+    }
+};
 
 void Shot(const QString &name)
 {
@@ -74,7 +93,7 @@ int main(int argc, char *argv[])
     QDir::setCurrent(folder);
     SettingWriteFlag(KvizorSection(), QStringLiteral("Звук вкл."), false);
 
-    FolderStore store(folder);
+    AwayForAWhile store(folder);
     GameWindow form(store, folder);
     form.findChild<ExplanationBrowser *>(QStringLiteral("explanationBrowser"))
         ->setPluginFile(QStringLiteral(KVIZOR_TEST_EXPLANATION_PLUGIN));
@@ -103,6 +122,8 @@ int main(int argc, char *argv[])
             boardTaken = true;
             Shot(QStringLiteral("07-final-board"));
         }
+        if (w && w->text().startsWith(QStringLiteral("Нет связи")))
+            Shot(QStringLiteral("12-waiting-for-server"));
     };
 
     form.showFullScreen();
@@ -177,6 +198,16 @@ int main(int argc, char *argv[])
     };
     modalShot(QStringLiteral("11-error"));
     engine.newGame();
+
+    // A game whose server is away when it starts: it waits, then begins.
+    answers = QStringList{QStringLiteral("демо"), QStringLiteral("Петров П.П.")};
+    form.promptHook = [&](const QString &, const QString &) -> std::optional<QString> {
+        return answers.isEmpty() ? std::nullopt : std::optional<QString>(answers.takeFirst());
+    };
+    store.away = 2;
+    engine.newGame();
+    Settle(300);
+    Shot(QStringLiteral("13-after-the-wait"));
     form.setEngine(nullptr);
     return 0;
 }
