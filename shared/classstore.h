@@ -152,8 +152,9 @@ public:
     // Calls `changed(lesson)` (the lesson code upper-cased; empty: any lesson may have changed)
     // from the caller's thread's event loop whenever a lesson's games or results change, until the
     // store is destroyed; a new call replaces the watcher. The server tells it through its
-    // notifications, the folder when its results register changes on disk. Returns false when
-    // changes cannot be watched (the caller refreshes by hand then).
+    // notifications (after a restart of the server the store listens again by itself and calls
+    // `changed` with an empty lesson), the folder when its results register changes on disk.
+    // Returns false when changes cannot be watched (the caller refreshes by hand then).
     virtual bool watchResults(std::function<void(const QString &lesson)> changed)
     {
         Q_UNUSED(changed);

@@ -31,6 +31,10 @@
 
 namespace {
 
+// How often a watching store looks whether its connection was lost (a look asks nothing of the
+// server).
+constexpr int kRewatchMs = 1000;
+
 constexpr QFileDevice::Permissions PrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions PrivateFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
@@ -286,8 +290,12 @@ void ServerStore::connect()
         db.close();
         throw QnError(problem);
     }
-    if (watcher_)
+    connectedOnce_ = true;
+    if (watcher_) {
         listen();
+        if (rewatch_ && !rewatch_->isActive())
+            rewatch_->start();
+    }
     // What an earlier run of the program on this seat could not send goes first, unless this
     // connection is being made to send the queue already: the queue's lock is held then, and a
     // second drain would wait on it for ever.
@@ -1030,11 +1038,41 @@ bool ServerStore::listen()
     return true;
 }
 
+// A server that restarts ends the connection the notifications came on, and a teacher who only
+// watches sends no command that would connect again. Whether it was lost is known without asking
+// the server (the driver reads the connection's end as it waits for notifications), so it is
+// looked at often; once the server answers again the store listens again and tells the watcher
+// that anything may have changed meanwhile. A store never connected is left alone: its login is
+// asked for when the teacher next needs the server, not by a timer.
+void ServerStore::listenAgainIfLost()
+{
+    if (!watcher_ || !connectedOnce_ || !connectionLost())
+        return;
+    try {
+        connect();
+    } catch (const ServerUnreachable &) {
+        return; // still away: tried again at the next look
+    } catch (const QnError &) {
+        // Refused (the login, the schema): said when the teacher next needs the server, whose
+        // connection listens again then.
+        rewatch_->stop();
+        return;
+    }
+    watcher_(QString());
+}
+
 bool ServerStore::watchResults(std::function<void(const QString &lesson)> changed)
 {
     watcher_ = std::move(changed);
     if (!watcher_)
         return false;
+    if (!rewatch_) {
+        rewatch_ = std::make_unique<QTimer>();
+        rewatch_->setInterval(kRewatchMs);
+        QObject::connect(rewatch_.get(), &QTimer::timeout, rewatch_.get(),
+                         [this] { listenAgainIfLost(); });
+        rewatch_->start();
+    }
     try {
         connect();
     } catch (const QnError &) {

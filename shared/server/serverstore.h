@@ -21,6 +21,7 @@
 
 #include <QSet>
 #include <QSqlDatabase>
+#include <QTimer>
 
 #include <QJsonObject>
 #include <QMetaObject>
@@ -141,6 +142,7 @@ private:
     void writeQuestionRows(const QString &what, const QString &questionFile,
                            const QByteArray &bytes);
     bool listen();
+    void listenAgainIfLost();
     void settle(const QString &what, const QString &lesson);
     bool connectionLost() const;
     [[noreturn]] void fail(const QString &what, const QString &reason);
@@ -160,8 +162,10 @@ private:
     bool transactionOpen_ = false;
     bool queueTried_ = false; // the queue was sent on the first connection
     bool sendingQueue_ = false; // inside sendQueued(), holding the queue's lock
+    bool connectedOnce_ = false;
     QHash<QString, QString> fetchedDocuments_;
     ServerLoginAsker loginAsker_;
     std::function<void(const QString &)> watcher_;
     QMetaObject::Connection watching_;
+    std::unique_ptr<QTimer> rewatch_; // looks for a lost connection while watching
 };

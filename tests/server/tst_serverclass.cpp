@@ -196,12 +196,10 @@ private slots:
                     seat->store.reset();
                     openSeat(*seat, 100);
                     // Another seat waits for the server, which comes back at its third try; the
-                    // teacher's next look at the lesson connects again and listens again.
+                    // teacher's store, which only watches, listens again by itself.
                     waiting.display.leavesAtStoreWait = [this](int n) {
-                        if (n == 3) {
+                        if (n == 3)
                             server_->start();
-                            teacher_->lessonGames(kLesson);
-                        }
                         return false;
                     };
                     move(waiting);
