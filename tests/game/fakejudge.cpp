@@ -2,6 +2,19 @@
 
 #include "gametexts.h"
 
+namespace {
+
+// The outcome of a game that ended at `reached` (the level it did not pass).
+GameOutcome Outcome(int reached)
+{
+    GameOutcome outcome;
+    outcome.count = reached - 1;
+    outcome.grade = GradeText(reached);
+    return outcome;
+}
+
+} // namespace
+
 JudgedQuestion FakeJudge::question(int number)
 {
     JudgedQuestion q;
@@ -47,7 +60,7 @@ Verdict FakeJudge::answer(int number, int button, int seconds)
         verdict.next = question(number + 1);
     } else {
         const int reached = verdict.right ? 16 : number;
-        verdict.end = GameOutcome{reached - 1, GradeText(reached)};
+        verdict.end = Outcome(reached);
     }
     return verdict;
 }
@@ -56,7 +69,7 @@ GameOutcome FakeJudge::stop(int number, int seconds)
 {
     Q_UNUSED(seconds);
     receive(QStringLiteral("stop %1").arg(number));
-    return GameOutcome{number - 1, GradeText(number)};
+    return Outcome(number);
 }
 
 std::array<int, 2> FakeJudge::fiftyFifty(int number)

@@ -20,6 +20,14 @@ struct FakeServer
     QMap<int, int> taken; // the answers counted: the button by the question's number
 };
 
+// A server whose start gives `question`.
+inline FakeServer OpeningAt(const JudgedQuestion &question)
+{
+    FakeServer server;
+    server.opening.question = question;
+    return server;
+}
+
 class FakeJudge : public GameJudge
 {
 public:
@@ -51,7 +59,7 @@ class JudgedStore : public FolderStore
 public:
     using FolderStore::FolderStore;
 
-    FakeServer server{{FakeJudge::question(1)}};
+    FakeServer server = OpeningAt(FakeJudge::question(1));
     int hostPictureReads = 0;
 
     std::unique_ptr<GameJudge> gameJudge() override;
