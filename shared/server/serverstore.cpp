@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
@@ -249,6 +250,8 @@ void ServerStore::connect()
                           .arg(where()));
     if (db.isOpen() && !connectionLost())
         return;
+    // A login asked for waits in a dialog, where the watch's timer still runs.
+    const QScopedValueRollback<bool> connecting(connecting_, true);
     db.close();
     if (loginAsker_)
         logIn(db);
@@ -1046,7 +1049,7 @@ bool ServerStore::listen()
 // asked for when the teacher next needs the server, not by a timer.
 void ServerStore::listenAgainIfLost()
 {
-    if (!watcher_ || !connectedOnce_ || !connectionLost())
+    if (!watcher_ || !connectedOnce_ || connecting_ || !connectionLost())
         return;
     try {
         connect();

@@ -163,6 +163,7 @@ private:
     bool queueTried_ = false; // the queue was sent on the first connection
     bool sendingQueue_ = false; // inside sendQueued(), holding the queue's lock
     bool connectedOnce_ = false;
+    bool connecting_ = false; // inside connect(), which may wait for a login
     QHash<QString, QString> fetchedDocuments_;
     ServerLoginAsker loginAsker_;
     std::function<void(const QString &)> watcher_;

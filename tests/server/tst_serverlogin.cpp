@@ -40,9 +40,10 @@ struct Shown
 class Teacher : public QObject
 {
 public:
-    explicit Teacher(QVector<Answer> answers) : answers_(std::move(answers))
+    // A teacher who answers each dialog `afterMs` after it shows, or a little later.
+    explicit Teacher(QVector<Answer> answers, int afterMs = 10) : answers_(std::move(answers))
     {
-        timer_.setInterval(10);
+        timer_.setInterval(afterMs);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { answerShownDialog(); });
         timer_.start();
     }
@@ -243,6 +244,39 @@ private slots:
         away.setLoginAsker([&asked](ServerLogin &) { return ++asked, false; });
         QVERIFY_THROWS_EXCEPTION(ServerUnreachable, away.lessonCodes());
         QCOMPARE(asked, 0);
+    }
+
+    // A teacher watching the class: after a restart of the server that now refuses the password,
+    // the teacher's next command asks once, and the watch asks nothing while that dialog waits
+    // for a slow answer; it goes on with the new login, and after the next restart it logs in
+    // again by itself.
+    void aWatchLogsInAgainWithoutAsking()
+    {
+        const auto teacherStore = store(connection(QStringLiteral("orlov")));
+        Teacher teacher({{"orlov", "teacher"}, {"orlov", "новый пароль"}}, 2500);
+        QStringList heard;
+        QVERIFY(teacherStore->watchResults([&heard](const QString &lesson) { heard << lesson; }));
+        QCOMPARE(teacher.shown.size(), 1);
+        const auto restart = [this] {
+            server_->stop();
+            server_->start();
+        };
+
+        server_->psql(server_->ownerConnection(), QStringLiteral("ALTER ROLE orlov PASSWORD 'новый пароль'"));
+        restart();
+        QCOMPARE(teacherStore->lessonCodes(), QStringList{QStringLiteral("ЛИТ-5")});
+        QCOMPARE(teacher.shown.size(), 2);
+        QVERIFY2(teacher.shown[1].reason.startsWith(QStringLiteral("Сервер не принял имя или пароль")),
+                 qPrintable(teacher.shown[1].reason));
+        server_->psql(server_->ownerConnection(), QStringLiteral("NOTIFY kvizor_games, 'ЛИТ-5'"));
+        QTRY_VERIFY_WITH_TIMEOUT(heard.contains(QStringLiteral("ЛИТ-5")), 5000);
+
+        restart();
+        QTRY_VERIFY_WITH_TIMEOUT(heard.contains(QString()), 10000);
+        server_->psql(server_->ownerConnection(), QStringLiteral("NOTIFY kvizor_games, 'ЛИТ-6'"));
+        QTRY_VERIFY_WITH_TIMEOUT(heard.contains(QStringLiteral("ЛИТ-6")), 5000);
+        QCOMPARE(teacher.shown.size(), 2);
+        server_->psql(server_->ownerConnection(), QStringLiteral("ALTER ROLE orlov PASSWORD 'teacher'"));
     }
 
     void thePasswordIsNeverWritten()
