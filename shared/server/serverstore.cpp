@@ -355,6 +355,7 @@ void ServerStore::logIn(QSqlDatabase &db)
             login.reason = FirstLineOfReason(login.reason.mid(failed + 8));
         login.refusedBefore = given;
         login.password.clear();
+        ++loginsAsked_;
         if (!loginAsker_(login))
             throw ServerUnreachable(QStringLiteral("Вход на сервер %1 отменён: данные сервера "
                                                    "недоступны, пока учитель не войдёт под своим "
@@ -1051,13 +1052,18 @@ void ServerStore::listenAgainIfLost()
 {
     if (!watcher_ || !connectedOnce_ || connecting_ || !connectionLost())
         return;
+    const int asked = loginsAsked_;
     try {
         connect();
     } catch (const ServerUnreachable &) {
-        return; // still away: tried again at the next look
+        // Still away: tried again at the next look. A login the teacher was asked for and did
+        // not give is not asked for again by the watch, only by the teacher's next command.
+        if (loginsAsked_ != asked)
+            rewatch_->stop();
+        return;
     } catch (const QnError &) {
-        // Refused (the login, the schema): said when the teacher next needs the server, whose
-        // connection listens again then.
+        // Refused (the schema): said when the teacher next needs the server, whose connection
+        // listens again then.
         rewatch_->stop();
         return;
     }

@@ -164,6 +164,7 @@ private:
     bool sendingQueue_ = false; // inside sendQueued(), holding the queue's lock
     bool connectedOnce_ = false;
     bool connecting_ = false; // inside connect(), which may wait for a login
+    int loginsAsked_ = 0;     // the times the teacher was asked for a login
     QHash<QString, QString> fetchedDocuments_;
     ServerLoginAsker loginAsker_;
     std::function<void(const QString &)> watcher_;

@@ -249,11 +249,11 @@ private slots:
     // A teacher watching the class: after a restart of the server that now refuses the password,
     // the teacher's next command asks once, and the watch asks nothing while that dialog waits
     // for a slow answer; it goes on with the new login, and after the next restart it logs in
-    // again by itself.
+    // again by itself. Refused while only watching, it asks once, and not again once cancelled.
     void aWatchLogsInAgainWithoutAsking()
     {
         const auto teacherStore = store(connection(QStringLiteral("orlov")));
-        Teacher teacher({{"orlov", "teacher"}, {"orlov", "новый пароль"}}, 2500);
+        Teacher teacher({{"orlov", "teacher"}, {"orlov", "новый пароль"}, {}}, 2500);
         QStringList heard;
         QVERIFY(teacherStore->watchResults([&heard](const QString &lesson) { heard << lesson; }));
         QCOMPARE(teacher.shown.size(), 1);
@@ -276,7 +276,13 @@ private slots:
         server_->psql(server_->ownerConnection(), QStringLiteral("NOTIFY kvizor_games, 'ЛИТ-6'"));
         QTRY_VERIFY_WITH_TIMEOUT(heard.contains(QStringLiteral("ЛИТ-6")), 5000);
         QCOMPARE(teacher.shown.size(), 2);
+
+        // Refused again while only watching: the watch asks once; cancelled, it asks no more.
         server_->psql(server_->ownerConnection(), QStringLiteral("ALTER ROLE orlov PASSWORD 'teacher'"));
+        restart();
+        QTRY_COMPARE_WITH_TIMEOUT(teacher.shown.size(), 3, 10000);
+        QTest::qWait(5000);
+        QCOMPARE(teacher.shown.size(), 3);
     }
 
     void thePasswordIsNeverWritten()
