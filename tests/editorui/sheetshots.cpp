@@ -11,6 +11,7 @@
 #include "folderstore.h"
 #include "questionfile.h"
 #include "gradesheetpage.h"
+#include "lessonopeningpanel.h"
 #include "lessons.h"
 #include "lessonspage.h"
 #include "inifile.h"
@@ -211,5 +212,9 @@ int main(int argc, char *argv[])
     Save(&serverSheet, out.filePath(QStringLiteral("live-page.png")));
     serverSheet.resize(1000, 740);
     Save(&serverSheet, out.filePath(QStringLiteral("live-page-large.png")));
+
+    OpenLessonDialog opening(QStringLiteral("ОПТ-21"), 45);
+    opening.show();
+    Save(&opening, out.filePath(QStringLiteral("open-lesson-dialog.png")));
     return 0;
 }
