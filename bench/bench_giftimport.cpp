@@ -5,7 +5,6 @@
 
 #include "bankformat.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include "bankformat.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 

@@ -80,17 +80,23 @@ double Median(std::vector<double> values)
     return values.at(values.size() / 2);
 }
 
+// A base of `perLevel` questions on each of the 15 levels, each with the right answer `right`.
+QByteArray LevelledBase(int perLevel, const QString &right)
+{
+    QVector<QuestionRow> rows;
+    for (int level = 1; level <= 15; ++level)
+        for (int i = 0; i < perLevel; ++i)
+            rows.append({level, QStringLiteral("Вопрос %1 уровня %2?").arg(i).arg(level), right,
+                         QStringLiteral("неверно 1"), QStringLiteral("неверно 2"),
+                         QStringLiteral("неверно 3"), QString()});
+    return QuestionFileBytes(rows);
+}
+
 // A base whose right answers begin with "!", so that the benchmark's games go on to their
 // fifteenth question while the seat still learns the right one only by answering.
 QByteArray MarkedBase()
 {
-    QVector<QuestionRow> rows;
-    for (int level = 1; level <= 15; ++level)
-        for (int i = 0; i < 50; ++i)
-            rows.append({level, QStringLiteral("Вопрос %1 уровня %2?").arg(i).arg(level),
-                         QStringLiteral("!верно"), QStringLiteral("неверно 1"),
-                         QStringLiteral("неверно 2"), QStringLiteral("неверно 3"), QString()});
-    return QuestionFileBytes(rows);
+    return LevelledBase(50, QStringLiteral("!верно"));
 }
 
 int MarkedButton(const JudgedQuestion &question)
@@ -121,10 +127,7 @@ double AnswerP99(const ThrowAwayServer &server, const QString &folder, int clien
                  double secondsPerAnswer)
 {
     const QString script = folder + QStringLiteral("/game.pgbench");
-    QFile file(script);
-    if (!file.open(QIODevice::WriteOnly) || file.write(GameScript) < 0)
-        qFatal("cannot write the pgbench script");
-    file.close();
+    WriteAllOrStop(script, GameScript);
     const QString prefix = folder + QStringLiteral("/pgb%1").arg(clients);
     QProcess pgbench;
     pgbench.setProcessChannelMode(QProcess::MergedChannels);
@@ -261,18 +264,9 @@ int main(int argc, char **argv)
         PrintRow("grade sheet on the server, 1000000", serverSheet, "the budget of 10 ms", 10.0, 1.0);
 
         // The game's read of a base of 15 x 10,000 questions.
-        QVector<QuestionRow> questions;
-        for (int level = 1; level <= 15; ++level)
-            for (int i = 0; i < 10000; ++i)
-                questions.append({level, QStringLiteral("Вопрос %1 уровня %2?").arg(i).arg(level),
-                                  QStringLiteral("верно"), QStringLiteral("неверно 1"),
-                                  QStringLiteral("неверно 2"), QStringLiteral("неверно 3"), QString()});
-        const QByteArray base = QuestionFileBytes(questions);
+        const QByteArray base = LevelledBase(10000, QStringLiteral("верно"));
         const QString baseFile = dir.filePath(QStringLiteral("большой.faq"));
-        QFile file(baseFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(base) != base.size())
-            qFatal("cannot write the base");
-        file.close();
+        WriteAllOrStop(baseFile, base);
         teacher.storeBase(QStringLiteral("большой.faq"), base, dir.path());
         int records = 0;
         const double fileRead = BestOfMs([&] {

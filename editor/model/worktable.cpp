@@ -752,8 +752,9 @@ bool WorkTable::appendRows(const QVector<QuestionRow> &rows, Appended appended)
     // are written all the same.
     QByteArray records;
     records.reserve(qsizetype(rows.size()) * RecordLength);
-    int count = 0;
-    auto writeGathered = [&] {
+    // Written, announced and kept whole also when a row stops the rest.
+    auto finish = [&] {
+        const int count = int(records.size() / RecordLength);
         writeRecordsAtEnd(records, count);
         m_records.reserve(m_records.size() + count);
         m_deleted.reserve(m_deleted.size() + count);
@@ -761,26 +762,21 @@ bool WorkTable::appendRows(const QVector<QuestionRow> &rows, Appended appended)
             m_records << RowOf(records.constData() + qsizetype(i) * RecordLength, m_dbf->codec);
             m_deleted << false;
         }
+        announce();
+        keepWhole();
+        if (appended == Appended::AsStep)
+            recordStep();
     };
     try {
         for (const QuestionRow &row : rows) {
             RequireLevelFits(row.level);
             records += RecordBytes(row, m_dbf->codec);
-            ++count;
         }
     } catch (const QnError &) {
-        writeGathered();
-        announce();
-        keepWhole();
-        if (appended == Appended::AsStep)
-            recordStep();
+        finish();
         throw;
     }
-    writeGathered();
-    announce();
-    keepWhole();
-    if (appended == Appended::AsStep)
-        recordStep();
+    finish();
     return true;
 }
 

@@ -42,6 +42,18 @@
 
 namespace {
 
+// A table to read, not to edit: whole rows selected, one line of text a row, so that a small
+// window still shows several of them.
+void SetUpReadOnlyTable(QTableView *view)
+{
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+}
+
 std::optional<QColor> SheetColourValue(SheetColour colour)
 {
     switch (colour) {
@@ -306,13 +318,7 @@ GradeSheetPage::GradeSheetPage(ClassStore &store, const QString &folder, QWidget
     m_statsView->setModel(m_statsSort);
     m_statsView->setSortingEnabled(true);
     m_statsView->sortByColumn(-1, Qt::AscendingOrder); // the model's order: by level, as in the base
-    m_statsView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_statsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_statsView->setWordWrap(false);
-    m_statsView->verticalHeader()->hide();
-    // One line of text a row, so that a small window still shows several questions.
-    m_statsView->verticalHeader()->setDefaultSectionSize(m_statsView->fontMetrics().height() + 6);
-    m_statsView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    SetUpReadOnlyTable(m_statsView);
     m_statsView->horizontalHeader()->setSectionResizeMode(int(StatColumn::Question),
                                                           QHeaderView::Stretch);
     m_difficulty = new DifficultyChart(stats);
@@ -391,12 +397,7 @@ QWidget *GradeSheetPage::makeLivePage()
     m_liveView->setObjectName(QStringLiteral("liveTable"));
     m_liveView->setAccessibleName(QStringLiteral("Игры занятия"));
     m_liveView->setModel(marked);
-    m_liveView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_liveView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_liveView->setWordWrap(false);
-    m_liveView->verticalHeader()->hide();
-    m_liveView->verticalHeader()->setDefaultSectionSize(m_liveView->fontMetrics().height() + 6);
-    m_liveView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    SetUpReadOnlyTable(m_liveView);
     m_liveView->horizontalHeader()->setStretchLastSection(true);
     auto *layout = new QVBoxLayout(live);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -449,7 +450,7 @@ void GradeSheetPage::refreshLive()
         counts = QStringLiteral("Игры не прочитаны: %1").arg(e.message());
     }
     const QString text = QStringLiteral("Занятие %1. %2").arg(m_watched, counts);
-    SetAnnouncedText(m_liveCounts, text);
+    SetSpokenText(m_liveCounts, text);
     m_liveView->resizeColumnsToContents();
 }
 

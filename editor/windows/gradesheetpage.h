@@ -85,11 +85,7 @@ public:
     const std::optional<GradeSheet> &sheet() const { return m_sheet; }
     // The page's help button; the main window connects it to the page help.
     QToolButton *helpButton() const { return m_help; }
-    // "Открыть занятие", "Закрыть занятие" and the lesson's state; null when the store keeps no
-    // openings (the folder).
-    LessonOpeningPanel *openingPanel() const { return m_opening; }
-    // The lesson's games as they are played and the counts line above them; null without a server.
-    QTableView *liveView() const { return m_liveView; }
+    // The counts line above the lesson's games as they are played; null without a server.
     QLabel *liveCounts() const { return m_liveCounts; }
     LiveGamesModel *liveModel() const { return m_liveModel; }
     // The lesson the page follows: the one last built, brought back, opened or closed.

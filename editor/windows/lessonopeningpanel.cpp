@@ -5,6 +5,7 @@
 #include "messageboxes.h"
 #include "pageparts.h"
 #include "qnerror.h"
+#include "spokenlabel.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -114,19 +115,19 @@ void LessonOpeningPanel::refresh()
 {
     m_closesAt.stop();
     if (m_code.isEmpty()) {
-        SetAnnouncedText(m_state, QStringLiteral("Занятие не выбрано."));
+        SetSpokenText(m_state, QStringLiteral("Занятие не выбрано."));
         return;
     }
     LessonOpening opening;
     try {
         opening = m_store.lessonOpening(m_code);
     } catch (const QnError &e) {
-        SetAnnouncedText(m_state, QStringLiteral("Занятие %1: не удалось узнать, открыто ли оно. %2")
+        SetSpokenText(m_state, QStringLiteral("Занятие %1: не удалось узнать, открыто ли оно. %2")
                      .arg(m_code, e.message()));
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    SetAnnouncedText(m_state,
+    SetSpokenText(m_state,
                      QStringLiteral("Занятие %1: %2.").arg(m_code, OpeningStateText(opening, now)));
     if (opening.open && opening.until.isValid()) {
         // Read again a moment after it closes by itself (the server's clock decides).

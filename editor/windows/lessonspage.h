@@ -58,9 +58,6 @@ public:
 
     // The page's help button; the main window connects it to the page help.
     QToolButton *helpButton() const { return m_help; }
-    // "Открыть занятие", "Закрыть занятие" and the lesson's state; null when the store keeps no
-    // openings (the folder, where every lesson is always open).
-    LessonOpeningPanel *openingPanel() const { return m_opening; }
 
     // Test hooks: when set, they replace the error box, the question before a lesson is closed
     // and the question file dialog.

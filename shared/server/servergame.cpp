@@ -111,11 +111,8 @@ Verdict ServerGame::answer(int number, int button, int seconds)
 GameOutcome ServerGame::stop(int number, int seconds)
 {
     Q_UNUSED(seconds);
-    try {
-        return OutcomeOf(call(QStringLiteral("остановка игры"), QStringLiteral("stop"), {number}));
-    } catch (const GameClosed &closed) {
-        return closed.outcome(); // a stop is what the close made of it
-    }
+    // A game the lesson's close ended at this question answers with that end, as a stop.
+    return OutcomeOf(call(QStringLiteral("остановка игры"), QStringLiteral("stop"), {number}));
 }
 
 std::array<int, 2> ServerGame::fiftyFifty(int number)

@@ -383,10 +383,10 @@ QSqlQuery ServerStore::run(const QString &what, const QString &sql, const QVaria
             QSqlDatabase::database(connectionName_, false).rollback();
         }
         // The game's refusals (SQLSTATE class "KV") carry the text the game shows.
-        if (q.lastError().nativeErrorCode().startsWith(QLatin1String("KV")))
+        const QString state = q.lastError().nativeErrorCode();
+        if (state.startsWith(QLatin1String("KV")))
             throw QnError(reason);
         // The server shutting down or the connection broken: the server is away.
-        const QString state = q.lastError().nativeErrorCode();
         if (state.startsWith(QLatin1String("57P")) || state.startsWith(QLatin1String("08")))
             throw ServerUnreachable(QStringLiteral("Нет связи с сервером %1: %2").arg(where(), reason));
         fail(what, reason);
@@ -894,14 +894,9 @@ void ServerStore::writeQuestionRows(const QString &what, const QString &question
             QString rest = questions.record(level, position);
             QJsonArray fields;
             fields << level << position;
-            QString right;
-            for (int field = 0; field < 6; ++field) {
-                const QString text = NextField(rest);
-                if (field == 1)
-                    right = text;
-                fields << text;
-            }
-            fields << QuestionDigest(fields.at(2).toString(), right);
+            for (int field = 0; field < 6; ++field)
+                fields << NextField(rest);
+            fields << QuestionDigest(fields.at(2).toString(), fields.at(3).toString());
             rows.append(fields);
         }
     }
@@ -952,8 +947,7 @@ QJsonObject ServerStore::callGame(const QString &what, const QString &sql,
         QSqlQuery q = run(what, sql, values);
         return q.next() ? q.value(0).toString() : QString();
     });
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(answer.toUtf8(), &error);
+    const QJsonDocument json = QJsonDocument::fromJson(answer.toUtf8());
     if (!json.isObject())
         throw QnError(QStringLiteral("Сервер %1 ответил на команду «%2» непонятно: %3")
                           .arg(where(), what, answer.left(200)));
